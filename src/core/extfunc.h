@@ -1,0 +1,161 @@
+// The numeric layer: number texts, rounding to tenths, the maths functions and
+// the failures of floating-point arithmetic.
+//
+// Arithmetic is carried in extended precision (long double: the x87 format with
+// a 64-bit significand). A value is rounded to double only where it is stored in
+// a double or passed as one. The floating-point traps of the calculation are
+// explicit checks in the two value types below, never hardware traps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+static_assert(sizeof(long double) >= 10, "extended precision needs the x87 long double");
+
+// ---------------------------------------------------------------------------
+// Failures
+
+// The base of every failure the numeric layer raises; what() is the message
+// that the user is shown.
+class EFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number.
+class EConvertError : public EFailure {
+public:
+    explicit EConvertError(std::string_view text);
+};
+
+// 0/0, inf/inf, inf - inf, 0*inf, a comparison with a NaN, TruncToInt out of range.
+class EInvalidOp : public EFailure {
+public:
+    EInvalidOp();
+};
+
+// A finite non-zero number divided by zero.
+class EZeroDivide : public EFailure {
+public:
+    EZeroDivide();
+};
+
+// A finite value too large for the double it is rounded to.
+class EOverflow : public EFailure {
+public:
+    EOverflow();
+};
+
+// ---------------------------------------------------------------------------
+// Checked arithmetic
+
+class Real;
+
+// An extended-precision value whose arithmetic and comparisons fail exactly where
+// the floating-point traps of the calculation fire: invalid operations, division
+// by zero and overflow. A NaN passes through plain arithmetic without failing and
+// stops the computation at the first comparison that meets it.
+class Ext {
+public:
+    constexpr Ext() = default;
+    constexpr Ext(int v) : v_(v) {}
+    constexpr Ext(double v) : v_(v) {}
+    constexpr explicit Ext(long double v) : v_(v) {}
+
+    constexpr long double value() const { return v_; }
+
+    Ext operator-() const { return Ext(-v_); }
+
+private:
+    long double v_ = 0;
+};
+
+Ext operator+(Ext a, Ext b);
+Ext operator-(Ext a, Ext b);
+Ext operator*(Ext a, Ext b);
+Ext operator/(Ext a, Ext b);
+bool operator<(Ext a, Ext b);
+bool operator<=(Ext a, Ext b);
+bool operator>(Ext a, Ext b);
+bool operator>=(Ext a, Ext b);
+bool operator==(Ext a, Ext b);
+bool operator!=(Ext a, Ext b);
+
+// A double of the calculation. Storing an extended value into it rounds to
+// double and fails with EOverflow when a finite value becomes infinite; its
+// arithmetic and comparisons are those of Ext.
+class Real {
+public:
+    constexpr Real() = default;
+    constexpr Real(int v) : v_(v) {}
+    constexpr Real(double v) : v_(v) {}
+    Real(Ext v);  // rounds to double, checked
+
+    constexpr double value() const { return v_; }
+    constexpr operator Ext() const { return Ext(v_); }
+
+    Ext operator-() const { return Ext(-v_); }
+
+private:
+    double v_ = 0;
+};
+
+// Rounds an extended value to double: EOverflow when a finite value becomes infinite.
+double ToDouble(Ext x);
+
+// ---------------------------------------------------------------------------
+// The decimal separator: one character (one UTF-8 sequence), shared by
+// TextToReal and RealToText. The point until a front end sets another.
+
+void SetDecimalSeparator(std::string_view separator);
+const std::string& DecimalSeparator();
+
+// True when text is exactly one character (one well-formed UTF-8 sequence).
+bool IsOneCharacter(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Number texts
+
+// Reads a real number. Fails with EConvertError when the text is not a number,
+// with EOverflow when the number is beyond the double range.
+double TextToReal(std::string_view text);
+
+// Truncates toward zero to 64 bits and keeps the low 32 bits. Fails with
+// EInvalidOp for a NaN, an infinity or a value outside [-2^63, 2^63).
+int32_t TruncToInt(double x);
+
+// Rounds to tenths, ties to the even tenth, on the double value itself.
+double RoundToTenth(double x);
+
+// The general format with 15 significant digits ("NAN", "INF", "-INF").
+std::string RealToText(double x);
+
+std::string IntToText(int32_t n);
+
+// ---------------------------------------------------------------------------
+// The maths functions. They never fail: an argument outside a function's range
+// is reported through the maths-error report, then answered with a fixed value.
+
+// The report: the function's name ("log10", "exp", "sqrt") and the kind
+// ("DOMAIN", "SING", "OVERFLOW"). The front end installs it; by default nothing
+// is shown.
+using MathErrorReport = std::function<void(const char* function, const char* kind)>;
+void SetMathErrorReport(MathErrorReport report);
+
+// The text of a report: "sqrt: DOMAIN error".
+std::string MathErrorText(const char* function, const char* kind);
+
+Ext lg(Real x);  // base-10 logarithm
+Ext exp(Real x);
+Ext sqrt(Real x);
+Ext abs(Real x);
+Ext pow(Real x, Real y);  // used only as pow(lg R, 3)
+
+// ---------------------------------------------------------------------------
+
+// The step table that turns a percentage of time or locations into the signed
+// factor of their corrections.
+double PercentageFactor(double p);
