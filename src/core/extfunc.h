@@ -21,31 +21,31 @@ static_assert(sizeof(long double) >= 10, "extended precision needs the x87 long 
 // The base of every failure the numeric layer raises; what() is the message
 // that the user is shown.
 class EFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A text that is not a number.
 class EConvertError : public EFailure {
-public:
+  public:
     explicit EConvertError(std::string_view text);
 };
 
 // 0/0, inf/inf, inf - inf, 0*inf, a comparison with a NaN, TruncToInt out of range.
 class EInvalidOp : public EFailure {
-public:
+  public:
     EInvalidOp();
 };
 
 // A finite non-zero number divided by zero.
 class EZeroDivide : public EFailure {
-public:
+  public:
     EZeroDivide();
 };
 
 // A finite value too large for the double it is rounded to.
 class EOverflow : public EFailure {
-public:
+  public:
     EOverflow();
 };
 
@@ -59,7 +59,7 @@ class Real;
 // by zero and overflow. A NaN passes through plain arithmetic without failing and
 // stops the computation at the first comparison that meets it.
 class Ext {
-public:
+  public:
     constexpr Ext() = default;
     constexpr Ext(int v) : v_(v) {}
     constexpr Ext(double v) : v_(v) {}
@@ -69,7 +69,7 @@ public:
 
     Ext operator-() const { return Ext(-v_); }
 
-private:
+  private:
     long double v_ = 0;
 };
 
@@ -88,7 +88,7 @@ bool operator!=(Ext a, Ext b);
 // double and fails with EOverflow when a finite value becomes infinite; its
 // arithmetic and comparisons are those of Ext.
 class Real {
-public:
+  public:
     constexpr Real() = default;
     constexpr Real(int v) : v_(v) {}
     constexpr Real(double v) : v_(v) {}
@@ -99,7 +99,7 @@ public:
 
     Ext operator-() const { return Ext(-v_); }
 
-private:
+  private:
     double v_ = 0;
 };
 

@@ -6,9 +6,9 @@
 
 // The feeder dialog's three texts exactly as typed.
 struct FeederLossInputs {
-    std::string length = "0";            // Edit2, Len [m]
-    std::string attenuation = "0,01";    // Edit3, Ac [dB/m]; written for a comma
-    std::string atFrequency = "100";     // Edit4, Fc [MHz]
+    std::string length = "0";          // Edit2, Len [m]
+    std::string attenuation = "0,01";  // Edit3, Ac [dB/m]; written for a comma
+    std::string atFrequency = "100";   // Edit4, Fc [MHz]
 };
 
 extern const char* const kFeederErrorMessage;  // "ошибка"

@@ -20,8 +20,8 @@ struct FieldStrengthInputs {
     std::string density = "0";     // Edit4, N [%]
 };
 
-extern const char* const kInvalidInputMessage;    // "неправильный\nввод данных"
-extern const char* const kLowTxAntennaMessage;    // "мала высота подвеса\nпередающей антенны"
+extern const char* const kInvalidInputMessage;  // "неправильный\nввод данных"
+extern const char* const kLowTxAntennaMessage;  // "мала высота подвеса\nпередающей антенны"
 
 // The centre frequency [MHz] of a band text: any text outside the five names is band I's.
 double BandFrequency(const std::string& band);

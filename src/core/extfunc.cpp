@@ -1,0 +1,484 @@
+#include "extfunc.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+// ---------------------------------------------------------------------------
+// Failures
+
+EConvertError::EConvertError(std::string_view text)
+    : EFailure("'" + std::string(text) + "' is not a valid floating point value") {}
+EInvalidOp::EInvalidOp() : EFailure("Invalid floating point operation") {}
+EZeroDivide::EZeroDivide() : EFailure("Floating point division by zero") {}
+EOverflow::EOverflow() : EFailure("Floating point overflow") {}
+
+// ---------------------------------------------------------------------------
+// Checked arithmetic
+
+namespace {
+
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+
+// A finite result of finite operands that comes out infinite has overflowed.
+Ext Checked(long double result, long double a, long double b) {
+    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) throw EOverflow();
+    return Ext(result);
+}
+
+void RequireOrdered(Ext a, Ext b) {
+    if (std::isnan(a.value()) || std::isnan(b.value())) throw EInvalidOp();
+}
+
+}  // namespace
+
+Ext operator+(Ext a, Ext b) {
+    const long double x = a.value(), y = b.value();
+    if (std::isinf(x) && std::isinf(y) && std::signbit(x) != std::signbit(y)) throw EInvalidOp();
+    return Checked(x + y, x, y);
+}
+
+Ext operator-(Ext a, Ext b) {
+    const long double x = a.value(), y = b.value();
+    if (std::isinf(x) && std::isinf(y) && std::signbit(x) == std::signbit(y)) throw EInvalidOp();
+    return Checked(x - y, x, y);
+}
+
+Ext operator*(Ext a, Ext b) {
+    const long double x = a.value(), y = b.value();
+    if ((x == 0 && std::isinf(y)) || (std::isinf(x) && y == 0)) throw EInvalidOp();
+    return Checked(x * y, x, y);
+}
+
+Ext operator/(Ext a, Ext b) {
+    const long double x = a.value(), y = b.value();
+    if (std::isnan(x) || std::isnan(y)) return Ext(x / y);
+    if ((x == 0 && y == 0) || (std::isinf(x) && std::isinf(y))) throw EInvalidOp();
+    if (y == 0 && std::isfinite(x)) throw EZeroDivide();
+    return Checked(x / y, x, y);
+}
+
+bool operator<(Ext a, Ext b) {
+    return RequireOrdered(a, b), a.value() < b.value();
+}
+bool operator<=(Ext a, Ext b) {
+    return RequireOrdered(a, b), a.value() <= b.value();
+}
+bool operator>(Ext a, Ext b) {
+    return RequireOrdered(a, b), a.value() > b.value();
+}
+bool operator>=(Ext a, Ext b) {
+    return RequireOrdered(a, b), a.value() >= b.value();
+}
+bool operator==(Ext a, Ext b) {
+    return RequireOrdered(a, b), a.value() == b.value();
+}
+bool operator!=(Ext a, Ext b) {
+    return RequireOrdered(a, b), a.value() != b.value();
+}
+
+double ToDouble(Ext x) {
+    const long double v = x.value();
+    const double d = static_cast<double>(v);
+    if (std::isinf(d) && !std::isinf(v)) throw EOverflow();
+    return d;
+}
+
+Real::Real(Ext v) : v_(ToDouble(v)) {}
+
+// ---------------------------------------------------------------------------
+// The decimal separator
+
+namespace {
+std::string g_separator = ".";
+}
+
+bool IsOneCharacter(std::string_view text) {
+    if (text.empty()) return false;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    size_t length;
+    uint32_t code;
+    if (lead < 0x80) {
+        length = 1;
+        code = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return false;
+    }
+    if (text.size() != length) return false;
+    for (size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) != 0x80) return false;
+        code = (code << 6) | (c & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length]) return false;  // overlong
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    return true;
+}
+
+void SetDecimalSeparator(std::string_view separator) {
+    if (!IsOneCharacter(separator))
+        throw std::invalid_argument("the decimal separator must be one character");
+    g_separator.assign(separator);
+}
+
+const std::string& DecimalSeparator() {
+    return g_separator;
+}
+
+// ---------------------------------------------------------------------------
+// TextToReal
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Beyond these decimal magnitudes the double result is decided without reading
+// the digits: zero below, overflow above.
+constexpr int64_t kSmallestMagnitude = -400;
+constexpr int64_t kLargestMagnitude = 400;
+
+// Enough significant digits to round every number of the double range correctly
+// to the 64-bit significand; the rest only tells whether anything non-zero follows.
+constexpr size_t kKeptDigits = 1200;
+
+}  // namespace
+
+double TextToReal(std::string_view text) {
+    const std::string& sep = g_separator;
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n && text[i] == ' ') ++i;
+
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    const size_t intBegin = i;
+    while (i < n && IsDigit(text[i])) ++i;
+    const std::string_view intDigits = text.substr(intBegin, i - intBegin);
+
+    bool separatorSeen = false;
+    std::string_view fracDigits;
+    if (text.substr(i, sep.size()) == sep) {
+        separatorSeen = true;
+        i += sep.size();
+        const size_t fracBegin = i;
+        while (i < n && IsDigit(text[i])) ++i;
+        fracDigits = text.substr(fracBegin, i - fracBegin);
+    }
+    if (intDigits.empty() && !separatorSeen) throw EConvertError(text);
+
+    int exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            expNegative = text[i] == '-';
+            ++i;
+        }
+        // Digits are read only while the exponent is below 500; any that
+        // remain make the text invalid below.
+        while (i < n && IsDigit(text[i]) && exponent < 500)
+            exponent = exponent * 10 + (text[i++] - '0');
+        if (expNegative) exponent = -exponent;
+    }
+
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) throw EConvertError(text);
+
+    // The significant digits, without leading zeros and at most kKeptDigits of
+    // them, and the power of ten of the last one kept.
+    std::string digits;
+    digits.reserve(std::min(intDigits.size() + fracDigits.size(), kKeptDigits + 1));
+    int64_t scale = static_cast<int64_t>(exponent) - static_cast<int64_t>(fracDigits.size());
+    bool nonZeroDropped = false;
+    for (std::string_view part : {intDigits, fracDigits}) {
+        for (char c : part) {
+            if (digits.empty() && c == '0') continue;
+            if (digits.size() < kKeptDigits) {
+                digits.push_back(c);
+            } else {
+                ++scale;
+                nonZeroDropped = nonZeroDropped || c != '0';
+            }
+        }
+    }
+    if (nonZeroDropped) {
+        // A last non-zero digit stands for all that was dropped: it keeps the
+        // number on the same side of every rounding boundary.
+        digits.push_back('1');
+        --scale;
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++scale;
+    }
+
+    const double zero = negative ? -0.0 : 0.0;
+    if (digits.empty()) return zero;
+    const int64_t magnitude = static_cast<int64_t>(digits.size()) + scale;
+    if (magnitude < kSmallestMagnitude) return zero;
+    if (magnitude > kLargestMagnitude) throw EOverflow();
+
+    // The exact decimal rounded once to the 64-bit significand; from_chars
+    // reads only the digits, an "e" and the power, so no locale is involved.
+    std::string number;
+    number.reserve(digits.size() + 8);
+    if (negative) number.push_back('-');
+    number += digits;
+    number.push_back('e');
+    number += std::to_string(scale);
+    long double extended = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), extended);
+    if (error != std::errc() || end != number.data() + number.size())
+        throw std::logic_error("TextToReal: unexpected digit string " + number);
+
+    // Then rounded again, to double.
+    return ToDouble(Ext(extended));
+}
+
+// ---------------------------------------------------------------------------
+// TruncToInt, RoundToTenth
+
+int32_t TruncToInt(double x) {
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!(x >= -kLimit && x < kLimit)) throw EInvalidOp();
+    const auto wide = static_cast<int64_t>(x);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
+}
+
+namespace {
+
+// 10^k in extended precision, the nearest value for the powers beyond 10^27.
+long double PowerOfTen(int k) {
+    std::string text = "1e" + std::to_string(k);
+    long double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+}  // namespace
+
+double RoundToTenth(double x) {
+    if (std::isnan(x)) return std::fabs(x);
+    if (std::isinf(x)) return x;
+    if (x == 0) return 0.0;
+
+    // d decimal places are kept: one below 2^57, fewer above, where a double
+    // has no tenths left. 19728/65536 is a fixed-point lg 2.
+    const int e = std::ilogb(x);
+    const int d = std::min(1, ((60 - e) * 19728) >> 16);
+    if (d < -108) return std::copysign(std::numeric_limits<double>::infinity(), x);
+
+    if (d == 1) {
+        // 10x is exact in the 64-bit significand, so the tie is the double's own.
+        const long double tenths = std::nearbyint(static_cast<long double>(x) * 10);
+        const auto m = static_cast<int64_t>(tenths);
+        return static_cast<double>(static_cast<long double>(m) / 10);
+    }
+    static const auto kPowers = [] {
+        std::array<long double, 109> p{};
+        for (int k = 0; k < 109; ++k) p[k] = PowerOfTen(k);
+        return p;
+    }();
+    static const auto kInversePowers = [] {
+        std::array<long double, 109> p{};
+        for (int k = 0; k < 109; ++k) p[k] = PowerOfTen(-k);
+        return p;
+    }();
+    const auto m =
+        static_cast<int64_t>(std::nearbyint(static_cast<long double>(x) * kInversePowers[-d]));
+    return static_cast<double>(static_cast<long double>(m) * kPowers[-d]);
+}
+
+// ---------------------------------------------------------------------------
+// RealToText, IntToText
+
+std::string RealToText(double x) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+    if (x == 0) return "0";
+
+    // 18 significant digits of the exact value, then 15 with the sixteenth
+    // rounding half up.
+    char buffer[40];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                       std::chars_format::scientific, 17);
+    // buffer: d.ddddddddddddddddde[+-]xx
+    std::string digits;
+    digits.push_back(buffer[0]);
+    digits.append(buffer + 2, buffer + 19);
+    int exponent10 = 0;
+    std::from_chars(buffer + 21, written.ptr, exponent10);
+    if (buffer[20] == '-') exponent10 = -exponent10;
+    int E = exponent10 + 1;  // the magnitude is 0.d1d2... * 10^E
+
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    if (up) {
+        int k = 14;
+        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.resize(15);
+            ++E;
+        }
+    }
+    while (digits.back() == '0') digits.pop_back();
+    const int n = static_cast<int>(digits.size());
+
+    const std::string& sep = g_separator;
+    std::string text;
+    if (x < 0) text.push_back('-');
+    if (E > 15 || E < -3) {
+        text.push_back(digits[0]);
+        if (n > 1) {
+            text += sep;
+            text.append(digits, 1);
+        }
+        text.push_back('E');
+        text += std::to_string(E - 1);
+    } else if (E > 0) {
+        if (n <= E) {
+            text += digits;
+            text.append(E - n, '0');
+        } else {
+            text.append(digits, 0, E);
+            text += sep;
+            text.append(digits, E);
+        }
+    } else {
+        text.push_back('0');
+        text += sep;
+        text.append(-E, '0');
+        text += digits;
+    }
+    return text;
+}
+
+std::string IntToText(int32_t n) {
+    return std::to_string(n);
+}
+
+// ---------------------------------------------------------------------------
+// The maths functions
+
+namespace {
+
+MathErrorReport g_report;
+
+void Report(const char* function, const char* kind) {
+    if (g_report) g_report(function, kind);
+}
+
+// Arguments below 2^-1026 in magnitude count as zero.
+bool IsTiny(double v) {
+    return std::fabs(v) < 0x1p-1026;
+}
+
+}  // namespace
+
+void SetMathErrorReport(MathErrorReport report) {
+    g_report = std::move(report);
+}
+
+std::string MathErrorText(const char* function, const char* kind) {
+    return std::string(function) + ": " + kind + " error";
+}
+
+Ext lg(Real x) {
+    const double v = x.value();
+    if (std::isnan(v) && !std::signbit(v)) return Ext(v);
+    if (std::isinf(v) && v > 0) {
+        Report("log10", "OVERFLOW");
+        return Ext(kInf);
+    }
+    if (IsTiny(v)) {
+        Report("log10", "SING");
+        return Ext(-kInf);
+    }
+    if (std::signbit(v)) {  // negative, a NaN with its sign bit set included
+        Report("log10", "DOMAIN");
+        return Ext(-kNaN);
+    }
+    return Ext(std::log10(static_cast<long double>(v)));
+}
+
+Ext exp(Real x) {
+    const double v = x.value();
+    if (std::isnan(v)) {
+        if (std::signbit(v)) return Ext(0.0);
+        Report("exp", "OVERFLOW");
+        return Ext(kInf);
+    }
+    if (v >= 709.7822265625) {
+        Report("exp", "OVERFLOW");
+        return Ext(kInf);
+    }
+    if (v <= -708.39599609375) return Ext(0.0);
+    return Ext(std::exp(static_cast<long double>(v)));
+}
+
+Ext sqrt(Real x) {
+    const double v = x.value();
+    if (std::isnan(v) && !std::signbit(v)) return Ext(v);
+    if (IsTiny(v)) return Ext(v);
+    if (std::signbit(v)) {  // negative, a NaN with its sign bit set included
+        Report("sqrt", "DOMAIN");
+        return Ext(kNaN);
+    }
+    return Ext(std::sqrt(static_cast<long double>(v)));
+}
+
+Ext abs(Real x) {
+    return Ext(std::fabs(static_cast<long double>(x.value())));
+}
+
+Ext pow(Real x, Real y) {
+    const long double base = x.value(), power = y.value();
+    if (base == 0) return Ext(0.0);
+    if (power == 3) return (Ext(base) * Ext(base)) * Ext(base);
+    return Ext(std::pow(base, power));
+}
+
+// ---------------------------------------------------------------------------
+
+double PercentageFactor(double percent) {
+    const Real p = percent;
+    if (p <= 1) return 2.32;
+    if (p < 5) return 2.1;
+    if (p < 10) return 1.8;
+    if (p < 20) return 1.5;
+    if (p < 30) return 1.05;
+    if (p < 50) return 0.7;
+    if (p < 70) return 0;
+    if (p < 80) return -0.2;
+    if (p < 90) return -0.8;
+    if (p < 95) return -1.2;
+    if (p < 98) return -1.65;
+    if (p < 99) return -2.0;
+    if (p <= 100) return -2.32;
+    return 0;
+}

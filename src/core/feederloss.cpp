@@ -1,0 +1,23 @@
+#include "feederloss.h"
+
+#include "extfunc.h"
+
+const char* const kFeederErrorMessage = "ошибка";
+
+std::string CalculateFeederLoss(const FeederLossInputs& in, double frequencyMHz) {
+    Real f, Len, Ac, Fc;
+    try {
+        // The band frequency goes out to its text and is read back, as the
+        // user would see it; every band frequency survives the round trip.
+        f = TextToReal(RealToText(frequencyMHz));  // MHz
+        Len = TextToReal(in.length);               // m
+        Ac = TextToReal(in.attenuation);           // dB/m
+        Fc = TextToReal(in.atFrequency);           // MHz
+    } catch (const EFailure&) {
+        return kFeederErrorMessage;
+    }
+    // The attenuation scales with the square root of the frequency.
+    const Real q = f / Fc;
+    const double Lf = RoundToTenth(Real(sqrt(q) * (Len * Ac)).value());  // dB
+    return RealToText(Lf);
+}

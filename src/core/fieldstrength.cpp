@@ -1,0 +1,260 @@
+#include "fieldstrength.h"
+
+const char* const kInvalidInputMessage = "неправильный\nввод данных";
+const char* const kLowTxAntennaMessage = "мала высота подвеса\nпередающей антенны";
+
+double BandFrequency(const std::string& band) {
+    double f = 54.5;  // band I, and any text that names no band
+    if (band == "II")
+        f = 85.25;
+    else if (band == "III")
+        f = 199.25;
+    else if (band == "IV")
+        f = 535.25;
+    else if (band == "V")
+        f = 731.25;
+    return f;
+}
+
+bool IsVhfBand(const std::string& band) {
+    return band == "I" || band == "II" || band == "III";
+}
+
+// ---------------------------------------------------------------------------
+// The basic curve: the field strength of 1 kW ERP, pieced together from five
+// laws that do not join at their bounds.
+
+double BasicCurveE0(Real R, Real h1, Real Rlos, Real RbeyondLos, bool vhf) {
+    // Band-group constants: height factor, decay, offset, far-line intercept and slope.
+    const Real Hf = vhf ? 23 : 27;
+    const Real Dc = vhf ? 0.15 : 0.165;
+    const Real Os = vhf ? 0 : 7;
+    const Real Fi = vhf ? 16 : 12;
+    const Real Fs = vhf ? 0.096 : 0.108;
+
+    Real E0 = 0;
+    if (R <= Rlos) {
+        if (R >= 1 && R <= 10) {
+            E0 = 108 - 30.5 * lg(R) + (16.5 * lg(R) + 8.5) * lg(h1 / 150);
+        } else if (R > 10 && R <= 155) {
+            const Ext Ht = lg(h1 / 300) * Hf * exp(h1 / 4600);
+            if (R <= 84)
+                E0 = 100 * exp(-Dc * pow(lg(R), 3)) + Ht;
+            else
+                E0 = 85 * exp(-0.0125 * (R - 84)) + Ht - Os;
+        }
+        // Farther inside the line of sight no law applies.
+    } else {
+        if (R <= 125)
+            E0 = 35 * exp(-0.0125 * RbeyondLos) - Os;
+        else if (R <= 600)
+            E0 = Fi - Fs * RbeyondLos;
+        // Beyond 600 km no law applies.
+    }
+    return E0.value();
+}
+
+// ---------------------------------------------------------------------------
+// Terrain irregularity, against the reference of 50 m.
+
+double TerrainCorrectionKdh(Real R, Real dh, const std::string& band) {
+    Real Kdh = 0;
+    if (R > 10 && R <= 50) {
+        const bool smoother = (50 - dh) >= 0;
+        Real Cn;  // dB per km and per m
+        if (IsVhfBand(band))
+            Cn = smoother ? 0.00375 : 0.0031;
+        else
+            Cn = smoother ? 0.00625 : 0.0058;
+        Kdh = (R - 10) * Cn * (50 - dh);
+    } else if (R > 50) {
+        Real Wd = 1;  // distance weight
+        if (R > 100 && R <= 200)
+            Wd = 0.5 * (1 + (200 - R) / 100);
+        else if (R > 200)
+            Wd = 0.5;
+
+        // The far table gives a text that names no band the values of band I.
+        Real Fb = 18.6, Sb = 0.15;
+        if (band == "II") {
+            Fb = 20.6;
+            Sb = 0.15;
+        } else if (band == "III") {
+            Fb = 25.7;
+            Sb = 0.15;
+        } else if (band == "IV") {
+            Fb = 38.5;
+            Sb = 0.25;
+        } else if (band == "V") {
+            Fb = 45;
+            Sb = 0.25;
+        }
+
+        if (dh <= 50)
+            Kdh = Wd * Sb * (50 - dh);
+        else
+            Kdh = -Fb * lg(dh / 50);
+    }
+    return Kdh.value();
+}
+
+// ---------------------------------------------------------------------------
+// Receiving antenna height, against the reference of 10 m.
+
+double RxHeightCorrectionKh2(Real R, Real Rlos, Real h2, Real dh, Real f, const std::string& band) {
+    Real factor = 6.0;  // the low-antenna factor
+    if (IsVhfBand(band)) factor = 2.6;
+
+    Real Kh2;
+    if (R <= Rlos) {
+        if (h2 < 3)
+            // A low antenna loses less in rough terrain: the argument is dh, not h2.
+            Kh2 = factor * lg(0.02 * dh) - 7;
+        else if (h2 <= 10)
+            Kh2 = 0;
+        else
+            Kh2 = (4 * lg(f) + 10) * (lg(h2) - 1);
+    } else if (R <= 200) {
+        // Beyond the horizon only the height gain applies.
+        if (h2 <= 10)
+            Kh2 = 0;
+        else
+            Kh2 = (4 * lg(f) + 10) * (lg(h2) - 1);
+    } else {
+        Kh2 = 0.5 * (sqrt(h2) - sqrt(10));
+    }
+    return Kh2.value();
+}
+
+// ---------------------------------------------------------------------------
+// Variability in time and over locations.
+
+double TimeCorrectionKt(Real R, int32_t pT) {
+    const Real factor = PercentageFactor(pT);
+    Real Kt;
+    if (R <= 100)
+        Kt = factor * 6.5 * (1 - exp(-0.036 * R));
+    else if (R <= 400)
+        Kt = 8 * factor;
+    else
+        Kt = 6 * factor;
+    return Kt.value();
+}
+
+double LocationCorrectionKl(Real R, Real dh, int32_t pL, const std::string& band) {
+    // Fixed multipliers up to 10 km, then one that follows the terrain.
+    Ext nearM, farBase;
+    if (IsVhfBand(band)) {
+        farBase = 7;
+        if (R < 3)
+            nearM = 5;
+        else if (R < 5)
+            nearM = 6;
+        else
+            nearM = 7;
+    } else if (band == "IV" || band == "V") {
+        farBase = 9;
+        if (R < 3)
+            nearM = 7;
+        else if (R < 5)
+            nearM = 8;
+        else
+            nearM = 9;
+    } else {
+        return 0;  // a text that names no band has no location correction
+    }
+    const Ext M = R <= 10 ? nearM : 6.3 * lg(0.02 * dh) + farBase;
+    const Real Kl = PercentageFactor(pL) * M;
+    return Kl.value();
+}
+
+// ---------------------------------------------------------------------------
+// Building density: a loss, never a gain.
+
+double DensityCorrectionKb(Real R, int32_t N, const std::string& band) {
+    if (Real(N) <= 0) return 0;
+
+    // 0.625 dB per percent, as 1/1.6 with 1.6 a double: a hair below 0.625.
+    static const Ext kPerPercent = Ext(1.0L / 1.6);
+    Real Kb = -N * kPerPercent;
+
+    if (R >= 100)
+        Kb = 0;
+    else if (R >= 70)
+        Kb = Kb + 7;
+    else if (R >= 50)
+        Kb = Kb + 6;
+    else if (R >= 40)
+        Kb = Kb + 5;
+    else if (R >= 30)
+        Kb = Kb + 4;
+    else if (R >= 20)
+        Kb = Kb + 3;
+    else if (R > 10)
+        Kb = Kb - 2;  // the one step that deepens the loss
+
+    if (IsVhfBand(band)) Kb = Kb + 5;
+    if (Kb > 0) Kb = 0;
+    return Kb.value();
+}
+
+// ---------------------------------------------------------------------------
+
+std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& frequencyMHz) {
+    const bool vhf = IsVhfBand(in.band);
+    frequencyMHz = BandFrequency(in.band);
+
+    // Only the reading of the inputs is guarded: a text that is not a number,
+    // or a value out of range, ends the calculation with the message.
+    Real P, Pk, Lf, Ga, dh, h1, h2, R;
+    int32_t pL, pT, N;
+    try {
+        P = TextToReal(in.power);  // W
+        if (!(P > 0)) return kInvalidInputMessage;
+        Pk = 10 * lg(0.001 * P);  // dBkW
+        Lf = TextToReal(in.feederLoss);
+        Ga = TextToReal(in.gain);
+        dh = TextToReal(in.terrain);
+        h1 = TextToReal(in.txHeight);
+        h2 = TextToReal(in.rxHeight);
+        R = TextToReal(in.distance);
+        if (!(R >= 1)) return kInvalidInputMessage;
+        pL = TruncToInt(TextToReal(in.locations));
+        pT = TruncToInt(TextToReal(in.time));
+        N = TruncToInt(TextToReal(in.density));
+    } catch (const EFailure&) {
+        return kInvalidInputMessage;
+    }
+
+    if (dh * 0.5 > h1) return kLowTxAntennaMessage;
+
+    const Real Rlos = 4.1 * (sqrt(h1) + sqrt(10));  // km
+    const Real RbeyondLos = R - Rlos;
+
+    const Real E0 = BasicCurveE0(R, h1, Rlos, RbeyondLos, vhf);
+    const Real Kdh = TerrainCorrectionKdh(R, dh, in.band);
+    const Real Kh2 = RxHeightCorrectionKh2(R, Rlos, h2, dh, frequencyMHz, in.band);
+    const Real Kt = TimeCorrectionKt(R, pT);
+    const Real Kl = LocationCorrectionKl(R, dh, pL, in.band);
+    const Real Kb = DensityCorrectionKb(R, N, in.band);
+
+    Real Ereal = RoundToTenth(Real(Pk - abs(Lf) + abs(Ga) + E0 + Kdh + Kh2 + Kt + Kl + Kb).value());
+    const Real Efree = RoundToTenth(Real(106.9 - 20 * lg(R) + Pk - abs(Lf) + abs(Ga)).value());
+    // The real field strength never exceeds that of free space.
+    if (Ereal > Efree) Ereal = Efree;
+
+    const double shownRlos = RoundToTenth(Rlos.value());
+    const double Peff = RoundToTenth(Real(Pk - abs(Lf) + abs(Ga)).value());
+
+    std::string text = "Результаты расчета:";
+    text += "\n\nRпрям.вид. = ";
+    text += RealToText(shownRlos);
+    text += " км\n\nPэфф. = ";
+    text += RealToText(Peff);
+    text += " дБкВт\n\nEреальн. = ";
+    text += RealToText(Ereal.value());
+    text += " дБмкВ/м\n\nEсвоб. = ";
+    text += RealToText(Efree.value());
+    text += " дБмкВ/м";
+    return text;
+}
