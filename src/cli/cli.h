@@ -1,0 +1,23 @@
+// polemer-cli: the field-strength calculation for scripts, without a window.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "localeseparator.h"
+
+// Exit statuses of the tool.
+enum ExitStatus : int {
+    kExitResults = 0,     // results (a feeder loss, "NAN" included), or --help
+    kExitMessage = 1,     // the calculation answered with one of its messages
+    kExitUsage = 2,       // the command line could not be used
+    kExitArithmetic = 3,  // an arithmetic failure left the calculation
+};
+
+// Runs one command line (without the program name): writes results to out,
+// maths-error reports, failures and usage errors to err, and returns the exit
+// status. Sets the process-wide decimal separator and maths-error report of
+// the core, the latter only for the duration of the call.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const EnvironmentLookup& getenv);
