@@ -408,7 +408,7 @@ std::string MathErrorText(const char* function, const char* kind) {
     return std::string(function) + ": " + kind + " error";
 }
 
-Ext lg(Real x) {
+Ext Lg(Real x) {
     const double v = x.value();
     if (std::isnan(v) && !std::signbit(v)) return Ext(v);
     if (std::isinf(v) && v > 0) {
@@ -426,7 +426,7 @@ Ext lg(Real x) {
     return Ext(std::log10(static_cast<long double>(v)));
 }
 
-Ext exp(Real x) {
+Ext Exp(Real x) {
     const double v = x.value();
     if (std::isnan(v)) {
         if (std::signbit(v)) return Ext(0.0);
@@ -441,7 +441,7 @@ Ext exp(Real x) {
     return Ext(std::exp(static_cast<long double>(v)));
 }
 
-Ext sqrt(Real x) {
+Ext Sqrt(Real x) {
     const double v = x.value();
     if (std::isnan(v) && !std::signbit(v)) return Ext(v);
     if (IsTiny(v)) return Ext(v);
@@ -452,11 +452,11 @@ Ext sqrt(Real x) {
     return Ext(std::sqrt(static_cast<long double>(v)));
 }
 
-Ext abs(Real x) {
+Ext Abs(Real x) {
     return Ext(std::fabs(static_cast<long double>(x.value())));
 }
 
-Ext pow(Real x, Real y) {
+Ext Pow(Real x, Real y) {
     const long double base = x.value(), power = y.value();
     if (base == 0) return Ext(0.0);
     if (power == 3) return (Ext(base) * Ext(base)) * Ext(base);

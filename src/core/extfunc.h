@@ -148,11 +148,11 @@ void SetMathErrorReport(MathErrorReport report);
 // The text of a report: "sqrt: DOMAIN error".
 std::string MathErrorText(const char* function, const char* kind);
 
-Ext lg(Real x);  // base-10 logarithm
-Ext exp(Real x);
-Ext sqrt(Real x);
-Ext abs(Real x);
-Ext pow(Real x, Real y);  // used only as pow(lg R, 3)
+Ext Lg(Real x);  // base-10 logarithm
+Ext Exp(Real x);
+Ext Sqrt(Real x);
+Ext Abs(Real x);
+Ext Pow(Real x, Real y);  // used only as Pow(lg R, 3)
 
 // ---------------------------------------------------------------------------
 

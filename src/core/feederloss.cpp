@@ -18,6 +18,6 @@ std::string CalculateFeederLoss(const FeederLossInputs& in, double frequencyMHz)
     }
     // The attenuation scales with the square root of the frequency.
     const Real q = f / Fc;
-    const double Lf = RoundToTenth(Real(sqrt(q) * (Len * Ac)).value());  // dB
+    const double Lf = RoundToTenth(Real(Sqrt(q) * (Len * Ac)).value());  // dB
     return RealToText(Lf);
 }

@@ -35,18 +35,18 @@ double BasicCurveE0(Real R, Real h1, Real Rlos, Real RbeyondLos, bool vhf) {
     Real E0 = 0;
     if (R <= Rlos) {
         if (R >= 1 && R <= 10) {
-            E0 = 108 - 30.5 * lg(R) + (16.5 * lg(R) + 8.5) * lg(h1 / 150);
+            E0 = 108 - 30.5 * Lg(R) + (16.5 * Lg(R) + 8.5) * Lg(h1 / 150);
         } else if (R > 10 && R <= 155) {
-            const Ext Ht = lg(h1 / 300) * Hf * exp(h1 / 4600);
+            const Ext Ht = Lg(h1 / 300) * Hf * Exp(h1 / 4600);
             if (R <= 84)
-                E0 = 100 * exp(-Dc * pow(lg(R), 3)) + Ht;
+                E0 = 100 * Exp(-Dc * Pow(Lg(R), 3)) + Ht;
             else
-                E0 = 85 * exp(-0.0125 * (R - 84)) + Ht - Os;
+                E0 = 85 * Exp(-0.0125 * (R - 84)) + Ht - Os;
         }
         // Farther inside the line of sight no law applies.
     } else {
         if (R <= 125)
-            E0 = 35 * exp(-0.0125 * RbeyondLos) - Os;
+            E0 = 35 * Exp(-0.0125 * RbeyondLos) - Os;
         else if (R <= 600)
             E0 = Fi - Fs * RbeyondLos;
         // Beyond 600 km no law applies.
@@ -93,7 +93,7 @@ double TerrainCorrectionKdh(Real R, Real dh, const std::string& band) {
         if (dh <= 50)
             Kdh = Wd * Sb * (50 - dh);
         else
-            Kdh = -Fb * lg(dh / 50);
+            Kdh = -Fb * Lg(dh / 50);
     }
     return Kdh.value();
 }
@@ -109,19 +109,19 @@ double RxHeightCorrectionKh2(Real R, Real Rlos, Real h2, Real dh, Real f, const 
     if (R <= Rlos) {
         if (h2 < 3)
             // A low antenna loses less in rough terrain: the argument is dh, not h2.
-            Kh2 = factor * lg(0.02 * dh) - 7;
+            Kh2 = factor * Lg(0.02 * dh) - 7;
         else if (h2 <= 10)
             Kh2 = 0;
         else
-            Kh2 = (4 * lg(f) + 10) * (lg(h2) - 1);
+            Kh2 = (4 * Lg(f) + 10) * (Lg(h2) - 1);
     } else if (R <= 200) {
         // Beyond the horizon only the height gain applies.
         if (h2 <= 10)
             Kh2 = 0;
         else
-            Kh2 = (4 * lg(f) + 10) * (lg(h2) - 1);
+            Kh2 = (4 * Lg(f) + 10) * (Lg(h2) - 1);
     } else {
-        Kh2 = 0.5 * (sqrt(h2) - sqrt(10));
+        Kh2 = 0.5 * (Sqrt(h2) - Sqrt(10));
     }
     return Kh2.value();
 }
@@ -133,7 +133,7 @@ double TimeCorrectionKt(Real R, int32_t pT) {
     const Real factor = PercentageFactor(pT);
     Real Kt;
     if (R <= 100)
-        Kt = factor * 6.5 * (1 - exp(-0.036 * R));
+        Kt = factor * 6.5 * (1 - Exp(-0.036 * R));
     else if (R <= 400)
         Kt = 8 * factor;
     else
@@ -163,7 +163,7 @@ double LocationCorrectionKl(Real R, Real dh, int32_t pL, const std::string& band
     } else {
         return 0;  // a text that names no band has no location correction
     }
-    const Ext M = R <= 10 ? nearM : 6.3 * lg(0.02 * dh) + farBase;
+    const Ext M = R <= 10 ? nearM : 6.3 * Lg(0.02 * dh) + farBase;
     const Real Kl = PercentageFactor(pL) * M;
     return Kl.value();
 }
@@ -211,7 +211,7 @@ std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& freque
     try {
         P = TextToReal(in.power);  // W
         if (!(P > 0)) return kInvalidInputMessage;
-        Pk = 10 * lg(0.001 * P);  // dBkW
+        Pk = 10 * Lg(0.001 * P);  // dBkW
         Lf = TextToReal(in.feederLoss);
         Ga = TextToReal(in.gain);
         dh = TextToReal(in.terrain);
@@ -228,7 +228,7 @@ std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& freque
 
     if (dh * 0.5 > h1) return kLowTxAntennaMessage;
 
-    const Real Rlos = 4.1 * (sqrt(h1) + sqrt(10));  // km
+    const Real Rlos = 4.1 * (Sqrt(h1) + Sqrt(10));  // km
     const Real RbeyondLos = R - Rlos;
 
     const Real E0 = BasicCurveE0(R, h1, Rlos, RbeyondLos, vhf);
@@ -238,13 +238,13 @@ std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& freque
     const Real Kl = LocationCorrectionKl(R, dh, pL, in.band);
     const Real Kb = DensityCorrectionKb(R, N, in.band);
 
-    Real Ereal = RoundToTenth(Real(Pk - abs(Lf) + abs(Ga) + E0 + Kdh + Kh2 + Kt + Kl + Kb).value());
-    const Real Efree = RoundToTenth(Real(106.9 - 20 * lg(R) + Pk - abs(Lf) + abs(Ga)).value());
+    Real Ereal = RoundToTenth(Real(Pk - Abs(Lf) + Abs(Ga) + E0 + Kdh + Kh2 + Kt + Kl + Kb).value());
+    const Real Efree = RoundToTenth(Real(106.9 - 20 * Lg(R) + Pk - Abs(Lf) + Abs(Ga)).value());
     // The real field strength never exceeds that of free space.
     if (Ereal > Efree) Ereal = Efree;
 
     const double shownRlos = RoundToTenth(Rlos.value());
-    const double Peff = RoundToTenth(Real(Pk - abs(Lf) + abs(Ga)).value());
+    const double Peff = RoundToTenth(Real(Pk - Abs(Lf) + Abs(Ga)).value());
 
     std::string text = "Результаты расчета:";
     text += "\n\nRпрям.вид. = ";

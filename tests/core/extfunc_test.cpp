@@ -1,0 +1,419 @@
+#include "extfunc.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Sets the decimal separator for one test and restores the point afterwards.
+class Separator {
+  public:
+    explicit Separator(const char* separator) { SetDecimalSeparator(separator); }
+    ~Separator() { SetDecimalSeparator("."); }
+};
+
+// Records the maths-error reports of one test.
+class RecordedReports {
+  public:
+    RecordedReports() {
+        SetMathErrorReport([this](const char* function, const char* kind) {
+            texts.push_back(MathErrorText(function, kind));
+        });
+    }
+    ~RecordedReports() { SetMathErrorReport(nullptr); }
+    std::vector<std::string> texts;
+};
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// TextToReal
+
+struct TextCase {
+    const char* text;
+    double value;
+};
+
+TEST(TextToReal, ReadsNumbersWithAComma) {
+    Separator comma(",");
+    const TextCase cases[] = {
+        {"37,5", 37.5},
+        {" 12 ", 12},
+        {"0,01", 0.01},
+        {"1,5E3", 1500},
+        {"5e", 5},
+        {",", 0},
+        {"-0", -0.0},
+        {"1e-400", 0},
+        {"+7", 7},
+        {"-,5", -0.5},
+        {"2,", 2},
+        {"5e+", 5},
+        {"1E0004", 1e4},
+        {"  -3,25e-2  ", -0.0325},
+        {"00012,5000", 12.5},
+        {"4,9e-324", 4.9406564584124654e-324},
+        {"1,7976931348623157e308", 1.7976931348623157e308},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double v = TextToReal(c.text);
+        EXPECT_TRUE(SameBits(v, c.value)) << v;
+    }
+    EXPECT_TRUE(std::signbit(TextToReal("-0")));
+}
+
+TEST(TextToReal, RejectsWhatIsNotANumber) {
+    Separator comma(",");
+    const char* texts[] = {"",     "   ",   "+",      "-",       "1 000",    "12abc", "0x10",
+                           "INF",  "NAN",   "37.5",   "\t1",     "1\t",      "e5",    "--1",
+                           "1e5e", "1,2,3", "1e5000", "1e-9999", "\xff\xfe", "1\n",   "٫5"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(TextToReal(text), EConvertError);
+    }
+    try {
+        TextToReal("12abc");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'12abc' is not a valid floating point value");
+    }
+}
+
+TEST(TextToReal, FollowsTheSeparatorInForce) {
+    {
+        Separator point(".");
+        EXPECT_EQ(TextToReal("37.5"), 37.5);
+        EXPECT_THROW(TextToReal("37,5"), EConvertError);
+    }
+    {
+        Separator comma(",");
+        EXPECT_EQ(TextToReal("37,5"), 37.5);
+        EXPECT_THROW(TextToReal("37.5"), EConvertError);
+    }
+    {
+        Separator arabic("٫");  // a separator of two bytes
+        EXPECT_EQ(TextToReal("37٫5"), 37.5);
+        EXPECT_THROW(TextToReal("37.5"), EConvertError);
+    }
+}
+
+TEST(TextToReal, OverflowAndUnderflow) {
+    EXPECT_THROW(TextToReal("1e400"), EOverflow);
+    EXPECT_THROW(TextToReal("-1e309"), EOverflow);
+    EXPECT_THROW(TextToReal("1.8e308"), EOverflow);
+    EXPECT_THROW(TextToReal("1e4999"), EOverflow);
+    EXPECT_EQ(TextToReal("1e-4999"), 0);
+    EXPECT_EQ(TextToReal("2e-324"), 0);  // below half the smallest subnormal
+    EXPECT_GT(TextToReal("3e-324"), 0);  // rounds up to it
+    EXPECT_TRUE(std::signbit(TextToReal("-1e-400")));
+    try {
+        TextToReal("1e400");
+    } catch (const EOverflow& e) {
+        EXPECT_STREQ(e.what(), "Floating point overflow");
+    }
+}
+
+TEST(TextToReal, ExponentDigitsStopAtFiveHundred) {
+    // Digits are read while the exponent is below 500: 4999 is read whole, a
+    // further digit is left over and makes the text invalid.
+    EXPECT_EQ(TextToReal("1e-0000000000000000000000000000005"), 1e-5);
+    EXPECT_EQ(TextToReal("1e-4999"), 0);
+    EXPECT_THROW(TextToReal("1e-49990"), EConvertError);
+    EXPECT_THROW(TextToReal("1e5000"), EConvertError);
+    EXPECT_THROW(TextToReal("1e" + std::string(1000, '9')), EConvertError);
+}
+
+TEST(TextToReal, RoundsToTheExtendedSignificandThenToDouble) {
+    // Just above the midpoint between 1 and the next double: the exact value
+    // rounds up to double, but the extended rounding lands on the midpoint,
+    // which then goes to the even neighbour, 1.
+    const std::string text = "1.000000000000000111022302462515654042363166809082031250001";
+    double direct = 0;
+    std::from_chars(text.data(), text.data() + text.size(), direct);
+    EXPECT_EQ(direct, std::nextafter(1.0, 2.0));
+    EXPECT_EQ(TextToReal(text), 1.0);
+}
+
+TEST(TextToReal, LongTextsAreReadExactly) {
+    // Ten thousand digits: the value is still the nearest to the whole text.
+    EXPECT_EQ(TextToReal("0." + std::string(10000, '3')), 1.0 / 3);
+    EXPECT_EQ(TextToReal(std::string(300, '9')), 1e300);
+    EXPECT_THROW(TextToReal(std::string(400, '9')), EOverflow);
+    EXPECT_EQ(TextToReal("0." + std::string(10000, '0') + "1"), 0);
+    EXPECT_EQ(TextToReal("1" + std::string(400, '0') + "e-400"), 1);
+    // A non-zero digit far behind the rounding boundary still decides it.
+    const std::string midpoint = "1.00000000000000011102230246251565404236316680908203125";
+    EXPECT_EQ(TextToReal(midpoint + std::string(5000, '0')), 1.0);
+    EXPECT_EQ(TextToReal(midpoint + std::string(5000, '0') + "1"), 1.0);
+}
+
+TEST(TextToReal, AnyBytesGiveANumberOrAFailure) {
+    // A few thousand pseudo-random byte strings from a small alphabet of the
+    // grammar's own characters and some that are not.
+    const std::string alphabet = "0123456789 +-eE.,x\t\xd0\xb9";
+    uint32_t state = 12345;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(state % 12);
+        for (int i = 0; i < length; ++i) {
+            state = state * 1664525u + 1013904223u;
+            text.push_back(alphabet[(state >> 16) % alphabet.size()]);
+        }
+        state = state * 1664525u + 1013904223u;
+        try {
+            const double v = TextToReal(text);
+            EXPECT_FALSE(std::isnan(v)) << text;
+        } catch (const EConvertError&) {
+        } catch (const EOverflow&) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TruncToInt, RoundToTenth
+
+TEST(TruncToInt, TruncatesAndWraps) {
+    const std::pair<double, int32_t> cases[] = {
+        {99.9, 99},
+        {-3.99, -3},
+        {-0.5, 0},
+        {95.7, 95},
+        {3000000000.0, -1294967296},
+        {2147483647.0, 2147483647},
+        {-2147483648.0, std::numeric_limits<int32_t>::min()},
+        {4294967296.0 + 7, 7},
+        {-9223372036854775808.0, 0},
+    };
+    for (const auto& [x, n] : cases) EXPECT_EQ(TruncToInt(x), n) << x;
+    const double invalid[] = {std::nan(""), INFINITY, -INFINITY, 9223372036854775808.0, 1e300};
+    for (double x : invalid) EXPECT_THROW(TruncToInt(x), EInvalidOp) << x;
+}
+
+TEST(RoundToTenth, TiesGoToTheEvenTenthOfTheDoubleValue) {
+    const std::pair<double, double> cases[] = {
+        {0.25, 0.2},      {0.35, 0.3},
+        {0.45, 0.5},      {2.25, 2.2},
+        {2.35, 2.4},      {1.75, 1.8},
+        {-2.25, -2.2},    {0.05, 0.1},
+        {-0.05, -0.1},    {0.15, 0.1},
+        {12.345, 12.3},   {63.06, 63.1},
+        {53.9653, 54},    {1e15 + 0.25, 1e15 + 0.2},
+        {0x1p57, 0x1p57}, {123456789012345678.0, 123456789012345678.0},
+    };
+    for (const auto& [x, r] : cases) EXPECT_EQ(RoundToTenth(x), r) << x;
+}
+
+TEST(RoundToTenth, SpecialValues) {
+    EXPECT_TRUE(SameBits(RoundToTenth(-0.04), 0.0));  // +0, not -0
+    EXPECT_TRUE(SameBits(RoundToTenth(-0.0), 0.0));
+    EXPECT_EQ(RoundToTenth(0x1p419), INFINITY);
+    EXPECT_EQ(RoundToTenth(-0x1p419), -INFINITY);
+    EXPECT_EQ(RoundToTenth(0x1p418), 0x1p418);
+    EXPECT_EQ(RoundToTenth(-INFINITY), -INFINITY);
+    const double nan = RoundToTenth(-std::nan(""));
+    EXPECT_TRUE(std::isnan(nan));
+    EXPECT_FALSE(std::signbit(nan));
+}
+
+// ---------------------------------------------------------------------------
+// RealToText, IntToText
+
+TEST(RealToText, GeneralFormatWithFifteenDigits) {
+    Separator comma(",");
+    const std::pair<double, const char*> cases[] = {
+        {100, "100"},
+        {37.5, "37,5"},
+        {-5.5, "-5,5"},
+        {0.05, "0,05"},
+        {0.0001, "0,0001"},
+        {0.00001, "1E-5"},
+        {123456789012345, "123456789012345"},
+        {1234567890123456, "1,23456789012346E15"},
+        {1e15, "1E15"},
+        {-2.5e-7, "-2,5E-7"},
+        {15, "15"},
+        {0.1, "0,1"},
+        {-0.0, "0"},
+        {999999999999999.9, "1E15"},              // the carry raises the exponent
+        {13.92800000000185, "13,9280000000019"},  // a sixteenth digit of 5 rounds up
+        {1.7976931348623157e308, "1,79769313486232E308"},
+        {4.9406564584124654e-324, "4,94065645841247E-324"},
+        {std::nan(""), "NAN"},
+        {INFINITY, "INF"},
+        {-INFINITY, "-INF"},
+    };
+    for (const auto& [x, text] : cases) EXPECT_EQ(RealToText(x), text) << x;
+}
+
+TEST(RealToText, RoundTripsNumbersOfFifteenDigits) {
+    for (const char* separator : {",", "."}) {
+        Separator sep(separator);
+        const double values[] = {54.5,
+                                 85.25,
+                                 199.25,
+                                 535.25,
+                                 731.25,
+                                 0.1,
+                                 -63.1,
+                                 1e-5,
+                                 1e15,
+                                 1e-300,
+                                 123456789012345.0,
+                                 0.000123456789012345,
+                                 2.2250738585072e-308,
+                                 4.94065645841247e-324};
+        for (double v : values) EXPECT_EQ(TextToReal(RealToText(v)), v) << RealToText(v);
+        // Tenths as the calculation shows them.
+        for (int m = -20000; m <= 20000; ++m) {
+            const double v = RoundToTenth(m / 10.0);
+            ASSERT_EQ(TextToReal(RealToText(v)), v) << RealToText(v);
+        }
+    }
+}
+
+TEST(IntToText, DecimalDigits) {
+    EXPECT_EQ(IntToText(0), "0");
+    EXPECT_EQ(IntToText(45), "45");
+    EXPECT_EQ(IntToText(-7), "-7");
+    EXPECT_EQ(IntToText(std::numeric_limits<int32_t>::min()), "-2147483648");
+}
+
+TEST(DecimalSeparator, OneCharacterOnly) {
+    EXPECT_TRUE(IsOneCharacter(","));
+    EXPECT_TRUE(IsOneCharacter("٫"));
+    EXPECT_FALSE(IsOneCharacter(""));
+    EXPECT_FALSE(IsOneCharacter(",,"));
+    EXPECT_FALSE(IsOneCharacter("\xd9"));      // a truncated sequence
+    EXPECT_FALSE(IsOneCharacter("\xc0\xae"));  // an overlong point
+    EXPECT_THROW(SetDecimalSeparator("ab"), std::invalid_argument);
+    EXPECT_EQ(DecimalSeparator(), ".");
+}
+
+// ---------------------------------------------------------------------------
+// The maths functions
+
+TEST(MathFunctions, ReportAndAnswerOutsideTheirRange) {
+    RecordedReports reports;
+    const double tiny = 0x1p-1030;
+    const double negativeNaN = -std::nan("");
+
+    EXPECT_EQ(Lg(0).value(), -INFINITY);
+    EXPECT_EQ(Lg(tiny).value(), -INFINITY);
+    const long double lgNegative = Lg(-1).value();
+    EXPECT_TRUE(std::isnan(lgNegative) && std::signbit(lgNegative));
+    EXPECT_EQ(Lg(INFINITY).value(), INFINITY);
+    EXPECT_TRUE(std::isnan(Lg(negativeNaN).value()));
+    const long double sqrtNegative = Sqrt(-4).value();
+    EXPECT_TRUE(std::isnan(sqrtNegative) && !std::signbit(sqrtNegative));
+    EXPECT_EQ(Exp(710).value(), INFINITY);
+    EXPECT_EQ(Exp(std::nan("")).value(), INFINITY);
+    EXPECT_EQ(reports.texts,
+              (std::vector<std::string>{"log10: SING error", "log10: SING error",
+                                        "log10: DOMAIN error", "log10: OVERFLOW error",
+                                        "log10: DOMAIN error", "sqrt: DOMAIN error",
+                                        "exp: OVERFLOW error", "exp: OVERFLOW error"}));
+
+    reports.texts.clear();
+    EXPECT_EQ(Exp(-800).value(), 0);
+    EXPECT_EQ(Exp(-708.39599609375).value(), 0);
+    EXPECT_GT(Exp(-708.3959960937).value(), 0);
+    EXPECT_EQ(Exp(negativeNaN).value(), 0);
+    EXPECT_EQ(Sqrt(0).value(), 0);
+    EXPECT_TRUE(std::signbit(Sqrt(-0.0).value()));
+    EXPECT_EQ(Sqrt(-tiny).value(), -tiny);  // a tiny argument comes back unchanged
+    EXPECT_EQ(Sqrt(INFINITY).value(), INFINITY);
+    EXPECT_TRUE(std::isnan(Sqrt(std::nan("")).value()));
+    EXPECT_TRUE(std::isnan(Lg(std::nan("")).value()));
+    EXPECT_FALSE(std::signbit(Abs(-0.0).value()));
+    EXPECT_EQ(Abs(-3.5).value(), 3.5);
+    EXPECT_EQ(Pow(0, 3).value(), 0);
+    EXPECT_EQ(Pow(1.5, 3).value(), 3.375);
+    EXPECT_TRUE(reports.texts.empty());
+}
+
+TEST(MathFunctions, ExtendedResults) {
+    EXPECT_EQ(Lg(100).value(), 2);
+    EXPECT_EQ(Lg(1).value(), 0);
+    EXPECT_NEAR(static_cast<double>(Lg(2).value()), 0.30102999566398120, 1e-16);
+    EXPECT_EQ(Sqrt(10).value(), std::sqrt(10.0L));  // not rounded to double
+    EXPECT_NE(Sqrt(10).value(), static_cast<long double>(std::sqrt(10.0)));
+}
+
+// ---------------------------------------------------------------------------
+// Checked arithmetic
+
+TEST(CheckedArithmetic, InvalidOperationsFail) {
+    const Ext inf = Ext(INFINITY), zero = 0;
+    EXPECT_THROW(zero / zero, EInvalidOp);
+    EXPECT_THROW(inf / inf, EInvalidOp);
+    EXPECT_THROW(inf - inf, EInvalidOp);
+    EXPECT_THROW(inf + -inf, EInvalidOp);
+    EXPECT_THROW(zero * inf, EInvalidOp);
+    EXPECT_THROW(Ext(1) / zero, EZeroDivide);
+    EXPECT_THROW(Ext(-1e-300) / zero, EZeroDivide);
+    try {
+        (void)(Ext(1) / zero);
+    } catch (const EFailure& e) {
+        EXPECT_STREQ(e.what(), "Floating point division by zero");
+    }
+    try {
+        (void)(zero / zero);
+    } catch (const EFailure& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+}
+
+TEST(CheckedArithmetic, DefinedResultsPass) {
+    const Ext inf = Ext(INFINITY);
+    EXPECT_EQ((inf + 1).value(), INFINITY);
+    EXPECT_EQ((Ext(2) * inf).value(), INFINITY);
+    EXPECT_EQ((Ext(1) / inf).value(), 0);
+    EXPECT_EQ((inf / 0).value(), INFINITY);
+    EXPECT_EQ((inf + inf).value(), INFINITY);
+    EXPECT_GT((Ext(1e-300) * 1e-300).value(), 0);      // extended has the range
+    EXPECT_EQ(Real(Ext(1e-300) * 1e-300).value(), 0);  // underflow is no failure
+}
+
+TEST(CheckedArithmetic, NaNPassesArithmeticAndStopsAtAComparison) {
+    const Ext nan = Ext(std::nan(""));
+    const Ext sum = (nan + 1) * 2 - 3;
+    EXPECT_TRUE(std::isnan((sum / 0).value()));
+    EXPECT_TRUE(std::isnan((nan * Ext(INFINITY)).value()));
+    EXPECT_THROW((void)(sum < 1), EInvalidOp);
+    EXPECT_THROW((void)(sum >= 1), EInvalidOp);
+    EXPECT_THROW((void)(Real(1) == sum), EInvalidOp);
+    EXPECT_THROW((void)(sum != sum), EInvalidOp);
+    EXPECT_NO_THROW(Real{sum});  // storing a NaN is no failure
+}
+
+TEST(CheckedArithmetic, OverflowWhereADoubleIsStored) {
+    const Ext big = Ext(1.7e308) + 1.7e308;  // fine in extended
+    EXPECT_THROW(Real{big}, EOverflow);
+    EXPECT_THROW(ToDouble(Ext(1e308) * 10), EOverflow);
+    EXPECT_NO_THROW(Real{Ext(INFINITY)});            // an infinity stays one
+    EXPECT_THROW(Lg(Ext(1e308) * 1e10), EOverflow);  // passed as a double
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(PercentageFactor, StepTable) {
+    const std::pair<double, double> cases[] = {
+        {-5, 2.32},  {0, 2.32},   {1, 2.32},  {1.5, 2.1},  {4, 2.1},     {5, 1.8},   {9, 1.8},
+        {10, 1.5},   {19, 1.5},   {20, 1.05}, {29, 1.05},  {30, 0.7},    {49, 0.7},  {50, 0},
+        {69, 0},     {70, -0.2},  {79, -0.2}, {80, -0.8},  {89, -0.8},   {90, -1.2}, {94, -1.2},
+        {95, -1.65}, {97, -1.65}, {98, -2.0}, {99, -2.32}, {100, -2.32}, {100.5, 0}, {101, 0},
+    };
+    for (const auto& [p, factor] : cases) EXPECT_EQ(PercentageFactor(p), factor) << p;
+}
+
+}  // namespace
