@@ -1,0 +1,72 @@
+#include "attfid.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShowEvent>
+
+#include "extfunc.h"
+#include "feederloss.h"
+#include "formkit.h"
+#include "mainform.h"
+#include "reports.h"
+
+TAttFidForm* AttFidForm = nullptr;
+
+TAttFidForm::TAttFidForm(QWidget* parent) : QDialog(parent) {
+    setupUi(this);
+    MakeFixedDialog(*this);
+    for (QLabel* label : {Label2, Label3, Label4, Label5}) FitLabel(*label);
+    move(343, 263);
+    // The attenuation "0,01" is written for the separator in force: written for
+    // a comma only, it could not be read under a point and the dialog would
+    // answer "ошибка" the moment it opens.
+    Edit3->setText(QString::fromStdString(RealToText(0.01)));
+
+    connect(Edit2, &QLineEdit::textChanged, this, &TAttFidForm::Edit2Change);
+    connect(Edit3, &QLineEdit::textChanged, this, &TAttFidForm::Edit3Change);
+    connect(Edit4, &QLineEdit::textChanged, this, &TAttFidForm::Edit4Change);
+    connect(Button1, &QPushButton::clicked, this, &TAttFidForm::Button1Click);
+}
+
+void TAttFidForm::Edit2Change() {
+    WriteFeederLoss();
+}
+void TAttFidForm::Edit3Change() {
+    WriteFeederLoss();
+}
+void TAttFidForm::Edit4Change() {
+    WriteFeederLoss();
+}
+void TAttFidForm::AttFidFormActivate() {
+    WriteFeederLoss();
+}
+
+void TAttFidForm::Button1Click() {
+    AttFidForm->close();
+}
+
+void TAttFidForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Computed when shown, for the band of the main window's latest
+    // calculation; not when the dialog gets the focus back from a message box,
+    // which would raise a failing computation's report again at every close.
+    if (!event->spontaneous()) AttFidFormActivate();
+}
+
+void TAttFidForm::keyPressEvent(QKeyEvent* event) {
+    if (!SwallowEscape(event)) QDialog::keyPressEvent(event);
+}
+
+void TAttFidForm::WriteFeederLoss() {
+    // A failure leaves Edit6 with its previous text.
+    Guarded(
+        [this] { GenForm->Edit6->setText(QString::fromStdString(CalculateFeederLoss(*this))); });
+}
+
+std::string CalculateFeederLoss(TAttFidForm& dialog) {
+    FeederLossInputs in;
+    in.length = dialog.Edit2->text().toStdString();
+    in.attenuation = dialog.Edit3->text().toStdString();
+    in.atFrequency = dialog.Edit4->text().toStdString();
+    return CalculateFeederLoss(in, GenForm->FrequencyMHz);
+}
