@@ -1,0 +1,259 @@
+// polemer-cli sweep and coverage, checked against field runs and against each other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clirun.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr const char* kHeader =
+    "distance_km\tlos_km\terp_dbkw\te_real_dbuvm\te_free_dbuvm\tmessage";
+
+Args Join(Args head, const Args& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// The four numbers of a field result text, as it shows them.
+std::vector<std::string> FieldNumbers(const std::string& out) {
+    const std::vector<std::string> lines = Lines(out);
+    std::vector<std::string> numbers;
+    for (size_t line : {2, 4, 6, 8}) {
+        const std::string& text = lines.at(line);
+        const size_t start = text.find(" = ") + 3;
+        numbers.push_back(text.substr(start, text.find(' ', start) - start));
+    }
+    return numbers;
+}
+
+TEST(Sweep, RowsEqualFieldRunsAtTheSameDistances) {
+    const Args inputs = {"--separator", ",",    "--band", "V",  "--tx-height", "37,5",
+                         "--power",     "1000", "--gain", "3",  "--terrain",   "70",
+                         "--locations", "90",   "--time", "10", "--density",   "20"};
+    const CliRun sweep =
+        RunPolemerCli(Join({"sweep", "--from", "0,5", "--to", "60,5", "--step", "7,5"}, inputs));
+    EXPECT_EQ(sweep.err, "");
+    EXPECT_EQ(sweep.status, 0);
+    const std::vector<std::string> lines = Lines(sweep.out);
+    ASSERT_EQ(lines.size(), 10u) << sweep.out;
+    EXPECT_EQ(lines[0], kHeader);
+
+    const char* distances[] = {"0,5", "8", "15,5", "23", "30,5", "38", "45,5", "53", "60,5"};
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = Cells(lines[i]);
+        ASSERT_EQ(cells.size(), 6u) << lines[i];
+        EXPECT_EQ(cells[0], distances[i - 1]);
+        const CliRun field = RunPolemerCli(Join({"field", "--distance", cells[0]}, inputs));
+        if (field.status == 1) {
+            const std::vector<std::string> message = Lines(field.out);
+            EXPECT_EQ(cells[5], message.at(0) + " " + message.at(1)) << lines[i];
+            EXPECT_EQ(Args(cells.begin() + 1, cells.begin() + 5), Args(4, "")) << lines[i];
+        } else {
+            EXPECT_EQ(field.status, 0);
+            EXPECT_EQ(Args(cells.begin() + 1, cells.begin() + 5), FieldNumbers(field.out))
+                << lines[i];
+            EXPECT_EQ(cells[5], "") << lines[i];
+        }
+    }
+    EXPECT_EQ(Cells(lines[1])[5], "неправильный ввод данных");  // 0,5 km is below 1 km
+}
+
+TEST(Sweep, IncludesTheLastDistanceDespiteBinaryFractions) {
+    // 0.1 + 2·0.1 is 0.30000000000000004 in doubles, yet 0,3 is a row; every
+    // row is below 1 km, so every row is a message and the exit status is 1.
+    const CliRun run = RunPolemerCli(
+        {"sweep", "--separator", ",", "--from", "0,1", "--to", "0,3", "--step", "0,1"});
+    const std::string message = "\t\t\t\t\tнеправильный ввод данных\n";
+    EXPECT_EQ(run.out,
+              std::string(kHeader) + "\n0,1" + message + "0,2" + message + "0,3" + message);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(Sweep, DefaultGridAndLowAntennaMessage) {
+    const CliRun run = RunPolemerCli({"sweep", "--terrain", "300"});
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines[1], "1\t\t\t\t\tмала высота подвеса передающей антенны");
+    EXPECT_EQ(Cells(lines[100])[0], "100");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(Sweep, FailureFillsTheMessageCellAndTheSweepGoesOn) {
+    // With dh 0 the location correction fails from 11 km on; 10 km still gives results.
+    const CliRun run = RunPolemerCli({"sweep", "--terrain", "0", "--from", "10", "--to", "12"});
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    const CliRun field10 = RunPolemerCli({"field", "--terrain", "0", "--distance", "10"});
+    ASSERT_EQ(field10.status, 0);
+    const Args cells10 = Cells(lines[1]);
+    EXPECT_EQ(Args(cells10.begin() + 1, cells10.begin() + 5), FieldNumbers(field10.out));
+    EXPECT_EQ(lines[2], "11\t\t\t\t\tInvalid floating point operation");
+    EXPECT_EQ(lines[3], "12\t\t\t\t\tInvalid floating point operation");
+    // The reports of each distance, in order: field runs give the same.
+    const CliRun field11 = RunPolemerCli({"field", "--terrain", "0", "--distance", "11"});
+    EXPECT_EQ(run.err, field10.err + "log10: SING error\nlog10: SING error\n");
+    EXPECT_EQ(field11.err, "log10: SING error\nInvalid floating point operation\n");
+    EXPECT_EQ(run.status, 3);
+}
+
+struct UsageCase {
+    Args args;
+    const char* message;  // the first line on stderr
+};
+
+void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
+    for (const UsageCase& c : cases) {
+        const CliRun run = RunPolemerCli(c.args);
+        std::string described;
+        for (const std::string& arg : c.args) described += arg + " ";
+        EXPECT_EQ(run.out, "") << described;
+        ASSERT_FALSE(run.err.empty()) << described;
+        EXPECT_EQ(Lines(run.err)[0], c.message) << described;
+        EXPECT_NE(run.err.find("\nUsage:\n"), std::string::npos) << described;
+        EXPECT_EQ(run.status, 2) << described;
+    }
+}
+
+TEST(Sweep, UsageErrors) {
+    ExpectUsageErrors({
+        {{"sweep", "--step", "0"}, "polemer-cli: --step must be greater than 0"},
+        {{"sweep", "--step", "-1"}, "polemer-cli: --step must be greater than 0"},
+        {{"sweep", "--step", "1e-400"}, "polemer-cli: --step must be greater than 0"},
+        {{"sweep", "--from", "10", "--to", "9,99", "--separator", ","},
+         "polemer-cli: --to must not be less than the first distance"},
+        {{"sweep", "--from", "0", "--to", "1000000"},  // one row too many
+         "polemer-cli: more than 1,000,000 distances; take a larger --step"},
+        {{"sweep", "--to", "2", "--step", "1e-7"},
+         "polemer-cli: more than 1,000,000 distances; take a larger --step"},
+        {{"sweep", "--from", "abc"}, "polemer-cli: --from needs a number, not 'abc'"},
+        {{"sweep", "--to", "100,5"}, "polemer-cli: --to needs a number, not '100,5'"},
+        {{"sweep", "--step", ""}, "polemer-cli: --step needs a number, not ''"},
+        {{"sweep", "--to", "1e400"}, "polemer-cli: --to needs a number, not '1e400'"},
+        {{"sweep", "--distance", "5"}, "polemer-cli: unknown option '--distance' for sweep"},
+        {{"sweep", "--threshold", "5"}, "polemer-cli: unknown option '--threshold' for sweep"},
+    });
+}
+
+// The radius and the later stretches that the e_real column of a sweep from
+// 1 km implies for a threshold: the radius is the distance of the row before
+// the first row below the threshold, and each run of rows at or above it
+// after that row is a stretch.
+std::vector<std::string> CoverageFromSweep(const std::string& sweepOut, double threshold) {
+    std::vector<std::string> distances;
+    std::vector<bool> covered;
+    const std::vector<std::string> lines = Lines(sweepOut);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = Cells(lines[i]);
+        const std::string& real = cells.at(3);
+        double value = 0;
+        const auto [end, error] = std::from_chars(real.data(), real.data() + real.size(), value);
+        EXPECT_TRUE(error == std::errc() && end == real.data() + real.size()) << lines[i];
+        distances.push_back(cells[0]);
+        covered.push_back(value >= threshold);
+    }
+    const size_t firstGap = std::find(covered.begin(), covered.end(), false) - covered.begin();
+    std::vector<std::string> result = {firstGap == 0 ? "0" : distances[firstGap - 1]};
+    for (size_t i = firstGap; i < covered.size(); ++i) {
+        if (!covered[i]) continue;
+        size_t last = i;
+        while (last + 1 < covered.size() && covered[last + 1]) ++last;
+        result.push_back(distances[i] + "\t" + distances[last]);
+        i = last;
+    }
+    return result;
+}
+
+struct CoverageCase {
+    Args inputs;
+    const char* threshold;
+    double thresholdValue;
+};
+
+TEST(Coverage, RadiusAndStretchesAgreeWithTheSweep) {
+    const CoverageCase cases[] = {
+        {{}, "60", 60},
+        {{}, "63.1", 63.1},  // the value shown at 10 km itself is covered
+        {{"--band", "II", "--power", "5000", "--gain", "6"}, "54.5", 54.5},
+        // The curve of h1 400 m in band IV rises by about 47 dB just past 84 km.
+        {{"--tx-height", "400"}, "40", 40},
+        {{"--tx-height", "400"}, "1000", 1000},
+        {{"--tx-height", "400"}, "-1000", -1000},
+        {{"--gain", "1e300"}, "1e300", 1e300},  // Ereal shows INF
+    };
+    for (const CoverageCase& c : cases) {
+        const Args grid = {"--to", "150", "--step", "0.1"};
+        const CliRun coverage =
+            RunPolemerCli(Join(Join({"coverage", "--threshold", c.threshold}, grid), c.inputs));
+        const CliRun sweep = RunPolemerCli(Join(Join({"sweep", "--from", "1"}, grid), c.inputs));
+        ASSERT_EQ(sweep.status, 0) << c.threshold;
+        EXPECT_EQ(Lines(coverage.out), CoverageFromSweep(sweep.out, c.thresholdValue))
+            << c.threshold;
+        EXPECT_EQ(coverage.err, "");
+        EXPECT_EQ(coverage.status, 0);
+    }
+}
+
+TEST(Coverage, StretchAfterTheUpwardStep) {
+    const CliRun run =
+        RunPolemerCli({"coverage", "--threshold", "40", "--tx-height", "400", "--separator", ","});
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(Cells(lines[1])[0], "84,1");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Coverage, RadiusIsZeroWhenBelowTheThresholdAtOneKilometre) {
+    const CliRun run = RunPolemerCli({"coverage", "--threshold", "97", "--to", "20"});
+    EXPECT_EQ(run.out, "0\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Coverage, MessageAtOneKilometre) {
+    const CliRun invalid = RunPolemerCli({"coverage", "--threshold", "50", "--power", "-5"});
+    EXPECT_EQ(invalid.out, "неправильный\nввод данных\n");
+    EXPECT_EQ(invalid.status, 1);
+    const CliRun low = RunPolemerCli({"coverage", "--threshold", "50", "--terrain", "201"});
+    EXPECT_EQ(low.out, "мала высота подвеса\nпередающей антенны\n");
+    EXPECT_EQ(low.status, 1);
+}
+
+TEST(Coverage, FailedDistancesAreNotCoveredAndReported) {
+    // dh 0: results up to 10 km, a failure from 11 km on.
+    const CliRun run = RunPolemerCli(
+        {"coverage", "--threshold", "-1000", "--terrain", "0", "--to", "12", "--step", "1"});
+    EXPECT_EQ(run.out, "10\n");
+    const std::string failure = "\tInvalid floating point operation\n";
+    EXPECT_NE(run.err.find("\n11" + failure + "log10: SING error\n12" + failure), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.status, 3);
+}
+
+TEST(Coverage, UsageErrors) {
+    ExpectUsageErrors({
+        {{"coverage"}, "polemer-cli: coverage needs --threshold E"},
+        {{"coverage", "--to", "50"}, "polemer-cli: coverage needs --threshold E"},
+        {{"coverage", "--threshold", "x"}, "polemer-cli: --threshold needs a number, not 'x'"},
+        {{"coverage", "--threshold", "40,5"},
+         "polemer-cli: --threshold needs a number, not '40,5'"},
+        {{"coverage", "--threshold", "50", "--step", "0"},
+         "polemer-cli: --step must be greater than 0"},
+        {{"coverage", "--threshold", "50", "--to", "0,5", "--separator", ","},
+         "polemer-cli: --to must not be less than the first distance"},
+        {{"coverage", "--threshold", "50", "--step", "0,0001", "--separator", ","},
+         "polemer-cli: more than 1,000,000 distances; take a larger --step"},
+        {{"coverage", "--threshold", "50", "--from", "2"},
+         "polemer-cli: unknown option '--from' for coverage"},
+        {{"coverage", "--threshold", "50", "--distance", "2"},
+         "polemer-cli: unknown option '--distance' for coverage"},
+    });
+}
+
+}  // namespace
