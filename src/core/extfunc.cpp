@@ -11,8 +11,18 @@
 // ---------------------------------------------------------------------------
 // Failures
 
-EConvertError::EConvertError(std::string_view text)
-    : EFailure("'" + std::string(text) + "' is not a valid floating point value") {}
+namespace {
+std::string ConvertErrorMessage(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message.push_back('\'');
+    message.append(text);
+    message.append("' is not a valid floating point value");
+    return message;
+}
+}  // namespace
+
+EConvertError::EConvertError(std::string_view text) : EFailure(ConvertErrorMessage(text)) {}
 EInvalidOp::EInvalidOp() : EFailure("Invalid floating point operation") {}
 EZeroDivide::EZeroDivide() : EFailure("Floating point division by zero") {}
 EOverflow::EOverflow() : EFailure("Floating point overflow") {}
@@ -205,11 +215,41 @@ double TextToReal(std::string_view text) {
     while (i < n && text[i] == ' ') ++i;
     if (i != n) throw EConvertError(text);
 
+    const double zero = negative ? -0.0 : 0.0;
+    const int64_t scale0 = static_cast<int64_t>(exponent) - static_cast<int64_t>(fracDigits.size());
+
+    // Most texts have few digits: then the significand is exact in 64 bits, the
+    // power of ten is exact in extended precision, and one multiplication or
+    // division rounds the exact decimal once, correctly.
+    {
+        uint64_t significand = 0;
+        int count = 0;
+        for (std::string_view part : {intDigits, fracDigits}) {
+            for (char c : part) {
+                if (count == 0 && c == '0') continue;
+                if (++count > 19) break;
+                significand = significand * 10 + static_cast<uint64_t>(c - '0');
+            }
+        }
+        if (count == 0) return zero;
+        if (count <= 19 && scale0 >= -27 && scale0 <= 27) {
+            static constexpr auto kExactPowers = [] {
+                std::array<long double, 28> p{};
+                p[0] = 1;
+                for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+                return p;
+            }();
+            long double v = static_cast<long double>(significand);
+            v = scale0 >= 0 ? v * kExactPowers[scale0] : v / kExactPowers[-scale0];
+            return ToDouble(Ext(negative ? -v : v));
+        }
+    }
+
     // The significant digits, without leading zeros and at most kKeptDigits of
     // them, and the power of ten of the last one kept.
     std::string digits;
     digits.reserve(std::min(intDigits.size() + fracDigits.size(), kKeptDigits + 1));
-    int64_t scale = static_cast<int64_t>(exponent) - static_cast<int64_t>(fracDigits.size());
+    int64_t scale = scale0;
     bool nonZeroDropped = false;
     for (std::string_view part : {intDigits, fracDigits}) {
         for (char c : part) {
@@ -233,8 +273,6 @@ double TextToReal(std::string_view text) {
         ++scale;
     }
 
-    const double zero = negative ? -0.0 : 0.0;
-    if (digits.empty()) return zero;
     const int64_t magnitude = static_cast<int64_t>(digits.size()) + scale;
     if (magnitude < kSmallestMagnitude) return zero;
     if (magnitude > kLargestMagnitude) throw EOverflow();

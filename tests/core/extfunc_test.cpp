@@ -157,6 +157,23 @@ TEST(TextToReal, LongTextsAreReadExactly) {
     EXPECT_EQ(TextToReal(midpoint + std::string(5000, '0') + "1"), 1.0);
 }
 
+TEST(TextToReal, ShortAndLongSpellingsOfANumberAgree) {
+    // Up to 19 digits within 10^27 take a short way; trailing zeros send the
+    // same number the long way. Both must round it alike.
+    uint64_t state = 99;
+    for (int round = 0; round < 20000; ++round) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const uint64_t digits = state >> (state % 40 + 1);
+        const int point = static_cast<int>((state >> 8) % 20);
+        std::string text = std::to_string(digits);
+        text.insert(text.size() > static_cast<size_t>(point) ? text.size() - point : 0, ".");
+        text += "e" + std::to_string(static_cast<int>((state >> 16) % 41) - 20);
+        std::string longer = text;
+        longer.insert(longer.find('e'), std::string(30, '0'));
+        ASSERT_EQ(TextToReal(text), TextToReal(longer)) << text;
+    }
+}
+
 TEST(TextToReal, AnyBytesGiveANumberOrAFailure) {
     // A few thousand pseudo-random byte strings from a small alphabet of the
     // grammar's own characters and some that are not.
