@@ -44,7 +44,8 @@ constexpr std::string_view kUsage =
     "feeder: the feeder loss, dB, at the centre frequency of the band.\n"
     "  --band T          band I, II, III, IV or V (default IV)\n"
     "  --length T        feeder length, m (default 0)\n"
-    "  --attenuation T   catalogue attenuation of the cable, dB/m (default 0.01)\n"
+    "  --attenuation T   catalogue attenuation of the cable, dB/m (default 0.01,\n"
+    "                    written with the separator in force)\n"
     "  --at-frequency T  frequency of that attenuation, MHz (default 100)\n"
     "\n"
     "sweep: one tab-separated row per distance R = from + i*step up to --to\n"
@@ -53,7 +54,9 @@ constexpr std::string_view kUsage =
     "\n"
     "coverage: the radius, km, out to which the real field strength stays at least\n"
     "E dB(uV/m) on the grid from 1 km (defaults --to 1000, --step 0.1), then each\n"
-    "farther stretch FROM<tab>TO where it comes back.\n"
+    "farther stretch FROM<tab>TO where it comes back. A distance where an arithmetic\n"
+    "failure leaves the calculation counts as not covered and is written to stderr\n"
+    "as DISTANCE<tab>MESSAGE.\n"
     "\n"
     "--separator C       the decimal separator, one character (default: from the\n"
     "                    locale in LC_ALL, LC_NUMERIC or LANG, else '.')\n"
@@ -135,9 +138,8 @@ std::optional<ResultNumbers> ReadResultNumbers(std::string_view text) {
 
 // One calculation at one distance, as the window would show it.
 struct Outcome {
-    std::string text;                      // the result text or a message; empty after a failure
-    std::string failure;                   // the message of a failure that left the calculation
-    std::optional<ResultNumbers> numbers;  // views into text, for results
+    std::string text;     // the result text or a message; empty after a failure
+    std::string failure;  // the message of a failure that left the calculation
 };
 
 Outcome Calculate(const FieldStrengthInputs& in) {
@@ -147,9 +149,7 @@ Outcome Calculate(const FieldStrengthInputs& in) {
         outcome.text = CalculateFieldStrength(in, frequencyMHz);
     } catch (const EFailure& failure) {
         outcome.failure = failure.what();
-        return outcome;
     }
-    outcome.numbers = ReadResultNumbers(outcome.text);
     return outcome;
 }
 
@@ -251,9 +251,10 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& /*err*/) {
     for (size_t i = 0; i < grid.Rows(); ++i) {
         in.distance = RealToText(grid.At(i));
         const Outcome outcome = Calculate(in);
+        const std::optional<ResultNumbers> numbers = ReadResultNumbers(outcome.text);
         line = in.distance;
-        if (outcome.numbers) {
-            for (const std::string_view number : *outcome.numbers) {
+        if (numbers) {
+            for (const std::string_view number : *numbers) {
                 line += '\t';
                 line += number;
             }
@@ -294,13 +295,14 @@ int RunCoverage(const Options& options, std::ostream& out, std::ostream& err) {
         const double R = grid.At(i);
         in.distance = RealToText(R);
         const Outcome outcome = Calculate(in);
+        const std::optional<ResultNumbers> numbers = ReadResultNumbers(outcome.text);
         bool covered = false;
         if (!outcome.failure.empty()) {
             // A distance whose field strength cannot be told is not covered.
             err << in.distance << '\t' << outcome.failure << '\n';
             anyFailure = true;
-        } else if (outcome.numbers) {
-            covered = ShownValue((*outcome.numbers)[2]) >= *threshold;
+        } else if (numbers) {
+            covered = ShownValue((*numbers)[2]) >= *threshold;
         } else if (i == 0) {
             out << outcome.text << '\n';
             return kExitMessage;

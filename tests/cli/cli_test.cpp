@@ -89,6 +89,23 @@ TEST(Field, FailureAfterTheReadingLeavesWithThree) {
               "sqrt: DOMAIN error\nInvalid floating point operation\n", 3);
 }
 
+TEST(Field, NoTypedTextCrashesIt) {
+    const char* const options[] = {"--band",        "--distance",  "--tx-height", "--rx-height",
+                                   "--terrain",     "--density",   "--power",     "--gain",
+                                   "--feeder-loss", "--locations", "--time"};
+    const char* const texts[] = {"1e308", "-1e308", "1e-320", "4e9", "-9.3e18", "1e19",
+                                 "0",     "-0",     ".",      "",    "\t1",     "1e400"};
+    for (const char* option : options) {
+        for (const char* text : texts) {
+            const CliRun run = RunPolemerCli({"field", "--terrain", "0", option, text});
+            const std::string described = std::string(option) + " '" + text + "'";
+            EXPECT_TRUE(run.status == 0 || run.status == 1 || run.status == 3) << described;
+            // An arithmetic failure writes nothing to stdout; results and messages do.
+            EXPECT_EQ(run.out.empty(), run.status == 3) << described;
+        }
+    }
+}
+
 TEST(Field, SeparatorComesFromTheLocaleWhenNotGiven) {
     const std::string comma = ResultText("54", "-10", "63,1", "76,9");
     const std::string point = ResultText("54", "-10", "63.1", "76.9");
