@@ -1,0 +1,53 @@
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLocale>
+
+#include "apptest.h"
+
+namespace {
+
+TEST(DecimalSeparator, IsTheFirstCharacterOfTheLocalesDecimalSymbol) {
+    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::Russian, QLocale::Russia)), ",");
+    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::German, QLocale::Germany)), ",");
+    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::English, QLocale::UnitedStates)), ".");
+    EXPECT_EQ(DecimalSeparatorOf(QLocale::c()), ".");
+    EXPECT_EQ(DecimalSeparatorOf(QLocale(QLocale::Arabic, QLocale::Egypt)),
+              QLocale(QLocale::Arabic, QLocale::Egypt).decimalPoint().toStdString());
+}
+
+TEST(DecimalSeparator, IsReadAgainWhenTheLocaleChanges) {
+    SetDecimalSeparator("#");
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    EXPECT_EQ(DecimalSeparator(), DecimalSeparatorOf(QLocale::system()));
+    SetDecimalSeparator(",");
+}
+
+// The built-in texts "37,5" and "0,01" follow the separator in force when the
+// windows are created, so that under any settings they can be read.
+class BuiltInTextsTest : public AppTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::string Separator() const override { return GetParam(); }
+};
+
+TEST_P(BuiltInTextsTest, AreWrittenWithTheSeparatorInForce) {
+    const QString sep = GetParam();
+    EXPECT_EQ(GenForm->ComboBox1->itemText(1), "37" + sep + "5");
+    EXPECT_EQ(AttFidForm->Edit3->text(), "0" + sep + "01");
+
+    Start();
+    GenForm->ComboBox1->setCurrentIndex(1);
+    EXPECT_TRUE(Results().startsWith("Результаты расчета:"));
+    AttFidForm->Edit2->setText("50");
+    AttFidForm->show();
+    EXPECT_EQ(GenForm->Edit6->text(), "1" + sep + "2");
+    AttFidForm->hide();
+    EXPECT_TRUE(reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, BuiltInTextsTest, ::testing::Values(",", "."),
+                         [](const auto& info) {
+                             return std::string(*info.param == ',' ? "Comma" : "Point");
+                         });
+
+}  // namespace

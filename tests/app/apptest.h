@@ -1,0 +1,89 @@
+// The four windows as the program creates them, with the reports recorded.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "about.h"
+#include "application.h"
+#include "attfid.h"
+#include "bldns.h"
+#include "extfunc.h"
+#include "mainform.h"
+#include "reports.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline const QString kDefaultResults = QStringLiteral(
+    "Результаты расчета:\n\nRпрям.вид. = 54 км\n\nPэфф. = -10 дБкВт\n\n"
+    "Eреальн. = 63,1 дБмкВ/м\n\nEсвоб. = 76,9 дБмкВ/м");
+inline const QString kInvalidInput = QStringLiteral("неправильный\nввод данных");
+inline const QString kSentinel = QStringLiteral("not recalculated");
+
+struct Report {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+class AppTest : public ::testing::Test {
+  protected:
+    // Russian settings, unless a test says otherwise before the windows exist.
+    virtual std::string Separator() const { return ","; }
+
+    void SetUp() override {
+        SetDecimalSeparator(Separator());
+        saved_ = ShowMessageBox;
+        ShowMessageBox = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
+            reports.push_back({icon, title, text});
+        };
+        CreateWindows();
+    }
+
+    void TearDown() override {
+        DestroyWindows();
+        ShowMessageBox = saved_;
+        SetDecimalSeparator(",");
+    }
+
+    // Shows the main window, which gives the first results.
+    static void Start() { GenForm->show(); }
+
+    static QString Results() { return GenForm->Label6->text(); }
+
+    // Marks the results label, so that a test sees whether a recalculation came.
+    static void MarkResults() { GenForm->Label6->setText(kSentinel); }
+
+    // Opens a dialog through the main window's handler and runs actions inside
+    // its modal loop; the actions close it. A dialog left open fails the test
+    // instead of hanging it.
+    static void WhileOpen(const std::function<void()>& open, QDialog* dialog,
+                          const std::function<void()>& actions) {
+        QTimer::singleShot(0, dialog, actions);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, dialog, [dialog] {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog->done(QDialog::Rejected);
+        });
+        guard.start(10000);
+        open();
+        EXPECT_FALSE(dialog->isVisible());
+    }
+
+    std::vector<Report> reports;
+
+  private:
+    MessageBoxShower saved_;
+};
