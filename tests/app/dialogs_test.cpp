@@ -128,6 +128,10 @@ struct FeederFailure {
     const char* edit6;  // "" when Edit6 keeps its text
 };
 
+void PrintTo(const FeederFailure& f, std::ostream* os) {
+    *os << f.atFrequency << " MHz";
+}
+
 class FeederFailureTest : public AppTest, public ::testing::WithParamInterface<FeederFailure> {};
 
 TEST_P(FeederFailureTest, IsReportedThroughTheInjectedReport) {

@@ -48,6 +48,10 @@ TEST_F(MainFormTest, StartsWithTheDefaultsAndGivesTheFirstResultsWhenShown) {
         EXPECT_EQ(w->isEnabled(), f.enabled);
     }
     EXPECT_EQ(GenForm->windowTitle(), "Полемер");
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{GenForm, BlDnsForm, AttFidForm, AboutBox})
+        EXPECT_FALSE(window->windowIcon().pixmap(32).isNull())
+            << window->objectName().toStdString();
     EXPECT_EQ(GenForm->mnuAbout->text(), "&О программе");
     EXPECT_EQ(GenForm->menuBar()->actions().value(0), GenForm->mnuAbout);
     EXPECT_EQ(GenForm->pos(), QPoint(233, 83));
@@ -101,6 +105,14 @@ TEST_F(MainFormTest, RecalculatesAtEveryKeystroke) {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, "10");
     EXPECT_EQ(Results(), kDefaultResults);
+
+    // The lists only suggest: a typed height stays as typed, not completed to "20".
+    GenForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(GenForm));
+    GenForm->ComboBox1->setFocus();
+    Retype(GenForm->ComboBox1->lineEdit(), "2");
+    EXPECT_EQ(GenForm->ComboBox1->currentText(), "2");
+    GenForm->ComboBox1->setEditText("100");
 
     // A typed band outside the list is band I's frequency, without a message.
     QLineEdit* band = GenForm->ComboBox4->lineEdit();
