@@ -1,0 +1,37 @@
+// Three arbitrary texts and a band: a loss, "ошибка", or a declared failure.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "extfunc.h"
+#include "feederloss.h"
+#include "fieldstrength.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    static const char* bands[] = {"I", "II", "III", "IV", "V", "?"};
+    const double frequency = data[0] % 7 == 6 ? 0 : BandFrequency(bands[data[0] % 6]);
+    FeederLossInputs in;
+    std::string* fields[] = {&in.length, &in.attenuation, &in.atFrequency};
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    size_t start = 0;
+    for (std::string* field : fields) {
+        if (start > input.size()) break;
+        const size_t end = std::min(input.find('\n', start), input.size());
+        *field = input.substr(start, end - start);
+        start = end + 1;
+    }
+    SetDecimalSeparator(size % 2 ? "," : ".");
+    SetMathErrorReport([](const char*, const char*) {});
+    try {
+        const std::string text = CalculateFeederLoss(in, frequency);
+        if (text != kFeederErrorMessage) {
+            // Anything else is a number as RealToText writes it.
+            if (text != "NAN" && text != "INF" && text != "-INF") (void)TextToReal(text);
+        }
+    } catch (const EInvalidOp&) {
+    } catch (const EZeroDivide&) {
+    } catch (const EOverflow&) {
+    }
+    return 0;
+}

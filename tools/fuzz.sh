@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for FUZZ_SECONDS (30 by
+# default) from its seed corpus; fails on any finding.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-30}
+
+if [ ! -f build-fuzz/CMakeCache.txt ]; then
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLEMER_FUZZ=ON >/dev/null
+fi
+cmake --build build-fuzz -j"$(nproc)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for target in text_to_real real_to_text field_strength feeder_loss; do
+    mkdir -p "$work/$target"
+    cp fuzz/corpus/$target/* "$work/$target/"
+    echo "== fuzz_$target for ${seconds}s"
+    if ! build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -print_final_stats=0 \
+            -artifact_prefix="$work/" "$work/$target" > "$work/$target.log" 2>&1; then
+        tail -n 40 "$work/$target.log"
+        for crash in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+            [ -f "$crash" ] && { echo "input:"; od -c "$crash" | head -n 20; }
+        done
+        status=1
+    else
+        grep -E "^#[0-9]+ +DONE" "$work/$target.log" || tail -n 2 "$work/$target.log"
+    fi
+done
+exit $status
