@@ -12,7 +12,7 @@ TAboutBox* AboutBox = nullptr;
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setupUi(this);
     MakeFixedDialog(*this);
-    for (QLabel* label : {ProductName, Version, Copyright, Contact, Comments}) FitLabel(*label);
+    for (QLabel* label : {ProductName, Version, Credit, Contact, Comments}) FitLabel(*label);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
 
