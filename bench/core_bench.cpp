@@ -23,6 +23,9 @@ std::vector<FieldStrengthInputs> RealisticInputs() {
     const char* terrains[] = {"15", "50", "110", "275"};
     const char* percents[] = {"10", "50", "90", "99", "70"};
     const char* densities[] = {"0", "5", "20", "45"};
+    const char* powers[] = {"50000", "1000"};
+    const char* losses[] = {"0", "1.5", "1.5"};
+    const char* gains[] = {"0", "6", "6", "6"};
     std::vector<FieldStrengthInputs> sets;
     for (int i = 0; i < 64; ++i) {
         FieldStrengthInputs in;
@@ -34,9 +37,9 @@ std::vector<FieldStrengthInputs> RealisticInputs() {
         in.locations = percents[i % 5];
         in.time = percents[(i / 2) % 5];
         in.density = densities[(i / 7) % 4];
-        in.power = i % 2 ? "1000" : "50000";
-        in.feederLoss = i % 3 ? "1.5" : "0";
-        in.gain = i % 4 ? "6" : "0";
+        in.power = powers[i % 2];
+        in.feederLoss = losses[i % 3];
+        in.gain = gains[i % 4];
         sets.push_back(in);
     }
     return sets;

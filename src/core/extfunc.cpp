@@ -31,65 +31,18 @@ EOverflow::EOverflow() : EFailure("Floating point overflow") {}
 // Checked arithmetic
 
 namespace {
-
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
-
-// A finite result of finite operands that comes out infinite has overflowed.
-Ext Checked(long double result, long double a, long double b) {
-    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) throw EOverflow();
-    return Ext(result);
-}
-
-void RequireOrdered(Ext a, Ext b) {
-    if (std::isnan(a.value()) || std::isnan(b.value())) throw EInvalidOp();
-}
-
 }  // namespace
 
-Ext operator+(Ext a, Ext b) {
-    const long double x = a.value(), y = b.value();
-    if (std::isinf(x) && std::isinf(y) && std::signbit(x) != std::signbit(y)) throw EInvalidOp();
-    return Checked(x + y, x, y);
+void extdetail::ThrowInvalidOp() {
+    throw EInvalidOp();
 }
-
-Ext operator-(Ext a, Ext b) {
-    const long double x = a.value(), y = b.value();
-    if (std::isinf(x) && std::isinf(y) && std::signbit(x) == std::signbit(y)) throw EInvalidOp();
-    return Checked(x - y, x, y);
+void extdetail::ThrowZeroDivide() {
+    throw EZeroDivide();
 }
-
-Ext operator*(Ext a, Ext b) {
-    const long double x = a.value(), y = b.value();
-    if ((x == 0 && std::isinf(y)) || (std::isinf(x) && y == 0)) throw EInvalidOp();
-    return Checked(x * y, x, y);
-}
-
-Ext operator/(Ext a, Ext b) {
-    const long double x = a.value(), y = b.value();
-    if (std::isnan(x) || std::isnan(y)) return Ext(x / y);
-    if ((x == 0 && y == 0) || (std::isinf(x) && std::isinf(y))) throw EInvalidOp();
-    if (y == 0 && std::isfinite(x)) throw EZeroDivide();
-    return Checked(x / y, x, y);
-}
-
-bool operator<(Ext a, Ext b) {
-    return RequireOrdered(a, b), a.value() < b.value();
-}
-bool operator<=(Ext a, Ext b) {
-    return RequireOrdered(a, b), a.value() <= b.value();
-}
-bool operator>(Ext a, Ext b) {
-    return RequireOrdered(a, b), a.value() > b.value();
-}
-bool operator>=(Ext a, Ext b) {
-    return RequireOrdered(a, b), a.value() >= b.value();
-}
-bool operator==(Ext a, Ext b) {
-    return RequireOrdered(a, b), a.value() == b.value();
-}
-bool operator!=(Ext a, Ext b) {
-    return RequireOrdered(a, b), a.value() != b.value();
+void extdetail::ThrowOverflow() {
+    throw EOverflow();
 }
 
 double ToDouble(Ext x) {
@@ -98,8 +51,6 @@ double ToDouble(Ext x) {
     if (std::isinf(d) && !std::isinf(v)) throw EOverflow();
     return d;
 }
-
-Real::Real(Ext v) : v_(ToDouble(v)) {}
 
 // ---------------------------------------------------------------------------
 // The decimal separator
@@ -330,7 +281,7 @@ double RoundToTenth(double x) {
 
     if (d == 1) {
         // 10x is exact in the 64-bit significand, so the tie is the double's own.
-        const long double tenths = std::nearbyint(static_cast<long double>(x) * 10);
+        const long double tenths = std::rint(static_cast<long double>(x) * 10);
         const auto m = static_cast<int64_t>(tenths);
         return static_cast<double>(static_cast<long double>(m) / 10);
     }
@@ -345,7 +296,7 @@ double RoundToTenth(double x) {
         return p;
     }();
     const auto m =
-        static_cast<int64_t>(std::nearbyint(static_cast<long double>(x) * kInversePowers[-d]));
+        static_cast<int64_t>(std::rint(static_cast<long double>(x) * kInversePowers[-d]));
     return static_cast<double>(static_cast<long double>(m) * kPowers[-d]);
 }
 

@@ -7,6 +7,7 @@
 // explicit checks in the two value types below, never hardware traps.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -73,16 +74,81 @@ class Ext {
     long double v_ = 0;
 };
 
-Ext operator+(Ext a, Ext b);
-Ext operator-(Ext a, Ext b);
-Ext operator*(Ext a, Ext b);
-Ext operator/(Ext a, Ext b);
-bool operator<(Ext a, Ext b);
-bool operator<=(Ext a, Ext b);
-bool operator>(Ext a, Ext b);
-bool operator>=(Ext a, Ext b);
-bool operator==(Ext a, Ext b);
-bool operator!=(Ext a, Ext b);
+namespace extdetail {
+[[noreturn]] void ThrowInvalidOp();
+[[noreturn]] void ThrowZeroDivide();
+[[noreturn]] void ThrowOverflow();
+
+inline bool IsNaN(long double v) {
+    return std::isnan(v);
+}
+inline bool IsInf(long double v) {
+    return std::isinf(v);
+}
+inline bool IsFinite(long double v) {
+    return std::isfinite(v);
+}
+
+// A finite result of finite operands that comes out infinite has overflowed.
+inline Ext Checked(long double result, long double a, long double b) {
+    if (IsInf(result) && IsFinite(a) && IsFinite(b)) ThrowOverflow();
+    return Ext(result);
+}
+
+inline void RequireOrdered(Ext a, Ext b) {
+    if (IsNaN(a.value()) || IsNaN(b.value())) ThrowInvalidOp();
+}
+}  // namespace extdetail
+
+inline Ext operator+(Ext a, Ext b) {
+    const long double x = a.value(), y = b.value();
+    if (extdetail::IsInf(x) && extdetail::IsInf(y) && (x > 0) != (y > 0))
+        extdetail::ThrowInvalidOp();
+    return extdetail::Checked(x + y, x, y);
+}
+
+inline Ext operator-(Ext a, Ext b) {
+    const long double x = a.value(), y = b.value();
+    if (extdetail::IsInf(x) && extdetail::IsInf(y) && (x > 0) == (y > 0))
+        extdetail::ThrowInvalidOp();
+    return extdetail::Checked(x - y, x, y);
+}
+
+inline Ext operator*(Ext a, Ext b) {
+    const long double x = a.value(), y = b.value();
+    if ((x == 0 && extdetail::IsInf(y)) || (extdetail::IsInf(x) && y == 0))
+        extdetail::ThrowInvalidOp();
+    return extdetail::Checked(x * y, x, y);
+}
+
+inline Ext operator/(Ext a, Ext b) {
+    const long double x = a.value(), y = b.value();
+    if (extdetail::IsNaN(x) || extdetail::IsNaN(y)) return Ext(x / y);
+    if ((x == 0 && y == 0) || (extdetail::IsInf(x) && extdetail::IsInf(y)))
+        extdetail::ThrowInvalidOp();
+    if (y == 0 && extdetail::IsFinite(x)) extdetail::ThrowZeroDivide();
+    return extdetail::Checked(x / y, x, y);
+}
+
+// Every comparison fails on a NaN.
+inline bool operator<(Ext a, Ext b) {
+    return extdetail::RequireOrdered(a, b), a.value() < b.value();
+}
+inline bool operator<=(Ext a, Ext b) {
+    return extdetail::RequireOrdered(a, b), a.value() <= b.value();
+}
+inline bool operator>(Ext a, Ext b) {
+    return extdetail::RequireOrdered(a, b), a.value() > b.value();
+}
+inline bool operator>=(Ext a, Ext b) {
+    return extdetail::RequireOrdered(a, b), a.value() >= b.value();
+}
+inline bool operator==(Ext a, Ext b) {
+    return extdetail::RequireOrdered(a, b), a.value() == b.value();
+}
+inline bool operator!=(Ext a, Ext b) {
+    return extdetail::RequireOrdered(a, b), a.value() != b.value();
+}
 
 // A double of the calculation. Storing an extended value into it rounds to
 // double and fails with EOverflow when a finite value becomes infinite; its
@@ -92,7 +158,9 @@ class Real {
     constexpr Real() = default;
     constexpr Real(int v) : v_(v) {}
     constexpr Real(double v) : v_(v) {}
-    Real(Ext v);  // rounds to double, checked
+    Real(Ext v) : v_(static_cast<double>(v.value())) {  // rounds to double, checked
+        if (extdetail::IsInf(v_) && extdetail::IsFinite(v.value())) extdetail::ThrowOverflow();
+    }
 
     constexpr double value() const { return v_; }
     constexpr operator Ext() const { return Ext(v_); }
