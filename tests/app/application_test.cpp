@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLocale>
@@ -21,6 +23,24 @@ TEST(DecimalSeparator, IsReadAgainWhenTheLocaleChanges) {
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
     EXPECT_EQ(DecimalSeparator(), DecimalSeparatorOf(QLocale::system()));
     SetDecimalSeparator(",");
+}
+
+TEST(MessageBox, IsModalForTheProgramWithItsIconTitleTextAndOneOk) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->windowTitle(), "polemer");
+        EXPECT_EQ(box->text(), "sqrt: DOMAIN error");
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+        ASSERT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+        box->buttons().front()->click();
+    });
+    ShowModalMessageBox(QMessageBox::Critical, "polemer", "sqrt: DOMAIN error");
+    EXPECT_TRUE(seen);
 }
 
 // The built-in texts "37,5" and "0,01" follow the separator in force when the

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -236,6 +237,25 @@ TEST_F(MainFormTest, EveryInputCarriesTheNameOfItsLabel) {
         }
         EXPECT_GT(inputs, 0);
     }
+}
+
+TEST_F(MainFormTest, ExactValuePickedFromTheListTakesTheFocus) {
+    Start();
+    GenForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(GenForm));
+    QComboBox* box = GenForm->ComboBox3;
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QRect item = list->visualRect(box->model()->index(4, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    for (int i = 0; i < 100 && list->isVisible(); ++i) QTest::qWait(10);
+    ASSERT_FALSE(list->isVisible());
+    QTest::qWait(20);  // the list hands the focus back after it hid
+    EXPECT_EQ(box->currentText(), "точное значение");
+    EXPECT_TRUE(GenForm->Edit8->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), GenForm->Edit8);
 }
 
 }  // namespace
