@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds in Release (build-bench/) and prints one table of figures, each with
+# its ratio to the baseline measured in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+if [ ! -f build-bench/CMakeCache.txt ]; then
+    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPOLEMER_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build build-bench -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+
+# Google Benchmark figures as "name<TAB>nanoseconds", medians of 5 repetitions.
+gbench() {
+    "$@" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+         --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 ~ /_median"?$/ {
+            name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+            unit = $5; gsub(/"/, "", unit)
+            scale = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1
+            printf "%s\t%.1f\n", name, $4 * scale
+        }' >> "$results"
+    true
+}
+gbench build-bench/bench/core_bench
+gbench build-bench/bench/cli_bench
+[ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
+
+# Whole processes: the median wall time of 7 runs, in nanoseconds.
+process_median() {
+    local name=$1; shift
+    local times=()
+    for _ in 1 2 3 4 5 6 7; do
+        local start end
+        start=$(date +%s%N)
+        "$@" >/dev/null 2>&1 || true
+        end=$(date +%s%N)
+        times+=($((end - start)))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | sed -n 4p | awk -v n="$name" '{ printf "%s\t%.1f\n", n, $1 }' >> "$results"
+}
+process_median Process_Sweep100k build-bench/src/cli/polemer-cli sweep --separator . --to 100000
+if [ -x build-bench/bench/startup_polemer ] && [ -x build-bench/bench/startup_minimal ]; then
+    process_median Process_StartupToFirstResults build-bench/bench/startup_polemer
+    process_median Process_StartupMinimalQtWindow build-bench/bench/startup_minimal
+fi
+
+# name, baseline, goal for the ratio (empty: none)
+pairs="Calculation_Defaults Baseline_Defaults 3
+Calculation_Rotating64 Baseline_Rotating64 3
+TextToReal FromChars -
+RealToText ToChars -
+Sweep100k Baseline_Sweep100k -
+Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3"
+
+printf '%-34s %14s   %-30s %8s %6s\n' "figure" "time" "baseline" "ratio" "goal"
+while read -r name base goal; do
+    t=$(awk -F'\t' -v k="BM_$name" -v p="$name" '$1 == k || $1 == p { print $2 }' "$results")
+    b=$(awk -F'\t' -v k="BM_$base" -v p="$base" '$1 == k || $1 == p { print $2 }' "$results")
+    [ -n "$t" ] && [ -n "$b" ] || continue
+    awk -v n="$name" -v t="$t" -v bn="$base" -v b="$b" -v g="$goal" 'BEGIN {
+        unit = t >= 1e6 ? "ms" : t >= 1e3 ? "us" : "ns"; div = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1
+        printf "%-34s %11.2f %s   %-30s %7.2fx %6s\n", n, t / div, unit, bn, t / b, g == "-" ? "" : "<=" g "x"
+    }'
+done <<< "$pairs"
+# Figures without a baseline of their own.
+for name in Process_Sweep100k Keystroke; do
+    t=$(awk -F'\t' -v k="BM_$name" -v p="$name" '$1 == k || $1 == p { print $2 }' "$results")
+    [ -n "$t" ] && awk -v n="$name" -v t="$t" 'BEGIN {
+        unit = t >= 1e6 ? "ms" : t >= 1e3 ? "us" : "ns"; div = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1
+        printf "%-34s %11.2f %s\n", n, t / div, unit }'
+done
