@@ -13,6 +13,7 @@
 #include "extfunc.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
+#include "polemer_version.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr std::string_view kUsage =
     "  polemer-cli coverage --threshold E [field options except --distance] [--to KM]\n"
     "                       [--step KM]\n"
     "  polemer-cli --help\n"
+    "  polemer-cli --version\n"
     "\n"
     "field: the field strength at the reception point.\n"
     "  --band T          band I, II, III, IV or V (default IV)\n"
@@ -60,6 +62,7 @@ constexpr std::string_view kUsage =
     "\n"
     "--separator C       the decimal separator, one character (default: from the\n"
     "                    locale in LC_ALL, LC_NUMERIC or LANG, else '.')\n"
+    "--version           the version of polemer-cli\n"
     "\n"
     "Every T is taken exactly as typed into the window, written with the decimal\n"
     "separator in force; when an option is repeated, the last one counts.\n"
@@ -414,6 +417,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (args.empty()) throw UsageError{"no command given"};
         if (args[0] == "--help") {
             out << kUsage;
+            return kExitResults;
+        }
+        if (args[0] == "--version") {
+            out << "polemer-cli " POLEMER_VERSION "\n";
             return kExitResults;
         }
         const auto& commands = Commands();

@@ -181,6 +181,12 @@ TEST(Usage, HelpGoesToStdout) {
     }
 }
 
+TEST(Usage, VersionIsTheOneOfTheProject) {
+    // PROJECT_VERSION comes straight from project() in the top-level CMakeLists.txt.
+    ExpectRun(RunPolemerCli({"--version"}), "polemer-cli " POLEMER_PROJECT_VERSION "\n", "", 0);
+    EXPECT_NE(RunPolemerCli({"--help"}).out.find("\n  polemer-cli --version\n"), std::string::npos);
+}
+
 struct UsageCase {
     Args args;
     const char* message;  // the first line on stderr
