@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks a `cmake --install` into ROOT with the prefix /usr: the files where a
+# desktop and a package manager look for them, named by one application id,
+# and agreeing with each other and with the version of the build.
+#   layout.sh ROOT VERSION APP_ID WITH_APP(ON|OFF)
+set -uo pipefail
+root=$1 version=$2 id=$3 with_app=$4
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+expected=(/usr/bin/polemer-cli /usr/share/man/man1/polemer-cli.1)
+if [ "$with_app" = ON ]; then
+    expected+=(/usr/bin/polemer
+               "/usr/share/applications/$id.desktop"
+               "/usr/share/icons/hicolor/scalable/apps/$id.svg"
+               "/usr/share/metainfo/$id.metainfo.xml")
+fi
+installed=$(cd "$root" && find . ! -type d | sed 's|^\.||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [ "$installed" != "$wanted" ]; then
+    fail "installed files differ from the layout (< installed, > wanted):"
+    diff <(echo "$installed") <(echo "$wanted")
+fi
+
+for program in polemer-cli polemer; do
+    binary=$root/usr/bin/$program
+    [ -e "$binary" ] || continue
+    [ -x "$binary" ] || fail "$program is not executable"
+    # An installed program must not look for libraries in the build tree.
+    if command -v readelf >/dev/null && readelf -d "$binary" | grep -qE 'R(UN)?PATH'; then
+        fail "$program keeps an RPATH: $(readelf -d "$binary" | grep -E 'R(UN)?PATH')"
+    fi
+done
+
+said=$("$root/usr/bin/polemer-cli" --version)
+[ "$said" = "polemer-cli $version" ] || fail "polemer-cli --version says '$said', not 'polemer-cli $version'"
+
+page=$root/usr/share/man/man1/polemer-cli.1
+grep -q "^\.TH POLEMER-CLI 1 .*\"polemer $version\"" "$page" || fail "the manual page does not carry version $version"
+if command -v man >/dev/null; then
+    # As lintian renders a page: any warning of groff fails.
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+fi
+
+if [ "$with_app" = ON ]; then
+    entry=$root/usr/share/applications/$id.desktop
+    key() { grep -m1 "^$1=" "$entry" | cut -d= -f2-; }
+    [ "$(key Exec)" = polemer ] || fail "Exec is '$(key Exec)', not the installed polemer"
+    [ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)', not the application id $id"
+    [ "$(key Name)" = "Полемер" ] || fail "Name is '$(key Name)'"
+    [ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)'"
+
+    icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
+    grep -q '<svg ' "$icon" || fail "the icon is not an SVG drawing"
+
+    meta=$root/usr/share/metainfo/$id.metainfo.xml
+    grep -q "<id>$id</id>" "$meta" || fail "the metadata's id is not $id"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$meta" ||
+        fail "the metadata does not launch $id.desktop"
+    grep -q "<release version=\"$version\"" "$meta" || fail "the metadata's release is not $version"
+    ! grep -q '@' "$meta" || fail "the metadata keeps an unconfigured @VARIABLE@"
+fi
+
+[ "$failures" -eq 0 ] && echo "The installed layout is complete and consistent."
+exit $((failures > 0))
