@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev
-          libbenchmark-dev xvfb xauth fonts-liberation2 clang libclang-rt-14-dev)
+          libbenchmark-dev xvfb xauth fonts-liberation2 clang libclang-rt-14-dev
+          desktop-file-utils appstream dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do
