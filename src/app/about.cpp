@@ -6,11 +6,14 @@
 #include <QShowEvent>
 
 #include "formkit.h"
+#include "polemer_version.h"
 
 TAboutBox* AboutBox = nullptr;
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setupUi(this);
+    // The version of project(), the one that polemer-cli --version shows.
+    Version->setText(QStringLiteral("Version: " POLEMER_VERSION));
     MakeFixedDialog(*this);
     for (QLabel* label : {ProductName, Version, Credit, Contact, Comments}) FitLabel(*label);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
