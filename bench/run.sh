@@ -19,9 +19,12 @@ gbench() {
          --benchmark_format=csv 2>/dev/null |
         awk -F, '$1 ~ /_median"?$/ {
             name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+            # A figure timed by the benchmark itself is its real time.
+            time = name ~ /\/manual_time$/ ? $3 : $4
+            sub(/\/iterations:[0-9]+/, "", name); sub(/\/manual_time$/, "", name)
             unit = $5; gsub(/"/, "", unit)
             scale = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1
-            printf "%s\t%.1f\n", name, $4 * scale
+            printf "%s\t%.1f\n", name, time * scale
         }' >> "$results"
     true
 }
