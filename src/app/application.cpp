@@ -36,6 +36,8 @@ static void InitResources() {
 void InitApplication(QApplication& app) {
     InitResources();
     QApplication::setApplicationDisplayName(QStringLiteral("Полемер"));
+    // Ties the windows to the installed desktop entry (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.polemer.Polemer"));
     // A compact sans at 8 points keeps every caption inside the stored positions.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(8);

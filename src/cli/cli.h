@@ -9,7 +9,7 @@
 
 // Exit statuses of the tool.
 enum ExitStatus : int {
-    kExitResults = 0,     // results (a feeder loss, "NAN" included), or --help
+    kExitResults = 0,     // results (a feeder loss, "NAN" included), --help or --version
     kExitMessage = 1,     // the calculation answered with one of its messages
     kExitUsage = 2,       // the command line could not be used
     kExitArithmetic = 3,  // an arithmetic failure left the calculation
