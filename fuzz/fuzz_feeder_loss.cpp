@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fields.h"
+
 #include "extfunc.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
@@ -14,13 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FeederLossInputs in;
     std::string* fields[] = {&in.length, &in.attenuation, &in.atFrequency};
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    size_t start = 0;
-    for (std::string* field : fields) {
-        if (start > input.size()) break;
-        const size_t end = std::min(input.find('\n', start), input.size());
-        *field = input.substr(start, end - start);
-        start = end + 1;
-    }
+    SplitIntoFields(input, fields);
     SetDecimalSeparator(size % 2 ? "," : ".");
     SetMathErrorReport([](const char*, const char*) {});
     try {

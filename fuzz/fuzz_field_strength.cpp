@@ -4,22 +4,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "fields.h"
+
 #include "fieldstrength.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The texts are separated by line feeds; missing ones keep their defaults.
     FieldStrengthInputs in;
     std::string* fields[] = {&in.band,      &in.power,    &in.feederLoss, &in.gain,
                              &in.terrain,   &in.txHeight, &in.rxHeight,   &in.distance,
                              &in.locations, &in.time,     &in.density};
     const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    for (std::string* field : fields) {
-        if (start > input.size()) break;
-        const size_t end = std::min(input.find('\n', start), input.size());
-        *field = input.substr(start, end - start);
-        start = end + 1;
-    }
+    SplitIntoFields(input, fields);
     SetDecimalSeparator(size % 2 ? "," : ".");
     SetMathErrorReport([](const char*, const char*) {});
     double frequency = -1;

@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 CliRun RunPolemerCli(const std::vector<std::string>& args,
@@ -96,4 +100,38 @@ std::vector<std::string> Cells(const std::string& line) {
         if (end == std::string::npos) return cells;
         start = end + 1;
     }
+}
+
+std::vector<Example> CommandExamples(const std::string& text, const BlockMarker& marker) {
+    std::vector<Example> examples;
+    bool inBlock = false;
+    for (const std::string& line : Lines(text)) {
+        if (const std::optional<bool> opens = marker(line)) {
+            inBlock = *opens;
+        } else if (inBlock && line.starts_with("$ polemer-cli ")) {
+            Example example;
+            std::istringstream words(line.substr(14));
+            for (std::string word; words >> word;) example.args.push_back(word);
+            examples.push_back(example);
+        } else if (inBlock && !examples.empty()) {
+            examples.back().out += line + "\n";
+        }
+    }
+    return examples;
+}
+
+void ExpectExamplesGiveTheirOutput(const std::vector<Example>& examples) {
+    for (const Example& example : examples) {
+        const CliRun run = RunPolemerCli(example.args);
+        EXPECT_EQ(run.out, example.out) << example.args[0];
+        EXPECT_EQ(run.err, "") << example.args[0];
+        EXPECT_EQ(run.status, 0) << example.args[0];
+    }
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    return buffer.str();
 }

@@ -1,6 +1,8 @@
 // Runs the built polemer-cli as a separate process and captures what it says.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,3 +22,23 @@ std::vector<std::string> Lines(const std::string& text);
 
 // The cells of a tab-separated line.
 std::vector<std::string> Cells(const std::string& line);
+
+// A command of a documented example and the output shown under it.
+struct Example {
+    std::vector<std::string> args;  // the words after "$ polemer-cli "
+    std::string out;
+};
+
+// Tells, for a line of a document, whether it opens (true) or closes (false) a
+// block of examples; nothing for any other line.
+using BlockMarker = std::function<std::optional<bool>(const std::string& line)>;
+
+// Each "$ polemer-cli ..." line inside a block, with the lines after it up to
+// the next command or the end of the block.
+std::vector<Example> CommandExamples(const std::string& text, const BlockMarker& marker);
+
+// Runs each example and expects its output, no diagnostics and exit status 0.
+void ExpectExamplesGiveTheirOutput(const std::vector<Example>& examples);
+
+// The whole text of a file.
+std::string FileText(const std::string& path);

@@ -2,10 +2,8 @@
 // output shown, and it describes every command and option that --help lists.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,48 +14,18 @@ namespace {
 // The page's source with the roff escape of the minus sign taken out, so that
 // options and commands read as they are typed.
 std::string ManPage() {
-    std::ifstream file(POLEMER_MANPAGE);
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    std::string page = buffer.str();
+    std::string page = FileText(POLEMER_MANPAGE);
     for (size_t pos = 0; (pos = page.find("\\-", pos)) != std::string::npos;) page.erase(pos, 1);
     return page;
 }
 
-struct Example {
-    std::vector<std::string> args;
-    std::string out;
-};
-
-// Each "$ polemer-cli ..." line of an .EX block, with the lines after it up to
-// the next command or the end of the block.
-std::vector<Example> ManPageExamples(const std::string& page) {
-    std::vector<Example> examples;
-    bool inBlock = false;
-    for (const std::string& line : Lines(page)) {
-        if (line == ".EX" || line == ".EE") {
-            inBlock = line == ".EX";
-        } else if (inBlock && line.starts_with("$ polemer-cli ")) {
-            Example example;
-            std::istringstream words(line.substr(14));
-            for (std::string word; words >> word;) example.args.push_back(word);
-            examples.push_back(example);
-        } else if (inBlock && !examples.empty()) {
-            examples.back().out += line + "\n";
-        }
-    }
-    return examples;
-}
-
 TEST(ManPage, ExamplesGiveTheOutputShown) {
-    const std::vector<Example> examples = ManPageExamples(ManPage());
+    // The examples stand between .EX and .EE.
+    const std::vector<Example> examples = CommandExamples(ManPage(), [](const std::string& line) {
+        return line == ".EX" || line == ".EE" ? std::optional<bool>(line == ".EX") : std::nullopt;
+    });
     ASSERT_EQ(examples.size(), 4u);
-    for (const Example& example : examples) {
-        const CliRun run = RunPolemerCli(example.args);
-        EXPECT_EQ(run.out, example.out) << example.args[0];
-        EXPECT_EQ(run.err, "") << example.args[0];
-        EXPECT_EQ(run.status, 0) << example.args[0];
-    }
+    ExpectExamplesGiveTheirOutput(examples);
 }
 
 TEST(ManPage, DescribesEveryCommandAndOptionOfTheHelp) {
