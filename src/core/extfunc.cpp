@@ -308,31 +308,48 @@ std::string RealToText(double x) {
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
     if (x == 0) return "0";
 
-    // 18 significant digits of the exact value, then 15 with the sixteenth
-    // rounding half up.
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                       std::chars_format::scientific, 17);
-    // buffer: d.ddddddddddddddddde[+-]xx
     std::string digits;
-    digits.push_back(buffer[0]);
-    digits.append(buffer + 2, buffer + 19);
-    int exponent10 = 0;
-    std::from_chars(buffer + 21, written.ptr, exponent10);
-    if (buffer[20] == '-') exponent10 = -exponent10;
-    int E = exponent10 + 1;  // the magnitude is 0.d1d2... * 10^E
+    int E = 0;  // the magnitude is 0.d1d2... * 10^E
+    char buffer[40];
+    // The shortest digits that read back as x: when there are 15 or fewer and x
+    // is a normal double, x lies within 2.3e-16 of them relatively, so its 18
+    // digits round to the same 15, and the exact expansion is not needed.
+    const auto shortest =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific);
+    // buffer: d[.ddd]e[+-]xx
+    const char* const exponentMark = std::find(buffer, shortest.ptr, 'e');
+    auto readExponent = [&](const char* mark, const char* end) {
+        int exponent10 = 0;
+        std::from_chars(mark + 2, end, exponent10);
+        return (mark[1] == '-' ? -exponent10 : exponent10) + 1;
+    };
+    if (exponentMark - buffer <= 16 && std::isnormal(x)) {
+        digits.push_back(buffer[0]);
+        if (exponentMark - buffer > 1)
+            digits.append(buffer + 2, static_cast<size_t>(exponentMark - buffer - 2));
+        E = readExponent(exponentMark, shortest.ptr);
+    } else {
+        // 18 significant digits of the exact value, then 15 with the sixteenth
+        // rounding half up.
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                           std::chars_format::scientific, 17);
+        // buffer: d.ddddddddddddddddde[+-]xx
+        digits.push_back(buffer[0]);
+        digits.append(buffer + 2, buffer + 19);
+        E = readExponent(buffer + 19, written.ptr);
 
-    const bool up = digits[15] >= '5';
-    digits.resize(15);
-    if (up) {
-        int k = 14;
-        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
-        if (k >= 0) {
-            ++digits[k];
-        } else {
-            digits.insert(digits.begin(), '1');
-            digits.resize(15);
-            ++E;
+        const bool up = digits[15] >= '5';
+        digits.resize(15);
+        if (up) {
+            int k = 14;
+            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+            if (k >= 0) {
+                ++digits[k];
+            } else {
+                digits.insert(digits.begin(), '1');
+                digits.resize(15);
+                ++E;
+            }
         }
     }
     while (digits.back() == '0') digits.pop_back();

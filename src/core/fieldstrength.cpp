@@ -246,7 +246,9 @@ std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& freque
     const double shownRlos = RoundToTenth(Rlos.value());
     const double Peff = RoundToTenth(Real(Pk - Abs(Lf) + Abs(Ga)).value());
 
-    std::string text = "Результаты расчета:";
+    std::string text;
+    text.reserve(192);
+    text += "Результаты расчета:";
     text += "\n\nRпрям.вид. = ";
     text += RealToText(shownRlos);
     text += " км\n\nPэфф. = ";

@@ -272,6 +272,46 @@ TEST(RealToText, GeneralFormatWithFifteenDigits) {
     for (const auto& [x, text] : cases) EXPECT_EQ(RealToText(x), text) << x;
 }
 
+// The significant digits of a text: no sign, separator, exponent or outer zeros.
+std::string SignificantDigits(std::string text) {
+    text = text.substr(0, text.find('E'));
+    std::erase_if(text, [](char c) { return c < '0' || c > '9'; });
+    text.erase(0, text.find_first_not_of('0'));
+    text.erase(text.find_last_not_of('0') + 1);
+    return text;
+}
+
+TEST(RealToText, DigitsAreThoseOfTheExactExpansion) {
+    // 18 digits of the exact value, rounded half up to 15: checked on decimals
+    // of 1 to 17 digits at every magnitude, whose doubles lie near and far
+    // from the shortest texts that read back as them.
+    uint64_t state = 2024;
+    for (int round = 0; round < 100000; ++round) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const int length = static_cast<int>(state % 17) + 1;
+        std::string text = std::to_string((state >> 8) % 100000000000000000u + 1).substr(0, length);
+        text += "e" + std::to_string(static_cast<int>((state >> 40) % 600) - 300);
+        double x = 0;
+        std::from_chars(text.data(), text.data() + text.size(), x);
+        if (round % 2) x = std::nextafter(x, 0.0);  // off the short texts too
+
+        char buffer[40];
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 17);
+        std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 17);
+        const bool up = digits[15] >= '5';
+        digits.resize(15);
+        if (up) {
+            int k = 14;
+            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+            if (k >= 0)
+                ++digits[k];
+            else
+                digits = "1";
+        }
+        ASSERT_EQ(SignificantDigits(RealToText(x)), SignificantDigits(digits)) << text;
+    }
+}
+
 TEST(RealToText, RoundTripsNumbersOfFifteenDigits) {
     for (const char* separator : {",", "."}) {
         Separator sep(separator);
