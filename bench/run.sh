@@ -32,23 +32,37 @@ gbench build-bench/bench/core_bench
 gbench build-bench/bench/cli_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
 
-# Whole processes: the median wall time of 7 runs, in nanoseconds.
+# Whole processes: wall times in nanoseconds.
+run_once() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    echo $((end - start))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] }'; }
+
+# The median of 7 runs.
 process_median() {
     local name=$1; shift
-    local times=()
-    for _ in 1 2 3 4 5 6 7; do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        times+=($((end - start)))
+    for _ in 1 2 3 4 5 6 7; do run_once "$@"; done | median | awk -v n="$name" '{ printf "%s\t%s\n", n, $1 }' >> "$results"
+}
+# Two programs run in turn, 21 times each, so that a drift of the machine's
+# speed falls on both alike; the median of each.
+process_pair() {
+    local nameA=$1 programA=$2 nameB=$3 programB=$4
+    local a=() b=()
+    for _ in $(seq 21); do
+        a+=("$(run_once "$programA")")
+        b+=("$(run_once "$programB")")
     done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n 4p | awk -v n="$name" '{ printf "%s\t%.1f\n", n, $1 }' >> "$results"
+    printf '%s\t%s\n' "$nameA" "$(printf '%s\n' "${a[@]}" | median)" >> "$results"
+    printf '%s\t%s\n' "$nameB" "$(printf '%s\n' "${b[@]}" | median)" >> "$results"
 }
 process_median Process_Sweep100k build-bench/src/cli/polemer-cli sweep --separator . --to 100000
 if [ -x build-bench/bench/startup_polemer ] && [ -x build-bench/bench/startup_minimal ]; then
-    process_median Process_StartupToFirstResults build-bench/bench/startup_polemer
-    process_median Process_StartupMinimalQtWindow build-bench/bench/startup_minimal
+    process_pair Process_StartupToFirstResults build-bench/bench/startup_polemer \
+                 Process_StartupMinimalQtWindow build-bench/bench/startup_minimal
 fi
 
 # name, baseline, goal for the ratio (empty: none)
