@@ -46,10 +46,7 @@ void extdetail::ThrowOverflow() {
 }
 
 double ToDouble(Ext x) {
-    const long double v = x.value();
-    const double d = static_cast<double>(v);
-    if (std::isinf(d) && !std::isinf(v)) throw EOverflow();
-    return d;
+    return Real(x).value();
 }
 
 // ---------------------------------------------------------------------------

@@ -53,8 +53,6 @@ class EOverflow : public EFailure {
 // ---------------------------------------------------------------------------
 // Checked arithmetic
 
-class Real;
-
 // An extended-precision value whose arithmetic and comparisons fail exactly where
 // the floating-point traps of the calculation fire: invalid operations, division
 // by zero and overflow. A NaN passes through plain arithmetic without failing and
@@ -79,54 +77,40 @@ namespace extdetail {
 [[noreturn]] void ThrowZeroDivide();
 [[noreturn]] void ThrowOverflow();
 
-inline bool IsNaN(long double v) {
-    return std::isnan(v);
-}
-inline bool IsInf(long double v) {
-    return std::isinf(v);
-}
-inline bool IsFinite(long double v) {
-    return std::isfinite(v);
-}
-
 // A finite result of finite operands that comes out infinite has overflowed.
 inline Ext Checked(long double result, long double a, long double b) {
-    if (IsInf(result) && IsFinite(a) && IsFinite(b)) ThrowOverflow();
+    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) ThrowOverflow();
     return Ext(result);
 }
 
 inline void RequireOrdered(Ext a, Ext b) {
-    if (IsNaN(a.value()) || IsNaN(b.value())) ThrowInvalidOp();
+    if (std::isnan(a.value()) || std::isnan(b.value())) ThrowInvalidOp();
 }
 }  // namespace extdetail
 
 inline Ext operator+(Ext a, Ext b) {
     const long double x = a.value(), y = b.value();
-    if (extdetail::IsInf(x) && extdetail::IsInf(y) && (x > 0) != (y > 0))
-        extdetail::ThrowInvalidOp();
+    if (std::isinf(x) && std::isinf(y) && (x > 0) != (y > 0)) extdetail::ThrowInvalidOp();
     return extdetail::Checked(x + y, x, y);
 }
 
 inline Ext operator-(Ext a, Ext b) {
     const long double x = a.value(), y = b.value();
-    if (extdetail::IsInf(x) && extdetail::IsInf(y) && (x > 0) == (y > 0))
-        extdetail::ThrowInvalidOp();
+    if (std::isinf(x) && std::isinf(y) && (x > 0) == (y > 0)) extdetail::ThrowInvalidOp();
     return extdetail::Checked(x - y, x, y);
 }
 
 inline Ext operator*(Ext a, Ext b) {
     const long double x = a.value(), y = b.value();
-    if ((x == 0 && extdetail::IsInf(y)) || (extdetail::IsInf(x) && y == 0))
-        extdetail::ThrowInvalidOp();
+    if ((x == 0 && std::isinf(y)) || (std::isinf(x) && y == 0)) extdetail::ThrowInvalidOp();
     return extdetail::Checked(x * y, x, y);
 }
 
 inline Ext operator/(Ext a, Ext b) {
     const long double x = a.value(), y = b.value();
-    if (extdetail::IsNaN(x) || extdetail::IsNaN(y)) return Ext(x / y);
-    if ((x == 0 && y == 0) || (extdetail::IsInf(x) && extdetail::IsInf(y)))
-        extdetail::ThrowInvalidOp();
-    if (y == 0 && extdetail::IsFinite(x)) extdetail::ThrowZeroDivide();
+    if (std::isnan(x) || std::isnan(y)) return Ext(x / y);
+    if ((x == 0 && y == 0) || (std::isinf(x) && std::isinf(y))) extdetail::ThrowInvalidOp();
+    if (y == 0 && std::isfinite(x)) extdetail::ThrowZeroDivide();
     return extdetail::Checked(x / y, x, y);
 }
 
@@ -159,7 +143,7 @@ class Real {
     constexpr Real(int v) : v_(v) {}
     constexpr Real(double v) : v_(v) {}
     Real(Ext v) : v_(static_cast<double>(v.value())) {  // rounds to double, checked
-        if (extdetail::IsInf(v_) && extdetail::IsFinite(v.value())) extdetail::ThrowOverflow();
+        if (std::isinf(v_) && std::isfinite(v.value())) extdetail::ThrowOverflow();
     }
 
     constexpr double value() const { return v_; }
