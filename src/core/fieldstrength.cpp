@@ -142,28 +142,25 @@ double TimeCorrectionKt(Real R, int32_t pT) {
 }
 
 double LocationCorrectionKl(Real R, Real dh, int32_t pL, const std::string& band) {
-    // Fixed multipliers up to 10 km, then one that follows the terrain.
-    Ext nearM, farBase;
-    if (IsVhfBand(band)) {
-        farBase = 7;
-        if (R < 3)
-            nearM = 5;
-        else if (R < 5)
-            nearM = 6;
-        else
-            nearM = 7;
-    } else if (band == "IV" || band == "V") {
-        farBase = 9;
-        if (R < 3)
-            nearM = 7;
-        else if (R < 5)
-            nearM = 8;
-        else
-            nearM = 9;
-    } else {
+    // Bands IV and V add 2 dB to every multiplier of bands I to III.
+    int base;
+    if (IsVhfBand(band))
+        base = 5;
+    else if (band == "IV" || band == "V")
+        base = 7;
+    else
         return 0;  // a text that names no band has no location correction
-    }
-    const Ext M = R <= 10 ? nearM : 6.3 * Lg(0.02 * dh) + farBase;
+
+    // Fixed multipliers up to 10 km, then one that follows the terrain.
+    Ext M;
+    if (R < 3)
+        M = base;
+    else if (R < 5)
+        M = base + 1;
+    else if (R <= 10)
+        M = base + 2;
+    else
+        M = 6.3 * Lg(0.02 * dh) + (base + 2);
     const Real Kl = PercentageFactor(pL) * M;
     return Kl.value();
 }
