@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     static const char* bands[] = {"I", "II", "III", "IV", "V", "?"};
-    const double frequency = data[0] % 7 == 6 ? 0 : BandFrequency(bands[data[0] % 6]);
+    const double frequency = data[0] % 7 == 6 ? 0 : BandFrequency(ParseBand(bands[data[0] % 6]));
     FeederLossInputs in;
     std::string* fields[] = {&in.length, &in.attenuation, &in.atFrequency};
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -1,5 +1,8 @@
-// Eleven arbitrary texts: the outcome is a results text, one of the two
-// messages, or one of the declared failures of the arithmetic; nothing else.
+// Eleven arbitrary texts: the outcome is results, one of the two messages, or
+// one of the declared failures of the arithmetic; nothing else. The results
+// hold together: the real field strength never exceeds that of free space, and
+// the panel's text is the one the wrapper gives.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,16 +20,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SplitIntoFields(input, fields);
     SetDecimalSeparator(size % 2 ? "," : ".");
     SetMathErrorReport([](const char*, const char*) {});
-    double frequency = -1;
+    const double bandFrequency = BandFrequency(ParseBand(in.band));
     try {
-        const std::string text = CalculateFieldStrength(in, frequency);
-        if (text.rfind("Результаты расчета:\n\nRпрям.вид. = ", 0) != 0 &&
-            text != kInvalidInputMessage && text != kLowTxAntennaMessage)
-            std::abort();
+        const FieldStrengthResult result = CalculateFieldStrengthResult(in);
+        if (result.frequencyMHz != bandFrequency) std::abort();
+        switch (result.outcome) {
+            case Outcome::Results:
+                if (std::isnan(result.Ereal) || std::isnan(result.Efree) ||
+                    result.Ereal > result.Efree)
+                    std::abort();
+                break;
+            case Outcome::InvalidInput:
+            case Outcome::TxAntennaTooLow:
+                break;
+        }
+        double frequency = -1;
+        if (CalculateFieldStrength(in, frequency) != ResultsText(result)) std::abort();
+        if (frequency != bandFrequency) std::abort();
     } catch (const EInvalidOp&) {
     } catch (const EZeroDivide&) {
     } catch (const EOverflow&) {
     }
-    if (frequency != BandFrequency(in.band)) std::abort();
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "cli.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <map>
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "coverage.h"
 #include "extfunc.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
@@ -110,77 +111,38 @@ FieldStrengthInputs FieldInputs(const Options& options) {
     return in;
 }
 
-bool IsMessage(std::string_view text) {
-    return text == kInvalidInputMessage || text == kLowTxAntennaMessage;
-}
-
-// The result text of the calculation carries its four numbers between these
-// fixed pieces: Rlos, Peff, Ereal and Efree.
-constexpr std::array<std::string_view, 5> kResultPieces = {
-    "Результаты расчета:\n\nRпрям.вид. = ",
-    " км\n\nPэфф. = ",
-    " дБкВт\n\nEреальн. = ",
-    " дБмкВ/м\n\nEсвоб. = ",
-    " дБмкВ/м",
-};
-using ResultNumbers = std::array<std::string_view, 4>;
-
-std::optional<ResultNumbers> ReadResultNumbers(std::string_view text) {
-    if (!text.starts_with(kResultPieces[0])) return std::nullopt;
-    ResultNumbers numbers;
-    size_t pos = kResultPieces[0].size();
-    for (size_t k = 0; k < numbers.size(); ++k) {
-        const size_t end = text.find(kResultPieces[k + 1], pos);
-        if (end == std::string_view::npos) return std::nullopt;
-        numbers[k] = text.substr(pos, end - pos);
-        pos = end + kResultPieces[k + 1].size();
-    }
-    if (pos != text.size()) return std::nullopt;
-    return numbers;
-}
-
-// One calculation at one distance, as the window would show it.
-struct Outcome {
-    std::string text;     // the result text or a message; empty after a failure
-    std::string failure;  // the message of a failure that left the calculation
+// One calculation at one distance, or the message of a failure that left it.
+struct Point {
+    FieldStrengthResult result;
+    std::string failure;  // empty unless the calculation failed
 };
 
-Outcome Calculate(const FieldStrengthInputs& in) {
-    Outcome outcome;
-    double frequencyMHz = 0;
+Point Calculate(const FieldStrengthInputs& in) {
+    Point point;
     try {
-        outcome.text = CalculateFieldStrength(in, frequencyMHz);
+        point.result = CalculateFieldStrengthResult(in);
     } catch (const EFailure& failure) {
-        outcome.failure = failure.what();
+        point.failure = failure.what();
     }
-    return outcome;
+    return point;
 }
 
-// The grid of distances R_i = from + i*step for every i with R_i <= to + step/1000;
-// the thousandth of a step keeps `to` itself in despite binary fractions.
-class DistanceGrid {
-  public:
-    static constexpr size_t kMaxRows = 1'000'000;
-
-    DistanceGrid(double from, double to, double step) : from_(from), step_(step) {
-        if (!(step > 0)) throw UsageError{"--step must be greater than 0"};
-        if (to < from) throw UsageError{"--to must not be less than the first distance"};
-        const double bound = to + step / 1000;
-        while (At(rows_) <= bound) {
-            if (++rows_ > kMaxRows) {
+// The grid of sweep and coverage, its faults said in the options' words.
+DistanceGrid Grid(double from, double to, double step) {
+    try {
+        return DistanceGrid(from, to, step);
+    } catch (const DistanceGrid::Error& error) {
+        switch (error.fault) {
+            case DistanceGrid::Fault::StepNotPositive:
+                throw UsageError{"--step must be greater than 0"};
+            case DistanceGrid::Fault::ToBelowFrom:
+                throw UsageError{"--to must not be less than the first distance"};
+            case DistanceGrid::Fault::TooManyRows:
                 throw UsageError{"more than 1,000,000 distances; take a larger --step"};
-            }
         }
+        throw;
     }
-
-    double At(size_t i) const { return from_ + static_cast<double>(i) * step_; }
-    size_t Rows() const { return rows_; }
-
-  private:
-    double from_;
-    double step_;
-    size_t rows_ = 0;
-};
+}
 
 // A number option of sweep and coverage, read as the field texts are read.
 std::optional<double> ReadNumber(const Options& options, std::string_view name) {
@@ -197,12 +159,11 @@ double ReadNumber(const Options& options, std::string_view name, double fallback
     return ReadNumber(options, name).value_or(fallback);
 }
 
-// The value of a shown number; "INF" and "-INF" are what RealToText writes for
-// the infinities that RoundToTenth gives beyond its range.
-double ShownValue(std::string_view text) {
-    if (text == "INF") return std::numeric_limits<double>::infinity();
-    if (text == "-INF") return -std::numeric_limits<double>::infinity();
-    return TextToReal(text);
+// The value of a number as written: a result beyond 15 significant digits
+// is compared as it is shown.
+double ShownValue(double x) {
+    if (!std::isfinite(x)) return x;
+    return TextToReal(RealToText(x));
 }
 
 void AppendMessageCell(std::string& line, std::string_view message) {
@@ -210,13 +171,13 @@ void AppendMessageCell(std::string& line, std::string_view message) {
 }
 
 int RunField(const Options& options, std::ostream& out, std::ostream& err) {
-    const Outcome outcome = Calculate(FieldInputs(options));
-    if (!outcome.failure.empty()) {
-        err << outcome.failure << '\n';
+    const Point point = Calculate(FieldInputs(options));
+    if (!point.failure.empty()) {
+        err << point.failure << '\n';
         return kExitArithmetic;
     }
-    out << outcome.text << '\n';
-    return IsMessage(outcome.text) ? kExitMessage : kExitResults;
+    out << ResultsText(point.result) << '\n';
+    return point.result.outcome == Outcome::Results ? kExitResults : kExitMessage;
 }
 
 int RunFeeder(const Options& options, std::ostream& out, std::ostream& err) {
@@ -226,7 +187,7 @@ int RunFeeder(const Options& options, std::ostream& out, std::ostream& err) {
     if (const auto value = Find(options, "--length")) in.length = *value;
     if (const auto value = Find(options, "--attenuation")) in.attenuation = *value;
     if (const auto value = Find(options, "--at-frequency")) in.atFrequency = *value;
-    const double frequencyMHz = BandFrequency(std::string(Find(options, "--band").value_or("IV")));
+    const double frequencyMHz = BandFrequency(ParseBand(Find(options, "--band").value_or("IV")));
 
     std::string text;
     try {
@@ -244,7 +205,7 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& /*err*/) {
     const double from = ReadNumber(options, "--from", 1);
     const double to = ReadNumber(options, "--to", 100);
     const double step = ReadNumber(options, "--step", 1);
-    const DistanceGrid grid(from, to, step);
+    const DistanceGrid grid = Grid(from, to, step);
 
     FieldStrengthInputs in = FieldInputs(options);
     out << "distance_km\tlos_km\terp_dbkw\te_real_dbuvm\te_free_dbuvm\tmessage\n";
@@ -253,11 +214,14 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& /*err*/) {
     std::string line;
     for (size_t i = 0; i < grid.Rows(); ++i) {
         in.distance = RealToText(grid.At(i));
-        const Outcome outcome = Calculate(in);
-        const std::optional<ResultNumbers> numbers = ReadResultNumbers(outcome.text);
+        const Point point = Calculate(in);
         line = in.distance;
-        if (numbers) {
-            for (const std::string_view number : *numbers) {
+        if (!point.failure.empty()) {
+            line += "\t\t\t\t\t";
+            AppendMessageCell(line, point.failure);
+            anyFailure = true;
+        } else if (point.result.outcome == Outcome::Results) {
+            for (const std::string& number : ResultNumberTexts(point.result)) {
                 line += '\t';
                 line += number;
             }
@@ -265,12 +229,7 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& /*err*/) {
             allMessages = false;
         } else {
             line += "\t\t\t\t\t";
-            if (outcome.failure.empty()) {
-                AppendMessageCell(line, outcome.text);
-            } else {
-                AppendMessageCell(line, outcome.failure);
-                anyFailure = true;
-            }
+            AppendMessageCell(line, ResultsText(point.result));
         }
         line += '\n';
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -284,48 +243,32 @@ int RunCoverage(const Options& options, std::ostream& out, std::ostream& err) {
     if (!threshold) throw UsageError{"coverage needs --threshold E"};
     const double to = ReadNumber(options, "--to", 1000);
     const double step = ReadNumber(options, "--step", 0.1);
-    const DistanceGrid grid(1, to, step);
+    const DistanceGrid grid = Grid(1, to, step);
 
     FieldStrengthInputs in = FieldInputs(options);
-    // The radius is the last distance of the first covered stretch from 1 km;
-    // every later stretch is listed after it.
-    std::optional<double> radius;
-    bool inFirstStretch = true;
-    std::optional<std::pair<double, double>> stretch;
-    std::vector<std::pair<double, double>> stretches;
+    Coverage coverage;
     bool anyFailure = false;
     for (size_t i = 0; i < grid.Rows(); ++i) {
         const double R = grid.At(i);
         in.distance = RealToText(R);
-        const Outcome outcome = Calculate(in);
-        const std::optional<ResultNumbers> numbers = ReadResultNumbers(outcome.text);
+        const Point point = Calculate(in);
         bool covered = false;
-        if (!outcome.failure.empty()) {
+        if (!point.failure.empty()) {
             // A distance whose field strength cannot be told is not covered.
-            err << in.distance << '\t' << outcome.failure << '\n';
+            err << in.distance << '\t' << point.failure << '\n';
             anyFailure = true;
-        } else if (numbers) {
-            covered = ShownValue((*numbers)[2]) >= *threshold;
+        } else if (point.result.outcome == Outcome::Results) {
+            covered = ShownValue(point.result.Ereal) >= *threshold;
         } else if (i == 0) {
-            out << outcome.text << '\n';
+            out << ResultsText(point.result) << '\n';
             return kExitMessage;
         }
-
-        if (covered && inFirstStretch) {
-            radius = R;
-        } else if (covered) {
-            if (!stretch) stretch.emplace(R, R);
-            stretch->second = R;
-        } else {
-            inFirstStretch = false;
-            if (stretch) stretches.push_back(*stretch);
-            stretch.reset();
-        }
+        coverage.Add(R, covered);
     }
-    if (stretch) stretches.push_back(*stretch);
 
+    const std::optional<double>& radius = coverage.Radius();
     out << (radius ? RealToText(*radius) : "0") << '\n';
-    for (const auto& [first, last] : stretches) {
+    for (const auto& [first, last] : coverage.Stretches()) {
         out << RealToText(first) << '\t' << RealToText(last) << '\n';
     }
     return anyFailure ? kExitArithmetic : kExitResults;

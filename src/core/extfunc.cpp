@@ -465,23 +465,3 @@ Ext Pow(Real x, Real y) {
     if (power == 3) return (Ext(base) * Ext(base)) * Ext(base);
     return Ext(std::pow(base, power));
 }
-
-// ---------------------------------------------------------------------------
-
-double PercentageFactor(double percent) {
-    const Real p = percent;
-    if (p <= 1) return 2.32;
-    if (p < 5) return 2.1;
-    if (p < 10) return 1.8;
-    if (p < 20) return 1.5;
-    if (p < 30) return 1.05;
-    if (p < 50) return 0.7;
-    if (p < 70) return 0;
-    if (p < 80) return -0.2;
-    if (p < 90) return -0.8;
-    if (p < 95) return -1.2;
-    if (p < 98) return -1.65;
-    if (p < 99) return -2.0;
-    if (p <= 100) return -2.32;
-    return 0;
-}

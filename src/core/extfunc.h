@@ -205,9 +205,3 @@ Ext Exp(Real x);
 Ext Sqrt(Real x);
 Ext Abs(Real x);
 Ext Pow(Real x, Real y);  // used only as Pow(lg R, 3)
-
-// ---------------------------------------------------------------------------
-
-// The step table that turns a percentage of time or locations into the signed
-// factor of their corrections.
-double PercentageFactor(double p);

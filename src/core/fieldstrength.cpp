@@ -3,28 +3,52 @@
 const char* const kInvalidInputMessage = "неправильный\nввод данных";
 const char* const kLowTxAntennaMessage = "мала высота подвеса\nпередающей антенны";
 
-double BandFrequency(const std::string& band) {
-    double f = 54.5;  // band I, and any text that names no band
-    if (band == "II")
-        f = 85.25;
-    else if (band == "III")
-        f = 199.25;
-    else if (band == "IV")
-        f = 535.25;
-    else if (band == "V")
-        f = 731.25;
-    return f;
+Band ParseBand(std::string_view text) {
+    if (text == "I") return Band::I;
+    if (text == "II") return Band::II;
+    if (text == "III") return Band::III;
+    if (text == "IV") return Band::IV;
+    if (text == "V") return Band::V;
+    return Band::Unnamed;
 }
 
-bool IsVhfBand(const std::string& band) {
-    return band == "I" || band == "II" || band == "III";
+double BandFrequency(Band band) {
+    switch (band) {
+        case Band::I:
+        case Band::Unnamed:
+            return 54.5;
+        case Band::II:
+            return 85.25;
+        case Band::III:
+            return 199.25;
+        case Band::IV:
+            return 535.25;
+        case Band::V:
+            return 731.25;
+    }
+    return 54.5;  // not reached: every band is named above
+}
+
+bool IsVhf(Band band) {
+    switch (band) {
+        case Band::I:
+        case Band::II:
+        case Band::III:
+            return true;
+        case Band::IV:
+        case Band::V:
+        case Band::Unnamed:
+            return false;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
 // The basic curve: the field strength of 1 kW ERP, pieced together from five
 // laws that do not join at their bounds.
 
-double BasicCurveE0(Real R, Real h1, Real Rlos, Real RbeyondLos, bool vhf) {
+double BasicCurveE0(Real R, Real h1, Real Rlos, Real RbeyondLos, Band band) {
+    const bool vhf = IsVhf(band);
     // Band-group constants: height factor, decay, offset, far-line intercept and slope.
     const Real Hf = vhf ? 23 : 27;
     const Real Dc = vhf ? 0.15 : 0.165;
@@ -57,12 +81,12 @@ double BasicCurveE0(Real R, Real h1, Real Rlos, Real RbeyondLos, bool vhf) {
 // ---------------------------------------------------------------------------
 // Terrain irregularity, against the reference of 50 m.
 
-double TerrainCorrectionKdh(Real R, Real dh, const std::string& band) {
+double TerrainCorrectionKdh(Real R, Real dh, Band band) {
     Real Kdh = 0;
     if (R > 10 && R <= 50) {
         const bool smoother = (50 - dh) >= 0;
         Real Cn;  // dB per km and per m
-        if (IsVhfBand(band))
+        if (IsVhf(band))
             Cn = smoother ? 0.00375 : 0.0031;
         else
             Cn = smoother ? 0.00625 : 0.0058;
@@ -75,19 +99,29 @@ double TerrainCorrectionKdh(Real R, Real dh, const std::string& band) {
             Wd = 0.5;
 
         // The far table gives a text that names no band the values of band I.
-        Real Fb = 18.6, Sb = 0.15;
-        if (band == "II") {
-            Fb = 20.6;
-            Sb = 0.15;
-        } else if (band == "III") {
-            Fb = 25.7;
-            Sb = 0.15;
-        } else if (band == "IV") {
-            Fb = 38.5;
-            Sb = 0.25;
-        } else if (band == "V") {
-            Fb = 45;
-            Sb = 0.25;
+        Real Fb, Sb;  // dB for rougher terrain; dB per m for smoother
+        switch (band) {
+            case Band::I:
+            case Band::Unnamed:
+                Fb = 18.6;
+                Sb = 0.15;
+                break;
+            case Band::II:
+                Fb = 20.6;
+                Sb = 0.15;
+                break;
+            case Band::III:
+                Fb = 25.7;
+                Sb = 0.15;
+                break;
+            case Band::IV:
+                Fb = 38.5;
+                Sb = 0.25;
+                break;
+            case Band::V:
+                Fb = 45;
+                Sb = 0.25;
+                break;
         }
 
         if (dh <= 50)
@@ -101,9 +135,8 @@ double TerrainCorrectionKdh(Real R, Real dh, const std::string& band) {
 // ---------------------------------------------------------------------------
 // Receiving antenna height, against the reference of 10 m.
 
-double RxHeightCorrectionKh2(Real R, Real Rlos, Real h2, Real dh, Real f, const std::string& band) {
-    Real factor = 6.0;  // the low-antenna factor
-    if (IsVhfBand(band)) factor = 2.6;
+double RxHeightCorrectionKh2(Real R, Real Rlos, Real h2, Real dh, Real f, Band band) {
+    const Real factor = IsVhf(band) ? 2.6 : 6.0;  // the low-antenna factor
 
     Real Kh2;
     if (R <= Rlos) {
@@ -129,6 +162,24 @@ double RxHeightCorrectionKh2(Real R, Real Rlos, Real h2, Real dh, Real f, const 
 // ---------------------------------------------------------------------------
 // Variability in time and over locations.
 
+double PercentageFactor(double percent) {
+    const Real p = percent;
+    if (p <= 1) return 2.32;
+    if (p < 5) return 2.1;
+    if (p < 10) return 1.8;
+    if (p < 20) return 1.5;
+    if (p < 30) return 1.05;
+    if (p < 50) return 0.7;
+    if (p < 70) return 0;
+    if (p < 80) return -0.2;
+    if (p < 90) return -0.8;
+    if (p < 95) return -1.2;
+    if (p < 98) return -1.65;
+    if (p < 99) return -2.0;
+    if (p <= 100) return -2.32;
+    return 0;
+}
+
 double TimeCorrectionKt(Real R, int32_t pT) {
     const Real factor = PercentageFactor(pT);
     Real Kt;
@@ -141,15 +192,22 @@ double TimeCorrectionKt(Real R, int32_t pT) {
     return Kt.value();
 }
 
-double LocationCorrectionKl(Real R, Real dh, int32_t pL, const std::string& band) {
+double LocationCorrectionKl(Real R, Real dh, int32_t pL, Band band) {
     // Bands IV and V add 2 dB to every multiplier of bands I to III.
-    int base;
-    if (IsVhfBand(band))
-        base = 5;
-    else if (band == "IV" || band == "V")
-        base = 7;
-    else
-        return 0;  // a text that names no band has no location correction
+    int base = 0;  // dB
+    switch (band) {
+        case Band::I:
+        case Band::II:
+        case Band::III:
+            base = 5;
+            break;
+        case Band::IV:
+        case Band::V:
+            base = 7;
+            break;
+        case Band::Unnamed:
+            return 0;  // a text that names no band has no location correction
+    }
 
     // Fixed multipliers up to 10 km, then one that follows the terrain.
     Ext M;
@@ -168,7 +226,7 @@ double LocationCorrectionKl(Real R, Real dh, int32_t pL, const std::string& band
 // ---------------------------------------------------------------------------
 // Building density: a loss, never a gain.
 
-double DensityCorrectionKb(Real R, int32_t N, const std::string& band) {
+double DensityCorrectionKb(Real R, int32_t N, Band band) {
     if (Real(N) <= 0) return 0;
 
     // 0.625 dB per percent, as 1/1.6 with 1.6 a double: a hair below 0.625.
@@ -190,16 +248,17 @@ double DensityCorrectionKb(Real R, int32_t N, const std::string& band) {
     else if (R > 10)
         Kb = Kb - 2;  // the one step that deepens the loss
 
-    if (IsVhfBand(band)) Kb = Kb + 5;
+    if (IsVhf(band)) Kb = Kb + 5;
     if (Kb > 0) Kb = 0;
     return Kb.value();
 }
 
 // ---------------------------------------------------------------------------
 
-std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& frequencyMHz) {
-    const bool vhf = IsVhfBand(in.band);
-    frequencyMHz = BandFrequency(in.band);
+FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in) {
+    const Band band = ParseBand(in.band);
+    FieldStrengthResult result;
+    result.frequencyMHz = BandFrequency(band);
 
     // Only the reading of the inputs is guarded: a text that is not a number,
     // or a value out of range, ends the calculation with the message.
@@ -207,7 +266,7 @@ std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& freque
     int32_t pL, pT, N;
     try {
         P = TextToReal(in.power);  // W
-        if (!(P > 0)) return kInvalidInputMessage;
+        if (!(P > 0)) return result;
         Pk = 10 * Lg(0.001 * P);  // dBkW
         Lf = TextToReal(in.feederLoss);
         Ga = TextToReal(in.gain);
@@ -215,45 +274,77 @@ std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& freque
         h1 = TextToReal(in.txHeight);
         h2 = TextToReal(in.rxHeight);
         R = TextToReal(in.distance);
-        if (!(R >= 1)) return kInvalidInputMessage;
+        if (!(R >= 1)) return result;
         pL = TruncToInt(TextToReal(in.locations));
         pT = TruncToInt(TextToReal(in.time));
         N = TruncToInt(TextToReal(in.density));
     } catch (const EFailure&) {
-        return kInvalidInputMessage;
+        return result;
     }
 
-    if (dh * 0.5 > h1) return kLowTxAntennaMessage;
+    if (dh * 0.5 > h1) {
+        result.outcome = Outcome::TxAntennaTooLow;
+        return result;
+    }
 
     const Real Rlos = 4.1 * (Sqrt(h1) + Sqrt(10));  // km
     const Real RbeyondLos = R - Rlos;
 
-    const Real E0 = BasicCurveE0(R, h1, Rlos, RbeyondLos, vhf);
-    const Real Kdh = TerrainCorrectionKdh(R, dh, in.band);
-    const Real Kh2 = RxHeightCorrectionKh2(R, Rlos, h2, dh, frequencyMHz, in.band);
+    const Real E0 = BasicCurveE0(R, h1, Rlos, RbeyondLos, band);
+    const Real Kdh = TerrainCorrectionKdh(R, dh, band);
+    const Real Kh2 = RxHeightCorrectionKh2(R, Rlos, h2, dh, result.frequencyMHz, band);
     const Real Kt = TimeCorrectionKt(R, pT);
-    const Real Kl = LocationCorrectionKl(R, dh, pL, in.band);
-    const Real Kb = DensityCorrectionKb(R, N, in.band);
+    const Real Kl = LocationCorrectionKl(R, dh, pL, band);
+    const Real Kb = DensityCorrectionKb(R, N, band);
 
-    Real Ereal = RoundToTenth(Real(Pk - Abs(Lf) + Abs(Ga) + E0 + Kdh + Kh2 + Kt + Kl + Kb).value());
+    // The sign of a loss or a gain does not matter: a loss always lowers, a gain raises.
+    const Ext ERP = Pk - Abs(Lf) + Abs(Ga);  // dBkW
+    Real Ereal = RoundToTenth(Real(ERP + E0 + Kdh + Kh2 + Kt + Kl + Kb).value());
+    // The free-space law takes the terms of ERP one by one, as it always has:
+    // grouped first, the extended sum can differ in its last bit.
     const Real Efree = RoundToTenth(Real(106.9 - 20 * Lg(R) + Pk - Abs(Lf) + Abs(Ga)).value());
     // The real field strength never exceeds that of free space.
     if (Ereal > Efree) Ereal = Efree;
 
-    const double shownRlos = RoundToTenth(Rlos.value());
-    const double Peff = RoundToTenth(Real(Pk - Abs(Lf) + Abs(Ga)).value());
+    result.outcome = Outcome::Results;
+    result.Rlos = Rlos.value();
+    result.ERP = Real(ERP).value();
+    result.Ereal = Ereal.value();
+    result.Efree = Efree.value();
+    return result;
+}
 
+std::array<std::string, 4> ResultNumberTexts(const FieldStrengthResult& result) {
+    return {RealToText(RoundToTenth(result.Rlos)), RealToText(RoundToTenth(result.ERP)),
+            RealToText(result.Ereal), RealToText(result.Efree)};
+}
+
+std::string ResultsText(const FieldStrengthResult& result) {
+    switch (result.outcome) {
+        case Outcome::InvalidInput:
+            return kInvalidInputMessage;
+        case Outcome::TxAntennaTooLow:
+            return kLowTxAntennaMessage;
+        case Outcome::Results:
+            break;
+    }
+    const auto [Rlos, ERP, Ereal, Efree] = ResultNumberTexts(result);
     std::string text;
     text.reserve(192);
     text += "Результаты расчета:";
     text += "\n\nRпрям.вид. = ";
-    text += RealToText(shownRlos);
+    text += Rlos;
     text += " км\n\nPэфф. = ";
-    text += RealToText(Peff);
+    text += ERP;
     text += " дБкВт\n\nEреальн. = ";
-    text += RealToText(Ereal.value());
+    text += Ereal;
     text += " дБмкВ/м\n\nEсвоб. = ";
-    text += RealToText(Efree.value());
+    text += Efree;
     text += " дБмкВ/м";
     return text;
+}
+
+std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& frequencyMHz) {
+    frequencyMHz = BandFrequency(ParseBand(in.band));
+    return ResultsText(CalculateFieldStrengthResult(in));
 }

@@ -1,7 +1,9 @@
 // The field strength at the reception point, from the texts of the eleven inputs.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "extfunc.h"
 
@@ -23,22 +25,76 @@ struct FieldStrengthInputs {
 extern const char* const kInvalidInputMessage;  // "неправильный\nввод данных"
 extern const char* const kLowTxAntennaMessage;  // "мала высота подвеса\nпередающей антенны"
 
-// The centre frequency [MHz] of a band text: any text outside the five names is band I's.
-double BandFrequency(const std::string& band);
+// ---------------------------------------------------------------------------
+// The band
 
-// True for the VHF band texts "I", "II" and "III".
-bool IsVhfBand(const std::string& band);
+// The five bands, and a text that names none of them: that one is computed
+// with band I's frequency and far terrain table, the UHF constants elsewhere,
+// and no location correction.
+enum class Band { I, II, III, IV, V, Unnamed };
 
-// The results text, or one of the two messages. frequencyMHz receives the band's
-// frequency on every call, before anything can fail. Failures after the reading
-// of the inputs (EInvalidOp, EZeroDivide, EOverflow) leave the function.
+// The band of a band text: exactly "I" to "V"; any other text is Unnamed.
+Band ParseBand(std::string_view text);
+
+// The centre frequency [MHz]: 54.5, 85.25, 199.25, 535.25 or 731.25; band I's for Unnamed.
+double BandFrequency(Band band);
+
+// True for bands I, II and III, the VHF group of the basic curve and the corrections.
+bool IsVhf(Band band);
+
+// ---------------------------------------------------------------------------
+// The calculation
+
+// What the calculation found: the results, or why there are none.
+enum class Outcome {
+    Results,          // the four numbers below hold
+    InvalidInput,     // a text is not a number, P <= 0 W or R < 1 km
+    TxAntennaTooLow,  // dh > 2*h1
+};
+
+struct FieldStrengthResult {
+    Outcome outcome = Outcome::InvalidInput;
+    double frequencyMHz = 0;  // the band's, whatever the outcome
+    // Only with Outcome::Results. Rlos and ERP as computed; Ereal and Efree
+    // rounded to tenths, as the calculation compares them.
+    double Rlos = 0;   // line-of-sight distance [km]
+    double ERP = 0;    // effective radiated power [dBkW]
+    double Ereal = 0;  // real field strength [dB(µV/m)], never above Efree
+    double Efree = 0;  // free-space field strength [dB(µV/m)]
+};
+
+// Reads the eleven texts and computes. Only the reading is guarded: a text
+// that is not a number, or a value out of range, gives Outcome::InvalidInput.
+// Failures after the reading (EInvalidOp, EZeroDivide, EOverflow) leave the
+// function; maths errors are reported through the installed report and the
+// calculation goes on.
+FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in);
+
+// The four numbers as the panel writes them, each rounded to tenths, in the
+// order Rlos, ERP, Ereal, Efree ("54", "-10", "63,1", "76,9").
+std::array<std::string, 4> ResultNumberTexts(const FieldStrengthResult& result);
+
+// The panel's text: the four results with their labels, or one of the two messages.
+std::string ResultsText(const FieldStrengthResult& result);
+
+// The panel's text of the inputs. frequencyMHz receives the band's frequency
+// on every call, before anything can fail.
 std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& frequencyMHz);
 
-// The six terms, each a pure function of its inputs (R, Rlos [km]; h1, h2, dh [m];
-// f [MHz]; the result in dB(µV/m) for E0, in dB for the corrections).
-double BasicCurveE0(Real R, Real h1, Real Rlos, Real RbeyondLos, bool vhf);
-double TerrainCorrectionKdh(Real R, Real dh, const std::string& band);
-double RxHeightCorrectionKh2(Real R, Real Rlos, Real h2, Real dh, Real f, const std::string& band);
+// ---------------------------------------------------------------------------
+// The six terms, each a function of its inputs alone (R, Rlos [km]; h1, h2,
+// dh [m]; f [MHz]; the result in dB(µV/m) for E0, in dB for the corrections).
+// An argument outside the range of a maths function is reported and the term
+// goes on; an invalid operation, a division by zero or an overflow fails.
+
+double BasicCurveE0(Real R, Real h1, Real Rlos, Real RbeyondLos, Band band);
+double TerrainCorrectionKdh(Real R, Real dh, Band band);
+double RxHeightCorrectionKh2(Real R, Real Rlos, Real h2, Real dh, Real f, Band band);
 double TimeCorrectionKt(Real R, int32_t pT);
-double LocationCorrectionKl(Real R, Real dh, int32_t pL, const std::string& band);
-double DensityCorrectionKb(Real R, int32_t N, const std::string& band);
+double LocationCorrectionKl(Real R, Real dh, int32_t pL, Band band);
+double DensityCorrectionKb(Real R, int32_t N, Band band);
+
+// The step table that turns a percentage of time or locations into the signed
+// factor of their corrections: 2.32 at 1 % and below, 0 from 50 % to 69 %,
+// -2.32 at 99 % and 100 %, 0 beyond.
+double PercentageFactor(double p);

@@ -43,7 +43,7 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
 
 // What one calculation of the core gives: its text, or the message of a
 // declared failure; and the maths reports raised on the way, in order.
-struct Outcome {
+struct Computed {
     std::optional<QString> text;
     QString failure;
     std::vector<std::string> mathsReports;
@@ -53,8 +53,8 @@ struct Outcome {
 // Runs a calculation of the core with its maths reports recorded here instead
 // of shown, then gives the window's report back.
 template <class Calculate>
-Outcome Expected(Calculate calculate) {
-    Outcome outcome;
+Computed Expected(Calculate calculate) {
+    Computed outcome;
     struct Restore {
         ~Restore() { SetMathErrorReport(ReportMathError); }
     } restore;
@@ -424,7 +424,8 @@ class Session {
         if (feederComputed) {
             const FeederLossInputs in = FeederInputs();
             const double f = frequencyMHz_;
-            const Outcome loss = Expected([&in, f](double&) { return CalculateFeederLoss(in, f); });
+            const Computed loss =
+                Expected([&in, f](double&) { return CalculateFeederLoss(in, f); });
             Add(expectedReports, loss, "feeder");
             if (loss.text) {
                 edit6_ = *loss.text;
@@ -434,14 +435,19 @@ class Session {
         const FieldStrengthInputs in = MainInputs();
         if (!inputs_ || Key(*inputs_) != Key(in)) {
             // Every change of an input recalculates.
-            const Outcome results = Expected(
-                [&in](double& frequencyMHz) { return CalculateFieldStrength(in, frequencyMHz); });
+            Outcome outcome = Outcome::Results;
+            const Computed results = Expected([&in, &outcome](double& frequencyMHz) {
+                frequencyMHz = BandFrequency(ParseBand(in.band));
+                const FieldStrengthResult result = CalculateFieldStrengthResult(in);
+                outcome = result.outcome;
+                return ResultsText(result);
+            });
             Add(expectedReports, results, "");
             if (results.text) {
                 label_ = *results.text;
-                met_[*results.text == kInvalidInputMessage   ? "invalid input"
-                     : *results.text == kLowTxAntennaMessage ? "low antenna"
-                                                             : "results"]++;
+                met_[outcome == Outcome::InvalidInput      ? "invalid input"
+                     : outcome == Outcome::TxAntennaTooLow ? "low antenna"
+                                                           : "results"]++;
             }
             frequencyMHz_ = results.frequencyMHz;
             inputs_ = in;
@@ -478,7 +484,7 @@ class Session {
 
     // The reports a calculation raises in the window: its maths reports under
     // the program's file name, then its failure under the program's title.
-    void Add(std::vector<std::string>& reports, const Outcome& outcome, const std::string& kind) {
+    void Add(std::vector<std::string>& reports, const Computed& outcome, const std::string& kind) {
         for (const std::string& text : outcome.mathsReports) {
             reports.push_back("polemer_app_tests: " + text);
             met_["maths report"]++;

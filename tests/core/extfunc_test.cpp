@@ -461,16 +461,4 @@ TEST(CheckedArithmetic, OverflowWhereADoubleIsStored) {
     EXPECT_THROW(Lg(Ext(1e308) * 1e10), EOverflow);  // passed as a double
 }
 
-// ---------------------------------------------------------------------------
-
-TEST(PercentageFactor, StepTable) {
-    const std::pair<double, double> cases[] = {
-        {-5, 2.32},  {0, 2.32},   {1, 2.32},  {1.5, 2.1},  {4, 2.1},     {5, 1.8},   {9, 1.8},
-        {10, 1.5},   {19, 1.5},   {20, 1.05}, {29, 1.05},  {30, 0.7},    {49, 0.7},  {50, 0},
-        {69, 0},     {70, -0.2},  {79, -0.2}, {80, -0.8},  {89, -0.8},   {90, -1.2}, {94, -1.2},
-        {95, -1.65}, {97, -1.65}, {98, -2.0}, {99, -2.32}, {100, -2.32}, {100.5, 0}, {101, 0},
-    };
-    for (const auto& [p, factor] : cases) EXPECT_EQ(PercentageFactor(p), factor) << p;
-}
-
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -213,6 +215,42 @@ TEST_F(Calculation, FailuresAfterTheReadingLeaveTheCalculation) {
 
 TEST_F(Calculation, HugeButFiniteInputsGiveInfinities) {
     EXPECT_EQ(Calc([](auto& in) { in.gain = "1e300"; }), Results("54", "INF", "INF", "INF"));
+}
+
+// The typed result carries the numbers themselves: line of sight and ERP as
+// computed, the two field strengths in tenths.
+TEST_F(Calculation, TypedResult) {
+    FieldStrengthInputs in;
+    const FieldStrengthResult result = CalculateFieldStrengthResult(in);
+    EXPECT_EQ(result.outcome, Outcome::Results);
+    EXPECT_EQ(result.frequencyMHz, 535.25);
+    EXPECT_NEAR(result.Rlos, 4.1 * (10 + std::sqrt(10.0)), 1e-12);  // 53.965..., shown as 54
+    EXPECT_NEAR(result.ERP, -10, 1e-12);
+    EXPECT_EQ(result.Ereal, 63.1);
+    EXPECT_EQ(result.Efree, 76.9);
+
+    in.band = "II";
+    in.power = "0";
+    EXPECT_EQ(CalculateFieldStrengthResult(in).outcome, Outcome::InvalidInput);
+    EXPECT_EQ(CalculateFieldStrengthResult(in).frequencyMHz, 85.25);
+    in.power = "100";
+    in.terrain = "200,1";
+    EXPECT_EQ(CalculateFieldStrengthResult(in).outcome, Outcome::TxAntennaTooLow);
+}
+
+TEST(Band, ParsedOnceFromItsText) {
+    const std::tuple<const char*, Band, double, bool> bands[] = {
+        {"I", Band::I, 54.5, true},          {"II", Band::II, 85.25, true},
+        {"III", Band::III, 199.25, true},    {"IV", Band::IV, 535.25, false},
+        {"V", Band::V, 731.25, false},       {"VI", Band::Unnamed, 54.5, false},
+        {"iv", Band::Unnamed, 54.5, false},  {" IV", Band::Unnamed, 54.5, false},
+        {"IV ", Band::Unnamed, 54.5, false}, {"", Band::Unnamed, 54.5, false},
+    };
+    for (const auto& [text, band, f, vhf] : bands) {
+        EXPECT_EQ(ParseBand(text), band) << '"' << text << '"';
+        EXPECT_EQ(BandFrequency(band), f) << '"' << text << '"';
+        EXPECT_EQ(IsVhf(band), vhf) << '"' << text << '"';
+    }
 }
 
 }  // namespace

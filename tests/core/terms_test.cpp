@@ -15,7 +15,7 @@ double RlosOf(double h1) {
 
 double E0(double R, double h1, const std::string& band) {
     const double Rlos = RlosOf(h1);
-    return BasicCurveE0(R, h1, Rlos, ToDouble(Ext(R) - Rlos), IsVhfBand(band));
+    return BasicCurveE0(R, h1, Rlos, ToDouble(Ext(R) - Rlos), ParseBand(band));
 }
 
 struct E0Case {
@@ -69,13 +69,13 @@ TEST(BasicCurve, LawsInsideAndBeyondTheLineOfSight) {
 
 TEST(BasicCurve, DistanceEqualToTheLineOfSightCountsAsInside) {
     const double Rlos = RlosOf(100);
-    const double inside = BasicCurveE0(Rlos, 100, Rlos, 0, false);
+    const double inside = BasicCurveE0(Rlos, 100, Rlos, 0, Band::IV);
     const double lgR = static_cast<double>(std::log10(static_cast<long double>(Rlos)));
     EXPECT_NEAR(inside,
                 100 * std::exp(-0.165 * lgR * lgR * lgR) +
                     std::log10(100.0 / 300) * 27 * std::exp(100.0 / 4600),
                 1e-9);
-    const double beyond = BasicCurveE0(std::nextafter(Rlos, 100.0), 100, Rlos, 0, false);
+    const double beyond = BasicCurveE0(std::nextafter(Rlos, 100.0), 100, Rlos, 0, Band::IV);
     EXPECT_NEAR(beyond, 35 - 7, 1e-9);
 }
 
@@ -124,7 +124,7 @@ TEST(TerrainCorrection, NearAndFarLaws) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "R=" << c.R << " dh=" << c.dh << " band=" << c.band);
-        EXPECT_NEAR(TerrainCorrectionKdh(c.R, c.dh, c.band), c.Kdh, 5e-5);
+        EXPECT_NEAR(TerrainCorrectionKdh(c.R, c.dh, ParseBand(c.band)), c.Kdh, 5e-5);
     }
 }
 
@@ -154,9 +154,9 @@ TEST(RxHeightCorrection, LowAntennaHeightGainAndFarLaw) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "R=" << c.R << " h2=" << c.h2 << " dh=" << c.dh << " band=" << c.band);
-        EXPECT_NEAR(
-            RxHeightCorrectionKh2(c.R, RlosOf(c.h1), c.h2, c.dh, BandFrequency(c.band), c.band),
-            c.Kh2, 5e-4);
+        EXPECT_NEAR(RxHeightCorrectionKh2(c.R, RlosOf(c.h1), c.h2, c.dh,
+                                          BandFrequency(ParseBand(c.band)), ParseBand(c.band)),
+                    c.Kh2, 5e-4);
     }
 }
 
@@ -191,7 +191,7 @@ TEST(LocationCorrection, MultiplierByBandDistanceAndTerrain) {
         {20, 110, 90, "VI", 0},        {2, 50, 10, "iv", 0},       {20, 15, 99, "IV ", 0},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(LocationCorrectionKl(c.R, c.dh, c.pL, c.band), c.Kl, 5e-4)
+        EXPECT_NEAR(LocationCorrectionKl(c.R, c.dh, c.pL, ParseBand(c.band)), c.Kl, 5e-4)
             << "R=" << c.R << " dh=" << c.dh << " pL=" << c.pL << " band=" << c.band;
 }
 
@@ -215,7 +215,7 @@ TEST(DensityCorrection, LossByDistanceAndBand) {
         {150, 10, "II", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DensityCorrectionKb(c.R, c.N, c.band), c.Kb)
+        EXPECT_EQ(DensityCorrectionKb(c.R, c.N, ParseBand(c.band)), c.Kb)
             << "R=" << c.R << " N=" << c.N << " band=" << c.band;
 }
 
@@ -224,7 +224,7 @@ TEST(DensityCorrection, FactorIsAHairBelowFiveEighths) {
     EXPECT_EQ(1.0L / 1.6, 0.625L - 5 * 0x1p-57L);
     // Rounded to double, the loss is still exactly 0.625 dB per percent.
     for (int N = 1; N <= 1000000; N += 997)
-        ASSERT_EQ(DensityCorrectionKb(10, N, "IV"), -0.625 * N) << N;
+        ASSERT_EQ(DensityCorrectionKb(10, N, Band::IV), -0.625 * N) << N;
 }
 
 TEST(Terms, ArgumentsOutsideTheMathsRangeAreReportedAndGoOn) {
@@ -232,16 +232,26 @@ TEST(Terms, ArgumentsOutsideTheMathsRangeAreReportedAndGoOn) {
     SetMathErrorReport(
         [&](const char* f, const char* k) { reports.push_back(MathErrorText(f, k)); });
     // dh = 0 within the line of sight with a low antenna: lg(0) is -inf.
-    EXPECT_EQ(RxHeightCorrectionKh2(10, RlosOf(100), 2, 0, 535.25, "IV"), -INFINITY);
+    EXPECT_EQ(RxHeightCorrectionKh2(10, RlosOf(100), 2, 0, 535.25, Band::IV), -INFINITY);
     // A negative receiving height beyond 200 km: the square root of it is a NaN.
-    EXPECT_TRUE(std::isnan(RxHeightCorrectionKh2(250, RlosOf(100), -4, 50, 535.25, "IV")));
+    EXPECT_TRUE(std::isnan(RxHeightCorrectionKh2(250, RlosOf(100), -4, 50, 535.25, Band::IV)));
     // dh = 0 beyond 10 km with 90 % of locations: the multiplier is -inf.
-    EXPECT_EQ(LocationCorrectionKl(20, 0, 90, "IV"), INFINITY);
+    EXPECT_EQ(LocationCorrectionKl(20, 0, 90, Band::IV), INFINITY);
     // ... and at 50 % the factor 0 meets it: an invalid operation.
-    EXPECT_THROW(LocationCorrectionKl(20, 0, 50, "IV"), EInvalidOp);
+    EXPECT_THROW(LocationCorrectionKl(20, 0, 50, Band::IV), EInvalidOp);
     SetMathErrorReport(nullptr);
     EXPECT_EQ(reports, (std::vector<std::string>{"log10: SING error", "sqrt: DOMAIN error",
                                                  "log10: SING error", "log10: SING error"}));
+}
+
+TEST(PercentageFactor, StepTable) {
+    const std::pair<double, double> cases[] = {
+        {-5, 2.32},  {0, 2.32},   {1, 2.32},  {1.5, 2.1},  {4, 2.1},     {5, 1.8},   {9, 1.8},
+        {10, 1.5},   {19, 1.5},   {20, 1.05}, {29, 1.05},  {30, 0.7},    {49, 0.7},  {50, 0},
+        {69, 0},     {70, -0.2},  {79, -0.2}, {80, -0.8},  {89, -0.8},   {90, -1.2}, {94, -1.2},
+        {95, -1.65}, {97, -1.65}, {98, -2.0}, {99, -2.32}, {100, -2.32}, {100.5, 0}, {101, 0},
+    };
+    for (const auto& [p, factor] : cases) EXPECT_EQ(PercentageFactor(p), factor) << p;
 }
 
 }  // namespace
