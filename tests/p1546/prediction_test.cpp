@@ -1,0 +1,285 @@
+// Whole predictions without a profile: the reference's values for one change
+// at a time from f = 535.25 MHz, t = 50 %, heff = 100 m, h2 = 10 m, rural,
+// land, d = 50 km, q = 50 %, 1 kW; the errors and warnings of the ranges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "p1546.h"
+
+using namespace p1546;
+
+namespace {
+
+Inputs Base() {
+    Inputs in;
+    in.f = 535.25;
+    in.t = 50;
+    in.heff = 100;
+    in.h2 = 10;
+    in.environment = Environment::Rural;
+    in.R2 = 10;
+    in.zone = Zone::Land;
+    in.d = 50;
+    in.q = 50;
+    in.erp = 0;
+    return in;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Inputs&)> change;
+    double E, Lb;  // the reference's, to 6 decimals
+};
+
+const Case kCases[] = {
+    {"defaults", [](Inputs&) {}, 34.414804, 159.456329},
+    {"t 1 (nominal)", [](Inputs& in) { in.t = 1; }, 41.411408, 152.459726},
+    {"t 5 (Qi interpolation)", [](Inputs& in) { in.t = 5; }, 38.093451, 155.777683},
+    {"f 100 (nominal)", [](Inputs& in) { in.f = 100; }, 38.924576, 140.375424},
+    {"f 2000", [](Inputs& in) { in.f = 2000; }, 30.690434, 174.630166},
+    {"f 3500 (above 2000)", [](Inputs& in) { in.f = 3500; }, 29.102010, 181.079351},
+    {"f 20 (extrapolated)", [](Inputs& in) { in.f = 20; }, 43.251206, 122.069394},
+    {"heff 2000 (capped)", [](Inputs& in) { in.heff = 2000; }, 72.920600, 120.950534},
+    {"heff 3500 (h1 3000)", [](Inputs& in) { in.heff = 3500; }, 72.920600, 120.950534},
+    {"heff 5 (land below 10 m)", [](Inputs& in) { in.heff = 5; }, 16.600163, 177.270971},
+    {"heff 0", [](Inputs& in) { in.heff = 0; }, 15.128622, 178.742511},
+    {"heff -20", [](Inputs& in) { in.heff = -20; }, 11.647843, 182.223290},
+    {"d 1000", [](Inputs& in) { in.d = 1000; }, -77.219916, 271.091049},
+    {"d 2, ha 30 (h1 = ha)", [](Inputs& in) { in.d = 2, in.ha = 30; }, 86.025197, 107.845936},
+    {"d 9, ha 30 (eq. 5)", [](Inputs& in) { in.d = 9, in.ha = 30; }, 67.117871, 126.753263},
+    {"d 9, no ha (h1 = heff)", [](Inputs& in) { in.d = 9; }, 70.594147, 123.276987},
+    {"d 0.5, ha 100", [](Inputs& in) { in.d = 0.5, in.ha = 100; }, 108.371220, 85.499914},
+    {"d 0.01, ha 100", [](Inputs& in) { in.d = 0.01, in.ha = 100; }, 127.761861, 66.109272},
+    {"urban, R2 20, h2 1.5",
+     [](Inputs& in) { in.environment = Environment::Urban, in.R2 = 20, in.h2 = 1.5; }, 11.623601,
+     182.247532},
+    {"suburban, R2 10, h2 1.5",
+     [](Inputs& in) { in.environment = Environment::Suburban, in.R2 = 10, in.h2 = 1.5; }, 17.904331,
+     175.966803},
+    {"dense urban, R2 30, h2 1.5",
+     [](Inputs& in) { in.environment = Environment::DenseUrban, in.R2 = 30, in.h2 = 1.5; },
+     8.417174, 185.453959},
+    {"urban, R2 20, h2 25",
+     [](Inputs& in) { in.environment = Environment::Urban, in.R2 = 20, in.h2 = 25; }, 36.374841,
+     157.496292},
+    {"urban, R2 5, h2 3",
+     [](Inputs& in) { in.environment = Environment::Urban, in.R2 = 5, in.h2 = 3; }, 22.372458,
+     171.498675},
+    {"sea, h2 5, d 10",
+     [](Inputs& in) {
+         in.environment = Environment::Sea, in.zone = Zone::Sea, in.h2 = 5, in.d = 10;
+     },
+     84.418805, 109.452328},
+    {"sea, h2 5, d 50",
+     [](Inputs& in) { in.environment = Environment::Sea, in.zone = Zone::Sea, in.h2 = 5; },
+     46.546497, 147.324636},
+    {"q 90, rural", [](Inputs& in) { in.q = 90; }, 19.034059, 174.837074},
+    {"q 10, urban", [](Inputs& in) { in.q = 10, in.environment = Environment::Urban, in.R2 = 20; },
+     26.835460, 167.035673},
+    {"q 90, terrain data, wa 500",
+     [](Inputs& in) { in.q = 90, in.terrainInfo = true, in.wa = 500; }, 30.523372, 163.347761},
+    {"q 1, heff 1000, d 2 (capped)", [](Inputs& in) { in.q = 1, in.heff = 1000, in.d = 2; },
+     100.879400, 92.991733},
+    {"tca 5", [](Inputs& in) { in.tca = 5; }, 16.849207, 177.021927},
+    {"tca -1 (as 0.55)", [](Inputs& in) { in.tca = -1; }, 34.455381, 159.415752},
+    {"ha 15, R1 20", [](Inputs& in) { in.ha = 15, in.R1 = 20; }, 16.173415, 177.697718},
+    {"ha 15, R1 15", [](Inputs& in) { in.ha = 15, in.R1 = 15; }, 28.381952, 165.489182},
+    {"sea, t 50", [](Inputs& in) { in.zone = Zone::Sea, in.environment = Environment::Sea; },
+     52.602333, 141.268800},
+    {"sea, t 10 (cold sea)",
+     [](Inputs& in) { in.zone = Zone::Sea, in.environment = Environment::Sea, in.t = 10; },
+     57.209240, 136.661894},
+    {"warm sea, t 10",
+     [](Inputs& in) { in.zone = Zone::WarmSea, in.environment = Environment::Sea, in.t = 10; },
+     58.612871, 135.258262},
+    {"warm sea, t 5",
+     [](Inputs& in) { in.zone = Zone::WarmSea, in.environment = Environment::Sea, in.t = 5; },
+     62.352087, 131.519047},
+    {"sea, f 50, d 10 (eq. 15b)",
+     [](Inputs& in) {
+         in.zone = Zone::Sea, in.environment = Environment::Sea, in.f = 50, in.d = 10;
+     },
+     74.043237, 99.236163},
+    {"sea, f 50, d 3",
+     [](Inputs& in) {
+         in.zone = Zone::Sea, in.environment = Environment::Sea, in.f = 50, in.d = 3;
+     },
+     93.754660, 79.524740},
+    // With log 2 as the Recommendation writes eq. (11c); the reference's ln 2
+    // gives 35.517523 / 158.353611.
+    {"sea, heff 5, d 50 (eq. 11c)",
+     [](Inputs& in) { in.zone = Zone::Sea, in.environment = Environment::Sea, in.heff = 5; },
+     35.365249, 158.505884},
+    {"sea, heff 5, d 2 (eq. 11b)",
+     [](Inputs& in) {
+         in.zone = Zone::Sea, in.environment = Environment::Sea, in.heff = 5, in.d = 2;
+     },
+     96.348357, 97.522776},
+    {"30 land + 20 sea, t 50", [](Inputs& in) { in.subPaths = ZoneLengths{.land = 30, .sea = 20}; },
+     37.398262, 156.472872},
+    {"30 land + 20 sea, t 10",
+     [](Inputs& in) { in.subPaths = ZoneLengths{.land = 30, .sea = 20}, in.t = 10; }, 39.474555,
+     154.396579},
+    {"10 land + 20 cold + 20 warm, t 10",
+     [](Inputs& in) {
+         in.subPaths = ZoneLengths{.land = 10, .warmSea = 20, .coldSea = 20}, in.t = 10;
+     },
+     47.939292, 145.931841},
+    {"10 land + 20 sea + 20 warm, t 10 (sea stays cold)",
+     [](Inputs& in) { in.subPaths = ZoneLengths{.land = 10, .sea = 20, .warmSea = 20}, in.t = 10; },
+     47.656474, 146.214660},
+};
+
+}  // namespace
+
+TEST(P1546Prediction, ReferenceValuesOneChangeAtATime) {
+    for (const Case& c : kCases) {
+        Inputs in = Base();
+        c.change(in);
+        const Result r = Predict(in);
+        EXPECT_NEAR(r.E, c.E, 1.5e-6) << c.name;
+        EXPECT_NEAR(r.Lb, c.Lb, 1.5e-6) << c.name;
+    }
+}
+
+// Annex 5 §5.4's intermediate values: h1, the maximum and the exact result.
+TEST(P1546Prediction, DefaultsStepByStep) {
+    const Result r = Predict(Base());
+    EXPECT_EQ(r.h1, 100);
+    EXPECT_DOUBLE_EQ(r.Emax, 72.92059991327963);
+    EXPECT_NEAR(r.E, 34.4148042091039, 1e-12);
+    EXPECT_NEAR(r.Lb, 159.45632931022564, 1e-12);
+    EXPECT_EQ(r.warnings, 0u);
+}
+
+TEST(P1546Prediction, ErpMovesTheFieldNotTheLoss) {
+    Inputs in = Base();
+    const Result one = Predict(in);
+    in.erp = 13.5;
+    const Result more = Predict(in);
+    EXPECT_DOUBLE_EQ(more.E, one.E + 13.5);
+    EXPECT_DOUBLE_EQ(more.E1kW, one.E1kW);
+    EXPECT_DOUBLE_EQ(more.Lb, one.Lb);
+}
+
+TEST(P1546Prediction, OutOfRangeInputsAreErrorsNamingTheQuantity) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct ErrorCase {
+        const char* name;
+        std::function<void(Inputs&)> change;
+        Quantity quantity;
+    } cases[] = {
+        {"f 0", [](Inputs& in) { in.f = 0; }, Quantity::Frequency},
+        {"f NaN", [nan](Inputs& in) { in.f = nan; }, Quantity::Frequency},
+        {"t 0.999", [](Inputs& in) { in.t = 0.999; }, Quantity::Time},
+        {"t 50.01", [](Inputs& in) { in.t = 50.01; }, Quantity::Time},
+        {"q 0.5", [](Inputs& in) { in.q = 0.5; }, Quantity::Locations},
+        {"q 99.5", [](Inputs& in) { in.q = 99.5; }, Quantity::Locations},
+        {"d 0", [](Inputs& in) { in.d = 0; }, Quantity::Distance},
+        {"d -1", [](Inputs& in) { in.d = -1; }, Quantity::Distance},
+        {"d 1000.1", [](Inputs& in) { in.d = 1000.1; }, Quantity::Distance},
+        {"d 0.5 without ha", [](Inputs& in) { in.d = 0.5; }, Quantity::Distance},
+        {"negative sub-path", [](Inputs& in) { in.subPaths = ZoneLengths{.land = 10, .sea = -1}; },
+         Quantity::Distance},
+        {"rural h2 0.5", [](Inputs& in) { in.h2 = 0.5; }, Quantity::RxHeight},
+        {"sea h2 2.9", [](Inputs& in) { in.environment = Environment::Sea, in.h2 = 2.9; },
+         Quantity::RxHeight},
+        {"wa 0 with terrain data and q 90",
+         [](Inputs& in) { in.terrainInfo = true, in.q = 90, in.wa = 0; }, Quantity::AreaWidth},
+        {"mixed path, h1 0",
+         [](Inputs& in) { in.subPaths = ZoneLengths{.land = 30, .sea = 20}, in.heff = 0; },
+         Quantity::TxHeight},
+        {"ha infinite", [](Inputs& in) { in.ha = INFINITY; }, Quantity::TxMastHeight},
+        {"tca NaN", [nan](Inputs& in) { in.tca = nan; }, Quantity::ClearanceAngle},
+    };
+    for (const ErrorCase& c : cases) {
+        Inputs in = Base();
+        c.change(in);
+        try {
+            Predict(in);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.quantity(), c.quantity) << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(P1546Prediction, EdgesOfTheRangesAreAccepted) {
+    const std::function<void(Inputs&)> changes[] = {
+        [](Inputs& in) { in.t = 1; },
+        [](Inputs& in) { in.q = 1; },
+        [](Inputs& in) { in.q = 99; },
+        [](Inputs& in) { in.d = 1000; },
+        [](Inputs& in) { in.h2 = 1; },
+        [](Inputs& in) { in.environment = Environment::Sea, in.h2 = 3; },
+        [](Inputs& in) { in.d = 0.001, in.ha = 10; },
+        [](Inputs& in) { in.wa = 0; },  // not used without terrain data
+    };
+    for (const auto& change : changes) {
+        Inputs in = Base();
+        change(in);
+        EXPECT_TRUE(std::isfinite(Predict(in).E));
+    }
+}
+
+TEST(P1546Prediction, WarningsLeaveAResult) {
+    struct WarningCase {
+        const char* name;
+        std::function<void(Inputs&)> change;
+        Warning warning;
+    } cases[] = {
+        {"f 20", [](Inputs& in) { in.f = 20; }, Warning::FrequencyOutOfRange},
+        {"f 4001", [](Inputs& in) { in.f = 4001; }, Warning::FrequencyOutOfRange},
+        {"heff 3500", [](Inputs& in) { in.heff = 3500; }, Warning::H1Limited},
+        {"sea, heff 2",
+         [](Inputs& in) { in.zone = Zone::Sea, in.environment = Environment::Sea, in.heff = 2; },
+         Warning::SeaH1Raised},
+        {"d 9 without ha", [](Inputs& in) { in.d = 9; }, Warning::H1FromHeff},
+        {"terrain data, d 9 without hb", [](Inputs& in) { in.d = 9, in.terrainInfo = true; },
+         Warning::H1FromHeff},
+        {"suburban, R2 0", [](Inputs& in) { in.environment = Environment::Suburban, in.R2 = 0; },
+         Warning::ClutterHeightRaised},
+    };
+    for (const WarningCase& c : cases) {
+        Inputs in = Base();
+        c.change(in);
+        const Result r = Predict(in);
+        EXPECT_EQ(r.warnings, static_cast<std::uint32_t>(c.warning)) << c.name;
+        ASSERT_EQ(r.WarningTexts().size(), 1u) << c.name;
+        EXPECT_EQ(r.WarningTexts()[0], WarningText(c.warning));
+    }
+    // A rural receiver does not use R', so it is not reported.
+    Inputs rural = Base();
+    rural.R2 = 0;
+    EXPECT_EQ(Predict(rural).warnings, 0u);
+}
+
+// On an all-sea path below 3 m the Recommendation takes 3 m.
+TEST(P1546Prediction, SeaPathBelowThreeMetresIsThreeMetres) {
+    Inputs in = Base();
+    in.zone = Zone::Sea;
+    in.environment = Environment::Sea;
+    in.heff = 1;
+    const Result low = Predict(in);
+    in.heff = 3;
+    const Result three = Predict(in);
+    EXPECT_EQ(low.h1, 3);
+    EXPECT_EQ(low.E, three.E);
+}
+
+TEST(P1546Prediction, DefaultClutterHeights) {
+    EXPECT_EQ(DefaultClutterHeight(Environment::Rural), 10);
+    EXPECT_EQ(DefaultClutterHeight(Environment::Suburban), 10);
+    EXPECT_EQ(DefaultClutterHeight(Environment::Sea), 10);
+    EXPECT_EQ(DefaultClutterHeight(Environment::Urban), 20);
+    EXPECT_EQ(DefaultClutterHeight(Environment::DenseUrban), 30);
+    Inputs given = Base(), unset = Base();
+    given.environment = unset.environment = Environment::DenseUrban;
+    given.h2 = unset.h2 = 1.5;
+    given.R2 = 30;
+    unset.R2.reset();
+    EXPECT_EQ(Predict(given).E, Predict(unset).E);
+}
