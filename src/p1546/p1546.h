@@ -186,10 +186,9 @@ class ProfileError : public std::invalid_argument {
 
 // Analyses a profile for a transmitting antenna ha [m] above ground and a
 // receiving antenna h2 [m]. The profile must start at distance 0 (the
-// transmitter), increase strictly, end within 1000 km, and be fine enough to
-// give each quantity: two points within the effective-height window and one
-// point (beside the transmitter) within 15 km. Throws ProfileError otherwise,
-// InputError for a non-finite ha or h2.
+// transmitter), increase strictly, end within 1000 km, and have two points in
+// the window of the effective height (3-15 km; 0.2·d to d for a path under
+// 15 km). Throws ProfileError otherwise, InputError for a non-finite ha or h2.
 ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double ha, double h2);
 
 // Puts a profile's quantities into the inputs: the path (d and the sub-paths),

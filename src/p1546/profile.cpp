@@ -101,7 +101,6 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
     // Annex 5 §11: the highest elevation seen from the receiving antenna, over
     // the terrain within 16 km of it.
     bool any = false;
-    q.tca = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double dx = L - profile[i].distance;
         if (dx > 16) continue;
@@ -112,18 +111,14 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
     q.thetaEff2 = q.tca;
 
     // Annex 5 §4.3 a): the highest elevation seen from the transmitting
-    // antenna, over the terrain within 15 km of it.
-    any = false;
+    // antenna, over the terrain within 15 km of it. The window of heff (or hb)
+    // above has put at least one point besides the transmitter there.
+    bool none = true;
     for (std::size_t i = 1; i < n && profile[i].distance <= 15; ++i) {
         const double theta =
             Atand((profile[i].height - (z0 + ha)) / (1000.0 * profile[i].distance));
-        if (!any || theta > q.thetaEff1) q.thetaEff1 = theta;
-        any = true;
-    }
-    if (!any) {
-        throw ProfileError(1,
-                           "no point within 15 km of the transmitter, to find the clearance "
-                           "angle there");
+        if (none || theta > q.thetaEff1) q.thetaEff1 = theta;
+        none = false;
     }
 
     q.htter = z0;
