@@ -30,6 +30,7 @@ gbench() {
 }
 gbench build-bench/bench/core_bench
 gbench build-bench/bench/cli_bench
+gbench build-bench/bench/p1546_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
 
 # Whole processes: wall times in nanoseconds.
@@ -71,6 +72,7 @@ Calculation_Rotating64 Baseline_Rotating64 3
 TextToReal FromChars -
 RealToText ToChars -
 Sweep100k Baseline_Sweep100k -
+P1546Point P1546TableInterpolation -
 Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3"
 
 printf '%-34s %14s   %-30s %8s %6s\n' "figure" "time" "baseline" "ratio" "goal"
@@ -84,7 +86,7 @@ while read -r name base goal; do
     }'
 done <<< "$pairs"
 # Figures without a baseline of their own.
-for name in Process_Sweep100k Keystroke; do
+for name in Process_Sweep100k P1546Grid1M Keystroke; do
     t=$(awk -F'\t' -v k="BM_$name" -v p="$name" '$1 == k || $1 == p { print $2 }' "$results")
     [ -n "$t" ] && awk -v n="$name" -v t="$t" 'BEGIN {
         unit = t >= 1e6 ? "ms" : t >= 1e3 ? "us" : "ns"; div = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1
