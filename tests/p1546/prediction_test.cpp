@@ -283,3 +283,59 @@ TEST(P1546Prediction, DefaultClutterHeights) {
     unset.R2.reset();
     EXPECT_EQ(Predict(given).E, Predict(unset).E);
 }
+
+// Over random inputs across and beyond every range, a prediction is either an
+// InputError or finite numbers: never NaN, never an infinity.
+TEST(P1546Prediction, NeverNaN) {
+    std::uint64_t state = 12345;
+    const auto next = [&state]() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    };
+    const auto pick = [&](std::initializer_list<double> values) {
+        return values.begin()[static_cast<std::size_t>(next() * values.size())];
+    };
+    const Zone zones[] = {Zone::Land, Zone::Sea, Zone::WarmSea, Zone::ColdSea};
+    const Environment environments[] = {Environment::Rural, Environment::Suburban,
+                                        Environment::Urban, Environment::DenseUrban,
+                                        Environment::Sea};
+    int results = 0;
+    for (int i = 0; i < 20000; ++i) {
+        Inputs in;
+        in.f = pick({1, 29.9, 30, 50, 99.99, 100, 250, 600, 1999, 2000, 3500, 4000, 9000});
+        in.t = pick({0.5, 1, 2, 9.99, 10, 33, 50, 51});
+        in.q = pick({0.5, 1, 5, 50, 50, 95, 99, 100});
+        in.heff = pick({-500, -10, -0.01, 0, 0.5, 2.9, 3, 5, 9.999, 10, 75, 1199, 1200, 3000, 1e5});
+        if (next() < 0.5) in.ha = pick({-10, 0, 1, 10, 30, 300, 5000});
+        if (next() < 0.3) in.hb = pick({-20, 0, 5, 50, 500});
+        in.h2 = pick({0.5, 1, 2, 3, 5, 9.99, 10, 20, 200, 2000});
+        in.environment = environments[static_cast<int>(next() * 5)];
+        if (next() < 0.5) in.R2 = pick({-5, 0, 0.5, 5, 10, 20, 30, 100});
+        if (next() < 0.3) in.R1 = pick({0, 5, 10, 30, 100});
+        in.d = pick({0.001, 0.01, 0.015, 0.04, 0.041, 0.5, 0.999, 1, 2.5, 3, 14.99, 15, 80, 999,
+                     1000}) *
+               (1 + next() * 1e-3);
+        in.zone = zones[static_cast<int>(next() * 4)];
+        if (next() < 0.3) {
+            in.subPaths = ZoneLengths{next() < 0.7 ? next() * in.d : 0, next() < 0.5 ? in.d : 0,
+                                      next() < 0.3 ? in.d / 2 : 0, next() < 0.3 ? in.d / 3 : 0};
+        }
+        if (next() < 0.3) in.tca = pick({-10, 0, 0.55, 5, 40, 80});
+        if (next() < 0.3) {
+            in.thetaEff1 = pick({-5, -0.5, 0, 1, 10});
+            in.thetaEff2 = pick({-5, -0.5, 0, 1, 10});
+        }
+        in.htter = pick({0, 100, 2000});
+        in.hrter = pick({0, 100, 2000});
+        in.terrainInfo = next() < 0.3;
+        in.wa = pick({0, 100, 500, 10000});
+        try {
+            const Result r = Predict(in);
+            ASSERT_TRUE(std::isfinite(r.E) && std::isfinite(r.Lb) && std::isfinite(r.E1kW))
+                << "case " << i << ": E " << r.E << ", Lb " << r.Lb;
+            ++results;
+        } catch (const InputError&) {
+        }
+    }
+    EXPECT_GT(results, 2000) << results;  // the inputs reach the method, not only its checks
+}
