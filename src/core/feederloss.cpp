@@ -1,6 +1,8 @@
 #include "feederloss.h"
 
-#include "extfunc.h"
+#include "checkedarith.h"
+#include "mathfunc.h"
+#include "numbertext.h"
 
 const char* const kFeederErrorMessage = "ошибка";
 

@@ -1,5 +1,8 @@
 #include "fieldstrength.h"
 
+#include "mathfunc.h"
+#include "numbertext.h"
+
 const char* const kInvalidInputMessage = "неправильный\nввод данных";
 const char* const kLowTxAntennaMessage = "мала высота подвеса\nпередающей антенны";
 

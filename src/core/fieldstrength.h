@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "extfunc.h"
+#include "checkedarith.h"
 
 // The eleven texts exactly as typed.
 struct FieldStrengthInputs {

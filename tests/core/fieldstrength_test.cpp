@@ -9,6 +9,9 @@
 #include <tuple>
 #include <vector>
 
+#include "mathfunc.h"
+#include "numbertext.h"
+
 namespace {
 
 std::string Results(const std::string& Rlos, const std::string& Peff, const std::string& Ereal,

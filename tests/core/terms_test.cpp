@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fieldstrength.h"
+#include "mathfunc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "extfunc.h"
+#include "numbertext.h"
 
 #include <algorithm>
 #include <array>
@@ -6,48 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <utility>
 
-// ---------------------------------------------------------------------------
-// Failures
-
-namespace {
-std::string ConvertErrorMessage(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 40);
-    message.push_back('\'');
-    message.append(text);
-    message.append("' is not a valid floating point value");
-    return message;
-}
-}  // namespace
-
-EConvertError::EConvertError(std::string_view text) : EFailure(ConvertErrorMessage(text)) {}
-EInvalidOp::EInvalidOp() : EFailure("Invalid floating point operation") {}
-EZeroDivide::EZeroDivide() : EFailure("Floating point division by zero") {}
-EOverflow::EOverflow() : EFailure("Floating point overflow") {}
-
-// ---------------------------------------------------------------------------
-// Checked arithmetic
-
-namespace {
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
-}  // namespace
-
-void extdetail::ThrowInvalidOp() {
-    throw EInvalidOp();
-}
-void extdetail::ThrowZeroDivide() {
-    throw EZeroDivide();
-}
-void extdetail::ThrowOverflow() {
-    throw EOverflow();
-}
-
-double ToDouble(Ext x) {
-    return Real(x).value();
-}
+#include "checkedarith.h"
 
 // ---------------------------------------------------------------------------
 // The decimal separator
@@ -244,14 +204,7 @@ double TextToReal(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------
-// TruncToInt, RoundToTenth
-
-int32_t TruncToInt(double x) {
-    constexpr double kLimit = 9223372036854775808.0;  // 2^63
-    if (!(x >= -kLimit && x < kLimit)) throw EInvalidOp();
-    const auto wide = static_cast<int64_t>(x);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
-}
+// RoundToTenth
 
 namespace {
 
@@ -383,85 +336,4 @@ std::string RealToText(double x) {
 
 std::string IntToText(int32_t n) {
     return std::to_string(n);
-}
-
-// ---------------------------------------------------------------------------
-// The maths functions
-
-namespace {
-
-MathErrorReport g_report;
-
-void Report(const char* function, const char* kind) {
-    if (g_report) g_report(function, kind);
-}
-
-// Arguments below 2^-1026 in magnitude count as zero.
-bool IsTiny(double v) {
-    return std::fabs(v) < 0x1p-1026;
-}
-
-}  // namespace
-
-void SetMathErrorReport(MathErrorReport report) {
-    g_report = std::move(report);
-}
-
-std::string MathErrorText(const char* function, const char* kind) {
-    return std::string(function) + ": " + kind + " error";
-}
-
-Ext Lg(Real x) {
-    const double v = x.value();
-    if (std::isnan(v) && !std::signbit(v)) return Ext(v);
-    if (std::isinf(v) && v > 0) {
-        Report("log10", "OVERFLOW");
-        return Ext(kInf);
-    }
-    if (IsTiny(v)) {
-        Report("log10", "SING");
-        return Ext(-kInf);
-    }
-    if (std::signbit(v)) {  // negative, a NaN with its sign bit set included
-        Report("log10", "DOMAIN");
-        return Ext(-kNaN);
-    }
-    return Ext(std::log10(static_cast<long double>(v)));
-}
-
-Ext Exp(Real x) {
-    const double v = x.value();
-    if (std::isnan(v)) {
-        if (std::signbit(v)) return Ext(0.0);
-        Report("exp", "OVERFLOW");
-        return Ext(kInf);
-    }
-    if (v >= 709.7822265625) {
-        Report("exp", "OVERFLOW");
-        return Ext(kInf);
-    }
-    if (v <= -708.39599609375) return Ext(0.0);
-    return Ext(std::exp(static_cast<long double>(v)));
-}
-
-Ext Sqrt(Real x) {
-    const double v = x.value();
-    if (std::isnan(v) && !std::signbit(v)) return Ext(v);
-    if (IsTiny(v)) return Ext(v);
-    if (std::signbit(v)) {  // negative, a NaN with its sign bit set included
-        Report("sqrt", "DOMAIN");
-        return Ext(kNaN);
-    }
-    return Ext(std::sqrt(static_cast<long double>(v)));
-}
-
-Ext Abs(Real x) {
-    return Ext(std::fabs(static_cast<long double>(x.value())));
-}
-
-Ext Pow(Real x, Real y) {
-    const long double base = x.value(), power = y.value();
-    if (base == 0) return Ext(0.0);
-    if (power == 3) return (Ext(base) * Ext(base)) * Ext(base);
-    return Ext(std::pow(base, power));
 }
