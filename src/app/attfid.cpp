@@ -20,7 +20,7 @@ TAttFidForm::TAttFidForm(QWidget* parent) : QDialog(parent) {
     // The attenuation "0,01" is written for the separator in force: written for
     // a comma only, it could not be read under a point and the dialog would
     // answer "ошибка" the moment it opens.
-    Edit3->setText(QString::fromStdString(RealToText(0.01)));
+    Edit3->setText(QString::fromStdString(DefaultAttenuationText()));
 
     connect(Edit2, &QLineEdit::textChanged, this, &TAttFidForm::Edit2Change);
     connect(Edit3, &QLineEdit::textChanged, this, &TAttFidForm::Edit3Change);

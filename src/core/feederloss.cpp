@@ -6,7 +6,11 @@
 
 const char* const kFeederErrorMessage = "ошибка";
 
-std::string CalculateFeederLoss(const FeederLossInputs& in, double frequencyMHz) {
+std::string DefaultAttenuationText() {
+    return RealToText(0.01);
+}
+
+std::optional<double> FeederLoss(const FeederLossInputs& in, double frequencyMHz) {
     Real f, Len, Ac, Fc;
     try {
         // The band frequency goes out to its text and is read back, as the
@@ -16,10 +20,17 @@ std::string CalculateFeederLoss(const FeederLossInputs& in, double frequencyMHz)
         Ac = TextToReal(in.attenuation);           // dB/m
         Fc = TextToReal(in.atFrequency);           // MHz
     } catch (const EFailure&) {
-        return kFeederErrorMessage;
+        return std::nullopt;
     }
     // The attenuation scales with the square root of the frequency.
     const Real q = f / Fc;
-    const double Lf = RoundToTenth(Real(Sqrt(q) * (Len * Ac)).value());  // dB
-    return RealToText(Lf);
+    return RoundToTenth(Real(Sqrt(q) * (Len * Ac)).value());  // dB
+}
+
+std::string FeederLossText(const std::optional<double>& loss) {
+    return loss ? RealToText(*loss) : kFeederErrorMessage;
+}
+
+std::string CalculateFeederLoss(const FeederLossInputs& in, double frequencyMHz) {
+    return FeederLossText(FeederLoss(in, frequencyMHz));
 }

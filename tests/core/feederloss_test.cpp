@@ -70,9 +70,13 @@ TEST_F(FeederLoss, NegativeFrequencyIsReportedAndGivesNaN) {
 
 TEST_F(FeederLoss, DefaultsBeforeTheFirstCalculation) {
     EXPECT_EQ(CalculateFeederLoss({}, 0), "0");
-    SetDecimalSeparator(".");
-    // The default attenuation is written for a comma.
-    EXPECT_EQ(CalculateFeederLoss({}, 535.25), "ошибка");
+    // The start text of the attenuation is 0.01 dB/m under either separator.
+    for (const char* separator : {",", "."}) {
+        SetDecimalSeparator(separator);
+        FeederLossInputs in;
+        in.length = "50";
+        EXPECT_EQ(CalculateFeederLoss(in, 535.25), std::string("1") + separator + "2");
+    }
 }
 
 }  // namespace
