@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, when missing.
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev
+packages=(cmake g++ make qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgtest-dev
           libbenchmark-dev xvfb xauth fonts-liberation2 clang libclang-rt-14-dev
           desktop-file-utils appstream dpkg-dev)
 

@@ -9,6 +9,7 @@
 #include "about.h"
 #include "attfid.h"
 #include "bldns.h"
+#include "chart.h"
 #include "extfunc.h"
 #include "fieldstrength.h"
 #include "formkit.h"
@@ -80,6 +81,7 @@ TGenForm::TGenForm(QWidget* parent) : QMainWindow(parent) {
     connect(ComboBox6, &QComboBox::editTextChanged, this, &TGenForm::ComboBox6Change);
     connect(Button1, &QPushButton::clicked, this, &TGenForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TGenForm::Button2Click);
+    connect(mnuChart, &QAction::triggered, this, &TGenForm::mnuChartClick);
     connect(mnuAbout, &QAction::triggered, this, &TGenForm::mnuAboutClick);
 
     Edit1->setFocus();
@@ -175,6 +177,10 @@ void TGenForm::Button2Click() {
     Guarded([] { AttFidForm->exec(); });
 }
 
+void TGenForm::mnuChartClick() {
+    Guarded([] { ShowChart(); });
+}
+
 void TGenForm::mnuAboutClick() {
     Guarded([] { AboutBox->exec(); });
 }
@@ -182,6 +188,8 @@ void TGenForm::mnuAboutClick() {
 void TGenForm::Recalculate() {
     // A failure leaves the previous results standing.
     Guarded([this] { ShowResults(CalculateFieldStrength(*this)); });
+    // The chart follows every change, whatever the panel shows.
+    if (ChartForm) ChartForm->InputsChanged();
 }
 
 void TGenForm::ShowResults(const std::string& text) {
@@ -189,7 +197,7 @@ void TGenForm::ShowResults(const std::string& text) {
     Label6->adjustSize();
 }
 
-std::string CalculateFieldStrength(TGenForm& form) {
+FieldStrengthInputs InputsOf(const TGenForm& form) {
     FieldStrengthInputs in;
     in.band = TextOf(form.ComboBox4);
     in.power = TextOf(form.Edit5);
@@ -202,5 +210,9 @@ std::string CalculateFieldStrength(TGenForm& form) {
     in.locations = TextOf(form.ComboBox5);
     in.time = TextOf(form.ComboBox6);
     in.density = TextOf(form.Edit4);
-    return CalculateFieldStrength(in, form.FrequencyMHz);
+    return in;
+}
+
+std::string CalculateFieldStrength(TGenForm& form) {
+    return CalculateFieldStrength(InputsOf(form), form.FrequencyMHz);
 }

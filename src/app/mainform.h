@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "fieldstrength.h"
 #include "ui_mainform.h"
 
 class TGenForm : public QMainWindow, public Ui::TGenForm {
@@ -33,6 +34,7 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
     void ComboBox3Change();
     void Button1Click();
     void Button2Click();
+    void mnuChartClick();
     void mnuAboutClick();
 
   protected:
@@ -46,6 +48,9 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
 };
 
 extern TGenForm* GenForm;
+
+// The eleven texts of the window's inputs.
+FieldStrengthInputs InputsOf(const TGenForm& form);
 
 // Reads the eleven inputs of the window and sets its FrequencyMHz.
 std::string CalculateFieldStrength(TGenForm& form);

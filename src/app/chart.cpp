@@ -1,0 +1,608 @@
+#include "chart.h"
+
+#include <QApplication>
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScatterSeries>
+#include <QScreen>
+#include <QSvgGenerator>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include "extfunc.h"
+#include "mainform.h"
+#include "reports.h"
+
+TChartForm* ChartForm = nullptr;
+
+namespace {
+
+// The maximum distances the window offers [km], in the order of its list.
+constexpr double kMaxDistances[] = {50, 100, 200, 600, 1000};
+// About this many points make a curve: more than the pixels of a wide window.
+constexpr size_t kCurvePoints = 1000;
+constexpr int kBoundSlots = 6;  // 10, 84, 155, Rlos, 125, 600 km at most
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+QString Number(double x) {
+    return Text(RealToText(x));
+}
+
+QString ReadoutHint() {
+    return QStringLiteral(
+        "Наведите указатель на график или выберите его и нажимайте ← → (Shift: по 0,1 км).");
+}
+
+void HideLegendMarker(QChart* chart, QAbstractSeries* series, bool hidden = true) {
+    for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(!hidden);
+}
+
+QLineSeries* NewLine(const QString& name, const QPen& pen) {
+    auto* series = new QLineSeries;
+    series->setName(name);
+    series->setPen(pen);
+    return series;
+}
+
+}  // namespace
+
+TChartForm::TChartForm(QWidget* mainWindow, std::function<FieldStrengthInputs()> readInputs)
+    : QWidget(mainWindow, Qt::Window), readInputs_(std::move(readInputs)) {
+    setupUi(this);
+    exportFolder_ = QDir::homePath();
+    AskExportFile = [this](QWidget* parent, ExportFormat& format) {
+        QString filter;
+        QString name = QFileDialog::getSaveFileName(
+            parent, QStringLiteral("Сохранить график"),
+            exportFolder_ + QStringLiteral("/график.png"),
+            QStringLiteral("PNG (*.png);;SVG (*.svg);;TSV (*.tsv)"), &filter);
+        if (name.isEmpty()) return name;
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") ||
+            suffix == QLatin1String("tsv")) {
+            format = suffix == QLatin1String("png")   ? ExportFormat::Png
+                     : suffix == QLatin1String("svg") ? ExportFormat::Svg
+                                                      : ExportFormat::Tsv;
+        } else {
+            // A name without a known extension takes that of the chosen filter.
+            format = filter.startsWith(QLatin1String("SVG"))   ? ExportFormat::Svg
+                     : filter.startsWith(QLatin1String("TSV")) ? ExportFormat::Tsv
+                                                               : ExportFormat::Png;
+            name += format == ExportFormat::Png   ? QStringLiteral(".png")
+                    : format == ExportFormat::Svg ? QStringLiteral(".svg")
+                                                  : QStringLiteral(".tsv");
+        }
+        return name;
+    };
+
+    BuildChart();
+    LabelReadout->setText(ReadoutHint());
+
+    connect(ComboMaxDistance, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
+    connect(CheckLogarithmic, &QCheckBox::toggled, this, [this] { Redraw(); });
+    connect(ComboEnvironment, &QComboBox::currentIndexChanged, this, [this] { InputsChanged(); });
+    connect(EditThreshold, &QLineEdit::textChanged, this, [this] {
+        UpdateCoverage();
+        Redraw();
+    });
+    connect(ButtonSave, &QPushButton::clicked, this, &TChartForm::SaveClick);
+    ChartView->viewport()->setMouseTracking(true);
+    ChartView->viewport()->installEventFilter(this);
+    ChartView->installEventFilter(this);
+
+    InputsChanged();
+}
+
+TChartForm::~TChartForm() {
+    if (ChartForm == this) ChartForm = nullptr;
+}
+
+QChart* TChartForm::Chart() const {
+    return ChartView->chart();
+}
+
+double TChartForm::MaxDistance() const {
+    const int i = std::clamp(ComboMaxDistance->currentIndex(), 0, 4);
+    return kMaxDistances[i];
+}
+
+bool TChartForm::Logarithmic() const {
+    return CheckLogarithmic->isChecked();
+}
+
+void TChartForm::BuildChart() {
+    auto* chart = new QChart;
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setBackgroundRoundness(0);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(font());
+
+    QFont axisFont = font();
+    axisLinear_ = new QValueAxis;
+    axisLinear_->setTickType(QValueAxis::TicksDynamic);
+    axisLinear_->setTickAnchor(0);
+    axisLinear_->setMinorTickCount(1);
+    axisLog_ = new QLogValueAxis;
+    axisLog_->setBase(10);
+    axisLog_->setMinorTickCount(8);
+    axisE_ = new QValueAxis;
+    axisE_->setTickType(QValueAxis::TicksDynamic);
+    axisE_->setTickAnchor(0);
+    axisE_->setTitleText(QStringLiteral("E, дБмкВ/м"));
+    for (QAbstractAxis* axis :
+         std::initializer_list<QAbstractAxis*>{axisLinear_, axisLog_, axisE_}) {
+        axis->setLabelsFont(axisFont);
+        axis->setTitleFont(axisFont);
+    }
+    axisLinear_->setLabelFormat(QStringLiteral("%g"));
+    axisLog_->setLabelFormat(QStringLiteral("%g"));
+    axisE_->setLabelFormat(QStringLiteral("%g"));
+    axisLinear_->setTitleText(QStringLiteral("расстояние, км"));
+    axisLog_->setTitleText(QStringLiteral("расстояние, км"));
+    chart->addAxis(axisLinear_, Qt::AlignBottom);
+    chart->addAxis(axisE_, Qt::AlignLeft);
+
+    auto attach = [&](QAbstractSeries* series) {
+        chart->addSeries(series);
+        series->attachAxis(axisLinear_);
+        series->attachAxis(axisE_);
+    };
+
+    // Under everything: the ranges without physical meaning, then the bounds.
+    for (int i = 0; i < 2; ++i) {
+        auto* area = new QAreaSeries(new QLineSeries, new QLineSeries);
+        area->setName(QStringLiteral("формулы без физического смысла"));
+        area->setColor(QColor(128, 128, 128, 60));
+        area->setBorderColor(Qt::transparent);
+        shades_.push_back(area);
+        attach(area);
+    }
+    QPen boundPen(QColor(110, 110, 110));
+    boundPen.setStyle(Qt::DotLine);
+    boundPen.setWidthF(1);
+    for (int i = 0; i < kBoundSlots; ++i) {
+        QLineSeries* line = NewLine(QStringLiteral("границы участков формул"), boundPen);
+        boundLines_.push_back(line);
+        attach(line);
+        auto* label = new QGraphicsSimpleTextItem(chart);
+        label->setFont(axisFont);
+        label->setBrush(QColor(90, 90, 90));
+        label->setRotation(-90);
+        label->setZValue(5);
+        label->hide();
+        boundLabels_.push_back(label);
+    }
+
+    QPen freePen(QColor(120, 120, 120));
+    freePen.setStyle(Qt::DashLine);
+    freePen.setWidthF(1.5);
+    free_ = NewLine(QStringLiteral("Eсвоб."), freePen);
+    attach(free_);
+    QPen realPen(QColor(0, 90, 200));
+    realPen.setWidthF(2);
+    real_ = NewLine(QStringLiteral("Eреальн. (формулы)"), realPen);
+    attach(real_);
+    QPen thresholdPen(QColor(200, 30, 30));
+    thresholdPen.setStyle(Qt::DashDotLine);
+    thresholdPen.setWidthF(1.5);
+    thresholdLine_ = NewLine(QStringLiteral("порог"), thresholdPen);
+    attach(thresholdLine_);
+    radius_ = new QScatterSeries;
+    radius_->setMarkerSize(9);
+    radius_->setColor(QColor(200, 30, 30));
+    radius_->setBorderColor(Qt::white);
+    attach(radius_);
+
+    HideLegendMarker(chart, shades_[1]);
+    for (int i = 1; i < kBoundSlots; ++i) HideLegendMarker(chart, boundLines_[i]);
+    HideLegendMarker(chart, radius_);
+
+    note_ = new QGraphicsSimpleTextItem(chart);
+    QFont noteFont = font();
+    noteFont.setPointSizeF(noteFont.pointSizeF() * 1.5);
+    noteFont.setBold(true);
+    note_->setFont(noteFont);
+    note_->setBrush(QColor(170, 0, 0));
+    note_->setZValue(10);
+    note_->hide();
+    cursorLine_ = new QGraphicsLineItem(chart);
+    cursorLine_->setPen(QPen(QColor(0, 0, 0, 140), 1));
+    cursorLine_->setZValue(6);
+    cursorLine_->hide();
+
+    connect(chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
+    ChartView->setChart(chart);
+    ChartView->setRenderHint(QPainter::Antialiasing);
+}
+
+void TChartForm::InputsChanged() {
+    // A closed window waits until it is shown again.
+    stale_ = !isVisible();
+    if (stale_) return;
+    Recompute();
+    UpdateCoverage();
+    Redraw();
+}
+
+void TChartForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) {
+        stale_ = false;
+        InputsChanged();
+    }
+}
+
+void TChartForm::Recompute() {
+    // The chart shows every failure on itself: nothing leaves for a report.
+    try {
+        curves_ = ComputeChartCurves(readInputs_(), ReportMathError);
+    } catch (const std::exception& failure) {
+        curves_ = ChartCurves{};
+        curves_.note = failure.what();
+    }
+}
+
+void TChartForm::UpdateCoverage() {
+    threshold_.reset();
+    try {
+        threshold_ = TextToReal(EditThreshold->text().toStdString());
+    } catch (const EFailure&) {
+    }
+    QString text = QStringLiteral("Радиус зоны: ");
+    if (!threshold_) {
+        text += QStringLiteral("порог — не число");
+    } else if (!curves_.HasCurves()) {
+        text += QStringLiteral("нет кривых");
+    } else {
+        coverage_ = CoverageOf(curves_.R, curves_.Ereal, *threshold_);
+        text += (coverage_.radius ? Number(*coverage_.radius) : QStringLiteral("0")) +
+                QStringLiteral(" км (формулы)");
+        if (!coverage_.stretches.empty()) {
+            text += QStringLiteral("; снова выше порога: ");
+            bool first = true;
+            for (const auto& [from, to] : coverage_.stretches) {
+                if (!first) text += QStringLiteral(", ");
+                first = false;
+                text += Number(from) + QStringLiteral("–") + Number(to) + QStringLiteral(" км");
+            }
+            text += QStringLiteral(" (формулы)");
+        }
+    }
+    LabelRadius->setText(text);
+}
+
+void TChartForm::Redraw() {
+    QChart* chart = Chart();
+    const double Rmax = MaxDistance();
+    const bool logarithmic = Logarithmic();
+
+    // The distance axis of the chosen scale.
+    QAbstractAxis* axisR = logarithmic ? static_cast<QAbstractAxis*>(axisLog_) : axisLinear_;
+    QAbstractAxis* other = logarithmic ? static_cast<QAbstractAxis*>(axisLinear_) : axisLog_;
+    if (!chart->axes(Qt::Horizontal).contains(axisR)) {
+        for (QAbstractSeries* series : chart->series()) series->detachAxis(other);
+        chart->removeAxis(other);
+        chart->addAxis(axisR, Qt::AlignBottom);
+        for (QAbstractSeries* series : chart->series()) series->attachAxis(axisR);
+    }
+    axisR->setRange(kChartFrom, Rmax);
+    axisLinear_->setTickInterval(Rmax <= 100 ? 10 : Rmax <= 200 ? 20 : 100);
+
+    QList<QPointF> real, free;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    if (curves_.HasCurves()) {
+        const std::vector<size_t> indices = PlotIndices(curves_, Rmax, logarithmic, kCurvePoints);
+        real.reserve(static_cast<qsizetype>(indices.size()));
+        free.reserve(static_cast<qsizetype>(indices.size()));
+        for (const size_t i : indices) {
+            const double R = curves_.R[i];
+            for (auto [E, points] :
+                 {std::pair{curves_.Ereal[i], &real}, {curves_.Efree[i], &free}}) {
+                if (!std::isfinite(E)) continue;
+                points->append(QPointF(R, E));
+                lowest = std::min(lowest, E);
+                highest = std::max(highest, E);
+            }
+        }
+    }
+    if (threshold_ && std::isfinite(*threshold_)) {
+        lowest = std::min(lowest, *threshold_);
+        highest = std::max(highest, *threshold_);
+    }
+    if (!(lowest <= highest)) lowest = 0, highest = 100;
+    Emin_ = std::floor(lowest / 10) * 10;
+    Emax_ = std::ceil(highest / 10) * 10;
+    if (Emax_ - Emin_ < 20) Emax_ = Emin_ + 20;
+    axisE_->setRange(Emin_, Emax_);
+    const double span = Emax_ - Emin_;
+    axisE_->setTickInterval(span <= 120 ? 10 : span <= 240 ? 20 : 50);
+
+    real_->replace(real);
+    free_->replace(free);
+
+    QList<QPointF> threshold, radius;
+    if (threshold_ && std::isfinite(*threshold_) && curves_.HasCurves()) {
+        threshold = {QPointF(kChartFrom, *threshold_), QPointF(Rmax, *threshold_)};
+        thresholdLine_->setName(QStringLiteral("порог ") + Number(*threshold_) +
+                                QStringLiteral(" дБмкВ/м"));
+        if (coverage_.radius && *coverage_.radius <= Rmax)
+            radius.append(QPointF(*coverage_.radius, *threshold_));
+    }
+    thresholdLine_->replace(threshold);
+    HideLegendMarker(chart, thresholdLine_, threshold.isEmpty());
+    radius_->replace(radius);
+
+    // The ranges without physical meaning, cut to the axis.
+    bool anyShade = false;
+    for (size_t k = 0; k < shades_.size(); ++k) {
+        QList<QPointF> upper, lower;
+        if (curves_.HasCurves() && k < curves_.unphysical.size()) {
+            const double from = std::max(curves_.unphysical[k].first, kChartFrom);
+            const double to = std::min(curves_.unphysical[k].second, Rmax);
+            if (from < to) {
+                upper = {QPointF(from, Emax_), QPointF(to, Emax_)};
+                lower = {QPointF(from, Emin_), QPointF(to, Emin_)};
+                anyShade = true;
+            }
+        }
+        shades_[k]->upperSeries()->replace(upper);
+        shades_[k]->lowerSeries()->replace(lower);
+    }
+    HideLegendMarker(chart, shades_[0], !anyShade);
+
+    bool anyBound = false;
+    for (size_t k = 0; k < boundLines_.size(); ++k) {
+        QList<QPointF> line;
+        if (curves_.HasCurves() && k < curves_.bounds.size() && curves_.bounds[k] <= Rmax) {
+            const double R = curves_.bounds[k];
+            line = {QPointF(R, Emin_), QPointF(R, Emax_)};
+            boundLabels_[k]->setText(R == curves_.Rlos
+                                         ? QStringLiteral("Rпрям.вид. ") + Number(RoundToTenth(R))
+                                         : Number(R));
+            anyBound = true;
+        }
+        boundLines_[k]->replace(line);
+        boundLabels_[k]->setVisible(!line.isEmpty());
+    }
+    HideLegendMarker(chart, boundLines_[0], !anyBound);
+
+    if (curves_.HasCurves()) {
+        note_->hide();
+    } else {
+        note_->setText(Text(curves_.note).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        note_->show();
+    }
+    QString title;
+    if (!curves_.mathReports.empty()) {
+        title = QStringLiteral("Ошибки математических функций:");
+        for (const std::string& report : curves_.mathReports)
+            title += QLatin1Char(' ') + Text(report);
+    }
+    if (!curves_.failure.empty()) {
+        if (!title.isEmpty()) title += QStringLiteral("; ");
+        title += Text(curves_.failure) + QStringLiteral(" от ") + Number(curves_.failureR) +
+                 QStringLiteral(" км: там кривых нет");
+    }
+    if (chart->title() != title) chart->setTitle(title);
+
+    PlaceMarks();
+    ShowReadout(cursor_);
+}
+
+void TChartForm::PlaceMarks() {
+    QChart* chart = Chart();
+    const QRectF plot = chart->plotArea();
+    for (size_t k = 0; k < boundLabels_.size(); ++k) {
+        QGraphicsSimpleTextItem* label = boundLabels_[k];
+        if (!label->isVisible() || k >= curves_.bounds.size()) continue;
+        const QPointF at = chart->mapToPosition(QPointF(curves_.bounds[k], Emax_), real_);
+        const QRectF box = label->boundingRect();
+        // Upright along the left of its line, from the top of the plot.
+        label->setPos(at.x() - box.height(), plot.top() + box.width() + 4);
+    }
+    if (note_->isVisible()) {
+        const QRectF box = note_->boundingRect();
+        note_->setPos(plot.center() - box.center());
+    }
+    ShowReadout(cursor_);
+}
+
+void TChartForm::ShowReadout(std::optional<size_t> index) {
+    cursor_ = index;
+    if (!index || !curves_.HasCurves() || *index >= curves_.R.size() ||
+        curves_.R[*index] > MaxDistance() + kChartStep / 2) {
+        cursorLine_->hide();
+        LabelReadout->setText(curves_.HasCurves() ? ReadoutHint() : QString());
+        return;
+    }
+    const size_t i = *index;
+    auto value = [](double E) { return std::isnan(E) ? QStringLiteral("нет") : Number(E); };
+    LabelReadout->setText(QStringLiteral("R = ") + Text(GridDistanceText(i)) +
+                          QStringLiteral(" км:   Eреальн. = ") + value(curves_.Ereal[i]) +
+                          QStringLiteral(",   Eсвоб. = ") + value(curves_.Efree[i]) +
+                          QStringLiteral(" дБмкВ/м"));
+    const QRectF plot = Chart()->plotArea();
+    const double x = Chart()->mapToPosition(QPointF(curves_.R[i], Emax_), real_).x();
+    cursorLine_->setLine(x, plot.top(), x, plot.bottom());
+    cursorLine_->show();
+}
+
+void TChartForm::MoveCursorBy(int steps, bool fine) {
+    const long last = static_cast<long>(NearestGridIndex(MaxDistance()));
+    const long i = static_cast<long>(cursor_.value_or(0));
+    long next = i + steps;
+    if (!fine) {
+        // A hundredth of the axis, as it lies on the screen.
+        const double R = kChartFrom + static_cast<double>(i) * kChartStep;
+        const double to = Logarithmic() ? R * std::pow(MaxDistance() / kChartFrom, 0.01 * steps)
+                                        : R + (MaxDistance() - kChartFrom) * 0.01 * steps;
+        next = static_cast<long>(NearestGridIndex(to));
+        if (next == i) next = i + steps;
+    }
+    ShowReadout(static_cast<size_t>(std::clamp(next, 0L, last)));
+}
+
+bool TChartForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ChartView->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            QChart* chart = Chart();
+            const QPointF at =
+                chart->mapFromScene(ChartView->mapToScene(mouse->position().toPoint()));
+            if (curves_.HasCurves() && chart->plotArea().contains(at))
+                ShowReadout(NearestGridIndex(chart->mapToValue(at, real_).x()));
+            else
+                ShowReadout(std::nullopt);
+        } else if (event->type() == QEvent::Leave) {
+            ShowReadout(std::nullopt);
+        }
+    } else if (watched == ChartView && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool fine = key->modifiers() & Qt::ShiftModifier;
+        switch (key->key()) {
+            case Qt::Key_Left:
+                MoveCursorBy(-1, fine);
+                return true;
+            case Qt::Key_Right:
+                MoveCursorBy(1, fine);
+                return true;
+            case Qt::Key_Home:
+                ShowReadout(0);
+                return true;
+            case Qt::Key_End:
+                ShowReadout(NearestGridIndex(MaxDistance()));
+                return true;
+            case Qt::Key_Escape:
+                ShowReadout(std::nullopt);
+                return true;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString TChartForm::Export(const QString& fileName, ExportFormat format) {
+    QString error;
+    try {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+        } else {
+            switch (format) {
+                case ExportFormat::Png: {
+                    QImageWriter writer(&file, "png");
+                    if (!writer.write(ChartView->grab().toImage())) error = writer.errorString();
+                    break;
+                }
+                case ExportFormat::Svg: {
+                    QSvgGenerator svg;
+                    svg.setOutputDevice(&file);
+                    svg.setSize(ChartView->size());
+                    svg.setViewBox(QRect(QPoint(0, 0), ChartView->size()));
+                    svg.setTitle(windowTitle());
+                    QPainter painter;
+                    if (!painter.begin(&svg)) {
+                        error = QStringLiteral("SVG не создан");
+                    } else {
+                        ChartView->render(&painter);
+                        painter.end();
+                    }
+                    break;
+                }
+                case ExportFormat::Tsv: {
+                    const std::string text = CurvesTsv(curves_, MaxDistance());
+                    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+                        static_cast<qint64>(text.size()))
+                        error = file.errorString();
+                    break;
+                }
+            }
+            // The chosen name shows a complete file or none: the temporary
+            // file is renamed only when everything was written.
+            if (error.isEmpty() && !file.commit()) error = file.errorString();
+            if (!error.isEmpty()) file.cancelWriting();
+        }
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+
+    QPalette palette = LabelStatus->palette();
+    if (error.isEmpty()) {
+        LabelStatus->setText(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(fileName));
+        palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    } else {
+        LabelStatus->setText(QStringLiteral("Не удалось сохранить ") +
+                             QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + error);
+        palette.setColor(QPalette::WindowText, QColor(180, 0, 0));
+    }
+    LabelStatus->setPalette(palette);
+    return error;
+}
+
+void TChartForm::SaveClick() {
+    ExportFormat format = ExportFormat::Png;
+    const QString name = AskExportFile ? AskExportFile(this, format) : QString();
+    if (name.isEmpty()) return;
+    exportFolder_ = QFileInfo(name).absolutePath();
+    Export(name, format);
+}
+
+QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, const QMargins& frame,
+                   const QRect& screen) {
+    const int w = size.width() + frame.left() + frame.right();
+    const int h = size.height() + frame.top() + frame.bottom();
+    const int roomRight = screen.right() - mainFrame.right();
+    const int roomLeft = mainFrame.left() - screen.left();
+    int x;
+    if (roomRight >= w)
+        x = mainFrame.right() + 1;
+    else if (roomLeft >= w)
+        x = mainFrame.left() - w;
+    else
+        x = roomRight >= roomLeft ? screen.right() + 1 - w : screen.left();
+    x = std::max(screen.left(), std::min(x, screen.right() + 1 - w));
+    const int y = std::max(screen.top(), std::min(mainFrame.top(), screen.bottom() + 1 - h));
+    return {x, y};
+}
+
+void ShowChart() {
+    if (!ChartForm) {
+        ChartForm = new TChartForm(GenForm, [] { return InputsOf(*GenForm); });
+        const QRect frame = GenForm->frameGeometry();
+        const QRect client = GenForm->geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
+        const QRect screen = GenForm->screen()->availableGeometry();
+        const QSize size =
+            ChartForm->size()
+                .expandedTo(ChartForm->minimumSizeHint())
+                .boundedTo(QSize(screen.width() - margins.left() - margins.right(),
+                                 screen.height() - margins.top() - margins.bottom()));
+        ChartForm->resize(size);
+        ChartForm->move(PlaceBeside(frame, size, margins, screen));
+    }
+    ChartForm->show();
+    ChartForm->raise();
+    ChartForm->activateWindow();
+}

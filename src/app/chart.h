@@ -1,0 +1,100 @@
+// The chart window: the field strength over distance for the main window's
+// inputs, the threshold and the coverage radius. Created on first use; it
+// follows every change of the main window and never changes it.
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "chartdata.h"
+#include "ui_chart.h"
+
+class QAreaSeries;
+class QChart;
+class QGraphicsLineItem;
+class QGraphicsSimpleTextItem;
+class QLineSeries;
+class QLogValueAxis;
+class QScatterSeries;
+class QValueAxis;
+
+class TChartForm : public QWidget, public Ui::TChartForm {
+    Q_OBJECT
+
+  public:
+    // readInputs gives the main window's eleven texts at each update.
+    TChartForm(QWidget* mainWindow, std::function<FieldStrengthInputs()> readInputs);
+    ~TChartForm() override;
+
+    // The main window's inputs changed: the curves, the radius and the drawing
+    // follow at once.
+    void InputsChanged();
+
+    // The formats of an export, by the file name's extension.
+    enum class ExportFormat { Png, Svg, Tsv };
+    // Writes the chart (PNG, SVG) or its curves (TSV) into a file, through a
+    // temporary file beside it that takes the name only when complete. Returns
+    // the error, empty on success; the window shows either.
+    QString Export(const QString& fileName, ExportFormat format);
+    // Asks for a file name and a format, then exports; tests replace the question.
+    std::function<QString(QWidget* parent, ExportFormat& format)> AskExportFile;
+
+    const ChartCurves& Curves() const { return curves_; }
+    QChart* Chart() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void BuildChart();
+    void Recompute();
+    void UpdateCoverage();
+    void Redraw();
+    void PlaceMarks();
+    void ShowReadout(std::optional<size_t> index);
+    void MoveCursorBy(int steps, bool fine);
+    void SaveClick();
+    double MaxDistance() const;
+    bool Logarithmic() const;
+
+    std::function<FieldStrengthInputs()> readInputs_;
+    bool stale_ = true;  // the inputs changed while the window was hidden
+    ChartCurves curves_;
+    std::optional<double> threshold_;
+    ChartCoverage coverage_;
+    std::optional<size_t> cursor_;  // grid index under the mouse or the keys
+    QString exportFolder_;
+
+    QValueAxis* axisLinear_ = nullptr;
+    QLogValueAxis* axisLog_ = nullptr;
+    QValueAxis* axisE_ = nullptr;
+    QLineSeries* real_ = nullptr;
+    QLineSeries* free_ = nullptr;
+    QLineSeries* thresholdLine_ = nullptr;
+    QScatterSeries* radius_ = nullptr;
+    std::vector<QAreaSeries*> shades_;
+    std::vector<QLineSeries*> boundLines_;
+    std::vector<QGraphicsSimpleTextItem*> boundLabels_;
+    QGraphicsSimpleTextItem* note_ = nullptr;
+    QGraphicsLineItem* cursorLine_ = nullptr;
+    double Emin_ = 0, Emax_ = 100;  // the E axis [dB(µV/m)]
+};
+
+extern TChartForm* ChartForm;
+
+// Opens the chart window, creating it beside the main window on first use; a
+// second call brings the same window to the front.
+void ShowChart();
+
+// Where a window of the given size goes beside a main window's frame: to its
+// right, else to its left, else as near as the screen allows; always inside the
+// screen's available area. frame is the margin a window manager adds around it.
+QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, const QMargins& frame,
+                   const QRect& screen);

@@ -1,0 +1,91 @@
+// What the chart window shows, computed without any toolkit: the field strength
+// over distance by the formulas, the coverage of a threshold, and where the
+// formulas step or lose their meaning.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "extfunc.h"
+#include "fieldstrength.h"
+
+// The distances of every curve and of the coverage: 1 km to 1000 km by 0.1 km,
+// the grid of `polemer-cli coverage`, so that both give the same radius.
+constexpr double kChartFrom = 1;     // km
+constexpr double kChartTo = 1000;    // km
+constexpr double kChartStep = 0.1;   // km
+constexpr size_t kChartRows = 9991;  // the grid's distances
+
+// The text of the grid's i-th distance, as `polemer-cli coverage` writes it
+// (RealToText of 1 + i*0.1: "1", "1,1" ... "1000"), made without the general
+// conversion, which would take most of an update.
+std::string GridDistanceText(size_t i);
+
+// Where a curve reaches a threshold: the radius is the last distance of the
+// first stretch from 1 km that reaches it (none when 1 km does not); every
+// later stretch that comes back above it follows.
+struct ChartCoverage {
+    std::optional<double> radius;                      // km
+    std::vector<std::pair<double, double>> stretches;  // first and last distance [km]
+};
+
+struct ChartCurves {
+    // Why there are no curves: a message of the calculation, or the message of
+    // an arithmetic failure at every distance. Empty when the curves stand.
+    std::string note;
+
+    double frequencyMHz = 0;  // f of the band [MHz]
+    double Rlos = 0;          // line-of-sight distance [km], as the calculation compares it
+    double ERP = 0;           // effective radiated power [dBkW], as the panel shows it
+
+    // One value per distance of the grid, as the panel shows it (in tenths);
+    // NaN where an arithmetic failure left the calculation.
+    std::vector<double> R;      // km
+    std::vector<double> Ereal;  // dB(µV/m)
+    std::vector<double> Efree;  // dB(µV/m)
+
+    // The message of an arithmetic failure at some distances but not all,
+    // with the first of them [km].
+    std::string failure;
+    double failureR = 0;
+
+    // The maths-error reports of the calculation, each text once, in order.
+    std::vector<std::string> mathReports;
+
+    // Where the basic curve has no law and the result has no physical meaning:
+    // within the line of sight beyond 155 km, beyond it beyond 600 km [km].
+    std::vector<std::pair<double, double>> unphysical;
+    // The bounds of the basic curve's pieces where the curve steps: 10, 84 and
+    // 155 km within the line of sight, Rlos, and 125 and 600 km beyond it [km].
+    std::vector<double> bounds;
+
+    bool HasCurves() const { return note.empty(); }
+};
+
+// The curves for the main window's inputs (their distance is not used). The
+// maths-error reports of the calculation are collected, not shown; `report`
+// is installed again afterwards.
+ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, const MathErrorReport& report);
+
+// The coverage of a threshold [dB(µV/m)] by one curve over the grid. A
+// distance reaches the threshold when the value as shown, in tenths, is at
+// least the threshold; a distance without a value does not.
+ChartCoverage CoverageOf(const std::vector<double>& R, const std::vector<double>& E,
+                         double threshold);
+
+// The grid's indices to draw up to Rmax [km]: about `points` of them, evenly
+// spread on a linear or a logarithmic distance axis, and both sides of every
+// step of more than 1 dB in any of the curves, so that a step is drawn upright.
+std::vector<size_t> PlotIndices(const ChartCurves& curves, double Rmax, bool logarithmic,
+                                size_t points);
+
+// The index of the grid's distance nearest to R [km], within the grid.
+size_t NearestGridIndex(double R);
+
+// The curves up to Rmax [km] as tab-separated text: a header line, then one
+// row per distance with one column per curve, written with the decimal
+// separator in force; a distance without a value has an empty cell.
+std::string CurvesTsv(const ChartCurves& curves, double Rmax);

@@ -1,0 +1,558 @@
+// The chart window: its data against the core and polemer-cli, and the window
+// itself, offscreen, as the main window's menu opens it.
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsSimpleTextItem>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "apptest.h"
+#include "chart.h"
+#include "chartdata.h"
+#include "clirun.h"
+#include "coverage.h"
+#include "fieldstrength.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The data
+
+// A set of inputs: the window's defaults with some texts changed.
+struct InputSet {
+    const char* name;
+    std::vector<std::pair<std::string FieldStrengthInputs::*, std::string>> changes;
+    std::vector<std::string> cliArgs;  // the same changes as polemer-cli options
+};
+
+FieldStrengthInputs InputsOf(const InputSet& set) {
+    FieldStrengthInputs in;
+    for (const auto& [member, text] : set.changes) in.*member = text;
+    return in;
+}
+
+const InputSet kInputSets[] = {
+    {"defaults", {}, {}},
+    // Rlos 98 km: the 84-km step lies within the line of sight.
+    {"400 m in band II",
+     {{&FieldStrengthInputs::txHeight, "400"}, {&FieldStrengthInputs::band, "II"}},
+     {"--tx-height", "400", "--band", "II"}},
+    // Rlos 196 km: no law within the line of sight beyond 155 km.
+    {"2000 m, 10 kW, hilly, 30 % of time",
+     {{&FieldStrengthInputs::txHeight, "2000"},
+      {&FieldStrengthInputs::power, "10000"},
+      {&FieldStrengthInputs::terrain, "110"},
+      {&FieldStrengthInputs::time, "30"}},
+     {"--tx-height", "2000", "--power", "10000", "--terrain", "110", "--time", "30"}},
+    {"band V, 20 % density, 15 m receiver, 90 % of locations",
+     {{&FieldStrengthInputs::band, "V"},
+      {&FieldStrengthInputs::density, "20"},
+      {&FieldStrengthInputs::rxHeight, "15"},
+      {&FieldStrengthInputs::locations, "90"},
+      {&FieldStrengthInputs::gain, "12,5"}},
+     {"--band", "V", "--density", "20", "--rx-height", "15", "--locations", "90", "--gain",
+      "12,5"}},
+};
+
+// The numeric layer with a comma, as under Russian settings; reports recorded.
+class ChartDataTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SetDecimalSeparator(","); }
+    void TearDown() override { SetDecimalSeparator(","); }
+    static ChartCurves Compute(const FieldStrengthInputs& in) {
+        return ComputeChartCurves(in, MathErrorReport());
+    }
+};
+
+TEST_F(ChartDataTest, TheGridIsThatOfCoverageAndItsDistancesAreWrittenAsTheCliWritesThem) {
+    const DistanceGrid grid(1, 1000, 0.1);
+    ASSERT_EQ(grid.Rows(), kChartRows);
+    for (const char* separator : {",", "."}) {
+        SetDecimalSeparator(separator);
+        for (size_t i = 0; i < grid.Rows(); ++i)
+            ASSERT_EQ(GridDistanceText(i), RealToText(grid.At(i))) << i;
+    }
+}
+
+TEST_F(ChartDataTest, EveryValueOfTheCurvesIsTheCoresAtThatDistance) {
+    for (const InputSet& set : kInputSets) {
+        SCOPED_TRACE(set.name);
+        FieldStrengthInputs in = InputsOf(set);
+        const ChartCurves curves = Compute(in);
+        ASSERT_TRUE(curves.HasCurves()) << curves.note;
+        ASSERT_EQ(curves.R.size(), kChartRows);
+        ASSERT_EQ(curves.Ereal.size(), kChartRows);
+        ASSERT_EQ(curves.Efree.size(), kChartRows);
+        EXPECT_TRUE(curves.mathReports.empty());
+        EXPECT_TRUE(curves.failure.empty());
+        // Every 7th distance, and both sides of the bounds.
+        for (size_t i = 0; i < kChartRows; i += (i % 1000 < 2 ? 1 : 7)) {
+            in.distance = RealToText(1 + static_cast<double>(i) * 0.1);
+            const FieldStrengthResult result = CalculateFieldStrengthResult(in);
+            ASSERT_EQ(curves.R[i], 1 + static_cast<double>(i) * 0.1);
+            ASSERT_EQ(curves.Ereal[i], result.Ereal) << in.distance;
+            ASSERT_EQ(curves.Efree[i], result.Efree) << in.distance;
+            ASSERT_EQ(curves.Rlos, result.Rlos);
+        }
+        EXPECT_EQ(curves.frequencyMHz, BandFrequency(ParseBand(in.band)));
+        EXPECT_EQ(curves.ERP, RoundToTenth(CalculateFieldStrengthResult(in).ERP));
+    }
+}
+
+TEST_F(ChartDataTest, TheRadiusAndTheFartherStretchesAreThoseOfPolemerCliCoverage) {
+    const struct {
+        size_t set;
+        const char* threshold;
+    } cases[] = {
+        {0, "65"}, {0, "40"}, {0, "200"}, {1, "40"}, {1, "20"}, {2, "45,5"}, {2, "30"}, {3, "60"},
+    };
+    for (const auto& c : cases) {
+        const InputSet& set = kInputSets[c.set];
+        SCOPED_TRACE(std::string(set.name) + ", threshold " + c.threshold);
+        const ChartCurves curves = Compute(InputsOf(set));
+        const ChartCoverage coverage = CoverageOf(curves.R, curves.Ereal, TextToReal(c.threshold));
+        std::string shown = (coverage.radius ? RealToText(*coverage.radius) : "0") + "\n";
+        for (const auto& [from, to] : coverage.stretches)
+            shown += RealToText(from) + "\t" + RealToText(to) + "\n";
+
+        std::vector<std::string> args = {"coverage", "--separator", ",", "--threshold",
+                                         c.threshold};
+        args.insert(args.end(), set.cliArgs.begin(), set.cliArgs.end());
+        const CliRun run = RunPolemerCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(shown, run.out);
+    }
+}
+
+TEST_F(ChartDataTest, CoverageTakesTheFirstStretchFromOneKilometreThenTheFartherOnes) {
+    const std::vector<double> R = {1, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8};
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        std::vector<double> E;
+        std::optional<double> radius;
+        std::vector<std::pair<double, double>> stretches;
+    } cases[] = {
+        {"falls once", {70, 66, 65, 64.9, 60, 50, 40, 30, 20}, 1.2, {}},
+        {"comes back twice",
+         {70, 65, 60, 66, 66, 60, 65, 60, 70},
+         1.1,
+         {{1.3, 1.4}, {1.6, 1.6}, {1.8, 1.8}}},
+        {"not at 1 km", {64.9, 70, 70, 60, 60, 60, 60, 60, 60}, std::nullopt, {{1.1, 1.2}}},
+        {"everywhere", {65, 65, 65, 65, 65, 65, 65, 65, 65}, 1.8, {}},
+        {"no value counts as not reached", {70, nan, 70, 70, 60, 60, 60, 60, 60}, 1, {{1.2, 1.3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChartCoverage coverage = CoverageOf(R, c.E, 65);
+        EXPECT_EQ(coverage.radius, c.radius);
+        EXPECT_EQ(coverage.stretches, c.stretches);
+    }
+}
+
+TEST_F(ChartDataTest, BoundsAndRangesWithoutMeaningFollowTheLineOfSight) {
+    // Rlos = 4.1*(sqrt(h1) + sqrt(10)) km.
+    const auto Rlos = [](double h1) { return 4.1 * (std::sqrt(h1) + std::sqrt(10.0)); };
+    const struct {
+        const char* h1;
+        std::vector<double> bounds;
+        std::vector<std::pair<double, double>> unphysical;
+    } cases[] = {
+        {"100", {10, Rlos(100), 125, 600}, {{600, 1000}}},
+        {"400", {10, 84, Rlos(400), 125, 600}, {{600, 1000}}},
+        {"2000", {10, 84, 155, Rlos(2000), 600}, {{155, Rlos(2000)}, {600, 1000}}},
+        {"25000", {10, 84, 155, Rlos(25000)}, {{155, Rlos(25000)}, {Rlos(25000), 1000}}},
+        {"80000", {10, 84, 155}, {{155, 1000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h1);
+        FieldStrengthInputs in;
+        in.txHeight = c.h1;
+        const ChartCurves curves = Compute(in);
+        ASSERT_TRUE(curves.HasCurves());
+        ASSERT_EQ(curves.bounds.size(), c.bounds.size());
+        for (size_t k = 0; k < c.bounds.size(); ++k)
+            EXPECT_NEAR(curves.bounds[k], c.bounds[k], 1e-9);
+        ASSERT_EQ(curves.unphysical.size(), c.unphysical.size());
+        for (size_t k = 0; k < c.unphysical.size(); ++k) {
+            EXPECT_NEAR(curves.unphysical[k].first, c.unphysical[k].first, 1e-9);
+            EXPECT_NEAR(curves.unphysical[k].second, c.unphysical[k].second, 1e-9);
+        }
+    }
+}
+
+TEST_F(ChartDataTest, TheCurveStepsWhereABoundIsMarked) {
+    // 400 m in band IV: the basic curve rises by about 47 dB past 84 km.
+    FieldStrengthInputs in;
+    in.txHeight = "400";
+    const ChartCurves curves = Compute(in);
+    const size_t at84 = NearestGridIndex(84);
+    EXPECT_GT(curves.Ereal[at84 + 1] - curves.Ereal[at84], 30);
+    // Drawn upright: both sides of the step are points of the line.
+    for (const bool logarithmic : {false, true}) {
+        const std::vector<size_t> indices = PlotIndices(curves, 1000, logarithmic, 1000);
+        EXPECT_TRUE(std::binary_search(indices.begin(), indices.end(), at84));
+        EXPECT_TRUE(std::binary_search(indices.begin(), indices.end(), at84 + 1));
+        EXPECT_LE(indices.size(), 1100u);
+        EXPECT_GE(indices.size(), logarithmic ? 700u : 1000u);
+        EXPECT_EQ(indices.front(), 0u);
+        EXPECT_EQ(indices.back(), kChartRows - 1);
+        EXPECT_TRUE(std::is_sorted(indices.begin(), indices.end()));
+    }
+    // A short axis draws every distance of the grid.
+    const std::vector<size_t> all = PlotIndices(curves, 50, false, 1000);
+    ASSERT_EQ(all.size(), 491u);
+    EXPECT_EQ(all.back(), 490u);
+}
+
+TEST_F(ChartDataTest, AMessageOrAFailureEverywhereStandsInPlaceOfTheCurves) {
+    const struct {
+        const char* name;
+        std::string FieldStrengthInputs::*member;
+        const char* text;
+        const char* note;
+    } cases[] = {
+        {"no power", &FieldStrengthInputs::power, "0", "неправильный\nввод данных"},
+        {"not a number", &FieldStrengthInputs::rxHeight, "", "неправильный\nввод данных"},
+        {"dh above twice h1", &FieldStrengthInputs::terrain, "201",
+         "мала высота подвеса\nпередающей антенны"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldStrengthInputs in;
+        in.*c.member = c.text;
+        const ChartCurves curves = Compute(in);
+        EXPECT_FALSE(curves.HasCurves());
+        EXPECT_EQ(curves.note, c.note);
+        EXPECT_TRUE(curves.R.empty());
+        EXPECT_TRUE(curves.bounds.empty());
+    }
+
+    // A negative height: sqrt fails its argument at every distance.
+    FieldStrengthInputs in;
+    in.txHeight = "-100";
+    in.terrain = "-300";
+    const ChartCurves curves = Compute(in);
+    EXPECT_EQ(curves.note, "Invalid floating point operation");
+    EXPECT_EQ(curves.mathReports, std::vector<std::string>{"sqrt: DOMAIN error"});
+}
+
+TEST_F(ChartDataTest, AFailureBeyondSomeDistanceLeavesTheCurvesUpToIt) {
+    // dh = 0 m has no logarithm: the terms of beyond 10 km fail.
+    FieldStrengthInputs in;
+    in.terrain = "0";
+    std::vector<std::string> shown;
+    const MathErrorReport report = [&shown](const char* f, const char* k) {
+        shown.push_back(MathErrorText(f, k));
+    };
+    const ChartCurves curves = ComputeChartCurves(in, report);
+    ASSERT_TRUE(curves.HasCurves());
+    EXPECT_EQ(curves.failure, "Invalid floating point operation");
+    EXPECT_EQ(curves.failureR, curves.R[NearestGridIndex(10.1)]);
+    EXPECT_FALSE(std::isnan(curves.Ereal[NearestGridIndex(10)]));
+    EXPECT_TRUE(std::isnan(curves.Ereal[NearestGridIndex(10.1)]));
+    EXPECT_EQ(curves.mathReports, std::vector<std::string>{"log10: SING error"});
+    // The reports were collected, and the given report is back in place.
+    EXPECT_TRUE(shown.empty());
+    Lg(0);
+    EXPECT_EQ(shown, std::vector<std::string>{"log10: SING error"});
+    SetMathErrorReport(MathErrorReport());
+}
+
+TEST_F(ChartDataTest, TheTsvHasOneRowPerDistanceUpToTheAxisEndAndOneColumnPerCurve) {
+    FieldStrengthInputs in;
+    in.terrain = "0";  // no values beyond 10 km: empty cells
+    const ChartCurves curves = Compute(in);
+    const std::string tsv = CurvesTsv(curves, 50);
+    const std::vector<std::string> lines = Lines(tsv);
+    ASSERT_EQ(lines.size(), 1 + 491u);
+    EXPECT_EQ(lines[0], "distance_km\te_real_dbuvm\te_free_dbuvm");
+    in.distance = "2,5";
+    const std::array<std::string, 4> numbers = ResultNumberTexts(CalculateFieldStrengthResult(in));
+    EXPECT_EQ(lines[1 + 15], "2,5\t" + numbers[2] + "\t" + numbers[3]);
+    EXPECT_EQ(lines.back(), "50\t\t");
+    EXPECT_EQ(tsv.back(), '\n');
+}
+
+// ---------------------------------------------------------------------------
+// Placement
+
+TEST(ChartPlacementTest, BesideTheMainWindowAndInsideTheScreen) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QMargins frame(1, 20, 1, 1);
+    const struct {
+        const char* name;
+        QRect main;
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {"right of it", QRect(233, 83, 364, 450), QSize(680, 560), QPoint(597, 83)},
+        {"left of it", QRect(700, 83, 364, 450), QSize(680, 560), QPoint(18, 83)},
+        {"no room either side: the wider side", QRect(300, 83, 364, 450), QSize(900, 560),
+         QPoint(378, 83)},
+        {"kept above the screen's bottom", QRect(233, 700, 364, 300), QSize(680, 560),
+         QPoint(597, 443)},
+        {"below the top", QRect(233, -50, 364, 300), QSize(680, 560), QPoint(597, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = PlaceBeside(c.main, c.size, frame, screen);
+        EXPECT_EQ(at, c.at);
+        const QRect outer(at, c.size.grownBy(frame));
+        EXPECT_TRUE(screen.contains(outer));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+class ChartWindowTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Start();
+    }
+
+    static void Open() { GenForm->mnuChart->trigger(); }
+
+    static QLineSeries* Series(const QString& name) {
+        for (QAbstractSeries* series : ChartForm->Chart()->series())
+            if (series->name().startsWith(name)) return qobject_cast<QLineSeries*>(series);
+        return nullptr;
+    }
+
+    // The value of a curve as drawn at a distance of the grid.
+    static std::optional<double> Drawn(const QString& name, double R) {
+        for (const QPointF& point : Series(name)->points())
+            if (point.x() == R) return point.y();
+        return std::nullopt;
+    }
+
+    static QStringList VisibleTexts() {
+        QStringList texts;
+        for (QGraphicsItem* item : ChartForm->Chart()->childItems())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+                text && text->isVisible())
+                texts << text->text();
+        return texts;
+    }
+
+    // Every input text of the main window and its results.
+    static QStringList MainWindowState() {
+        QStringList state;
+        for (QLineEdit* edit : GenForm->findChildren<QLineEdit*>())
+            if (edit->window() == GenForm) state << edit->text();
+        state << Results();
+        return state;
+    }
+};
+
+TEST_F(ChartWindowTest, TheMenuOpensOneWindowBesideTheMainWindowAndRaisesItAgain) {
+    const QList<QAction*> menu = GenForm->menuBar()->actions();
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu[0], GenForm->mnuChart);
+    EXPECT_EQ(menu[0]->text(), "&График");
+    EXPECT_EQ(menu[1], GenForm->mnuAbout);
+
+    // Created on first use only.
+    EXPECT_EQ(ChartForm, nullptr);
+    const QStringList before = MainWindowState();
+    Open();
+    ASSERT_NE(ChartForm, nullptr);
+    TChartForm* first = ChartForm;
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+    EXPECT_TRUE(first->isWindow());
+    EXPECT_EQ(first->windowTitle(), "График напряженности поля");
+    EXPECT_TRUE(GenForm->isEnabled());
+    const QRect screen = GenForm->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(first->frameGeometry()));
+    EXPECT_LT(first->minimumSize().width(), screen.width());
+
+    first->close();
+    EXPECT_FALSE(first->isVisible());
+    Open();
+    EXPECT_EQ(ChartForm, first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(MainWindowState(), before);
+    EXPECT_TRUE(reports.empty());
+
+    // Every input carries its name for a screen reader.
+    EXPECT_EQ(ChartForm->EditThreshold->accessibleName(), "порог, дБмкВ/м");
+    EXPECT_EQ(ChartForm->LabelRadius->accessibleName(), "радиус зоны");
+    for (QWidget* input : std::initializer_list<QWidget*>{
+             ChartForm->ComboMaxDistance, ChartForm->CheckLogarithmic, ChartForm->ComboEnvironment,
+             ChartForm->ButtonSave, ChartForm->ChartView})
+        EXPECT_FALSE(input->accessibleName().isEmpty()) << input->objectName().toStdString();
+    // The default threshold and its radius.
+    EXPECT_EQ(ChartForm->EditThreshold->text(), "65");
+    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: 8,8 км (формулы)");
+}
+
+TEST_F(ChartWindowTest, TheCurvesFollowEveryKeystrokeOfTheMainWindowAndOfTheirOwnInputs) {
+    Open();
+    const double at20 = 1 + 190 * 0.1;  // the grid's 20 km
+    const std::optional<double> before = Drawn("Eреальн.", at20);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(*before, ChartForm->Curves().Ereal[190]);
+
+    // 100 W to 1000 W, keystroke by keystroke: 10 dB more.
+    QTest::keyClick(GenForm->Edit5, Qt::Key_End);
+    QTest::keyClick(GenForm->Edit5, Qt::Key_0);
+    EXPECT_NEAR(*Drawn("Eреальн.", at20), *before + 10, 1e-9);
+    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: 13,9 км (формулы)");
+
+    // The threshold: its line, its radius; a text that is not a number has none.
+    ChartForm->EditThreshold->clear();
+    QTest::keyClicks(ChartForm->EditThreshold, "40");
+    const QList<QPointF> line = Series("порог")->points();
+    ASSERT_EQ(line.size(), 2);
+    EXPECT_EQ(line[0].y(), 40);
+    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: 36,7 км (формулы)");
+    QTest::keyClicks(ChartForm->EditThreshold, "x");
+    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: порог — не число");
+    EXPECT_TRUE(Series("порог")->points().isEmpty());
+
+    // The axis: the points end at its maximum; logarithmic spreads them evenly in lg R.
+    ChartForm->ComboMaxDistance->setCurrentText("600");
+    EXPECT_EQ(Series("Eреальн.")->points().back().x(), 600);
+    ChartForm->CheckLogarithmic->setChecked(true);
+    const QList<QPointF> points = Series("Eреальн.")->points();
+    EXPECT_GT(points.size(), 500);
+    EXPECT_LE(points.size(), 1100);
+    EXPECT_EQ(points.front().x(), 1);
+    // Every distance of the grid up to 10 km, a third of the axis.
+    EXPECT_EQ(std::count_if(points.begin(), points.end(), [](QPointF p) { return p.x() <= 10; }),
+              91);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ChartWindowTest, AMessageOfTheCalculationStandsOnTheChartInPlaceOfTheCurves) {
+    Open();
+    const QString results = Results();
+    GenForm->Edit5->setText("0");
+    EXPECT_EQ(Results(), kInvalidInput);
+    EXPECT_TRUE(Series("Eреальн.")->points().isEmpty());
+    EXPECT_TRUE(Series("Eсвоб.")->points().isEmpty());
+    EXPECT_TRUE(VisibleTexts().contains("неправильный ввод данных"));
+    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: нет кривых");
+
+    GenForm->Edit5->setText("100");
+    EXPECT_EQ(Results(), results);
+    EXPECT_FALSE(Series("Eреальн.")->points().isEmpty());
+    EXPECT_FALSE(VisibleTexts().contains("неправильный ввод данных"));
+
+    // A maths error and a failure beyond 10 km: the main window reports them,
+    // the chart only shows them.
+    GenForm->Edit1->setText("50");
+    reports.clear();
+    GenForm->ComboBox3->setCurrentText("точное значение");
+    GenForm->Edit8->setText("0");
+    const size_t mainWindowReports = reports.size();
+    EXPECT_GT(mainWindowReports, 0u);
+    EXPECT_TRUE(ChartForm->Chart()->title().contains("log10: SING error"));
+    EXPECT_TRUE(ChartForm->Chart()->title().contains("Invalid floating point operation"));
+    EXPECT_EQ(Series("Eреальн.")->points().back().x(), 10);
+
+    // The same inputs with the chart closed give the same reports: the chart added none.
+    ChartForm->close();
+    reports.clear();
+    GenForm->Edit8->setText("50");
+    GenForm->Edit8->setText("0");
+    EXPECT_EQ(reports.size(), mainWindowReports);
+}
+
+TEST_F(ChartWindowTest, TheReadingFollowsTheMouseAndTheKeys) {
+    Open();
+    ChartForm->resize(700, 560);
+    QApplication::processEvents();
+    const ChartCurves& curves = ChartForm->Curves();
+    QTest::keyClick(ChartForm->ChartView, Qt::Key_Home);
+    EXPECT_EQ(ChartForm->LabelReadout->text(),
+              "R = 1 км:   Eреальн. = " + QString::fromStdString(RealToText(curves.Ereal[0])) +
+                  ",   Eсвоб. = " + QString::fromStdString(RealToText(curves.Efree[0])) +
+                  " дБмкВ/м");
+    QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 1,1 км:"));
+    QTest::keyClick(ChartForm->ChartView, Qt::Key_End);
+    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 100 км:"));
+    QTest::keyClick(ChartForm->ChartView, Qt::Key_Left);
+    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 99 км:"));
+
+    // The mouse over 20 km on the axis.
+    QChart* chart = ChartForm->Chart();
+    const QPointF inChart = chart->mapToPosition(QPointF(20, 50), Series("Eреальн."));
+    const QPoint inView = ChartForm->ChartView->mapFromScene(chart->mapToScene(inChart));
+    QMouseEvent move(QEvent::MouseMove, inView,
+                     ChartForm->ChartView->viewport()->mapToGlobal(inView), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ChartForm->ChartView->viewport(), &move);
+    const QString reading = ChartForm->LabelReadout->text();
+    const QString R = reading.section(' ', 2, 2);
+    ASSERT_TRUE(reading.startsWith("R = ")) << reading.toStdString();
+    EXPECT_NEAR(TextToReal(R.toStdString()), 20, 0.25) << reading.toStdString();
+}
+
+TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
+    Open();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString png = folder.filePath("chart.png");
+    const QString svg = folder.filePath("chart.svg");
+    const QString tsv = folder.filePath("chart.tsv");
+
+    EXPECT_EQ(ChartForm->Export(png, TChartForm::ExportFormat::Png), "");
+    const QImage image(png);
+    EXPECT_EQ(image.size(), ChartForm->ChartView->grab().size());
+    EXPECT_TRUE(ChartForm->LabelStatus->text().startsWith("Сохранено: "));
+
+    EXPECT_EQ(ChartForm->Export(svg, TChartForm::ExportFormat::Svg), "");
+    QFile svgFile(svg);
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svgFile.readAll();
+    EXPECT_TRUE(svgText.contains("<svg"));
+    EXPECT_TRUE(svgText.trimmed().endsWith("</svg>"));
+
+    // Through the button, with the question answered: a name without an
+    // extension takes the format chosen.
+    ChartForm->AskExportFile = [&](QWidget*, TChartForm::ExportFormat& format) {
+        format = TChartForm::ExportFormat::Tsv;
+        return tsv;
+    };
+    ChartForm->ButtonSave->click();
+    QFile tsvFile(tsv);
+    ASSERT_TRUE(tsvFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tsvFile.readAll().toStdString(), CurvesTsv(ChartForm->Curves(), 100));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{"chart.png", "chart.svg", "chart.tsv"}));
+
+    // A folder that does not exist, and a name taken by a folder: the error in
+    // the window, no message box, and nothing left under the name.
+    const QString missing = folder.filePath("no/such/folder/chart.png");
+    EXPECT_NE(ChartForm->Export(missing, TChartForm::ExportFormat::Png), "");
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(ChartForm->LabelStatus->text().startsWith("Не удалось сохранить "));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("taken.svg"));
+    EXPECT_NE(ChartForm->Export(folder.filePath("taken.svg"), TChartForm::ExportFormat::Svg), "");
+    EXPECT_TRUE(QFileInfo(folder.filePath("taken.svg")).isDir());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{"chart.png", "chart.svg", "chart.tsv"}));
+    EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
