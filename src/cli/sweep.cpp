@@ -3,39 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <exception>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "checkedarith.h"
 #include "cli.h"
-#include "coverage.h"
 #include "fieldstrength.h"
-#include "mathfunc.h"
+#include "grid.h"
 #include "numbertext.h"
 
 namespace {
-
-// The grid of sweep and coverage, its faults said in the options' words.
-DistanceGrid Grid(double from, double to, double step) {
-    try {
-        return DistanceGrid(from, to, step);
-    } catch (const DistanceGrid::Error& error) {
-        switch (error.fault) {
-            case DistanceGrid::Fault::StepNotPositive:
-                throw UsageError{"--step must be greater than 0"};
-            case DistanceGrid::Fault::ToBelowFrom:
-                throw UsageError{"--to must not be less than the first distance"};
-            case DistanceGrid::Fault::TooManyRows:
-                throw UsageError{"more than 1,000,000 distances; take a larger --step"};
-        }
-        throw;
-    }
-}
 
 // One calculation at one distance, or the message of a failure that left it.
 struct Point {
@@ -51,59 +30,6 @@ Point Calculate(const FieldStrengthInputs& in) {
         point.failure = failure.what();
     }
     return point;
-}
-
-// A contiguous run of grid rows, computed on one thread into its own texts.
-struct Block {
-    size_t begin = 0, end = 0;
-    std::string out;  // for stdout, in row order
-    std::string err;  // for stderr, in row order: maths-error reports and failures
-    bool anyFailure = false;
-    bool anyResults = false;
-    std::vector<char> covered;  // coverage: per row, whether the threshold is reached
-    std::exception_ptr error;   // what stopped the block early
-};
-
-// Splits the rows [first, last) into one contiguous block per core and runs
-// work on each, the first block on the calling thread. Each thread writes the
-// maths-error reports it raises into its own block, so that written block
-// after block, in order, the texts are those of one thread going row by row.
-std::vector<Block> ComputeInBlocks(size_t first, size_t last,
-                                   const std::function<void(Block&)>& work) {
-    constexpr size_t kRowsPerThread = 1024;  // fewer rows are not worth a thread
-    const size_t rows = last - first;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::clamp<size_t>(rows / kRowsPerThread, 1, cores);
-    std::vector<Block> blocks(count);
-    for (size_t k = 0; k < count; ++k) {
-        blocks[k].begin = first + rows * k / count;
-        blocks[k].end = first + rows * (k + 1) / count;
-    }
-    const auto run = [&work](Block& block) {
-        const ThreadMathErrorReport report([&block](const char* function, const char* kind) {
-            block.err += MathErrorText(function, kind);
-            block.err += '\n';
-        });
-        try {
-            work(block);
-        } catch (...) {
-            block.error = std::current_exception();
-        }
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(count - 1);
-    for (size_t k = 1; k < count; ++k) workers.emplace_back(run, std::ref(blocks[k]));
-    run(blocks[0]);
-    for (std::thread& worker : workers) worker.join();
-    return blocks;
-}
-
-// Writes a block's texts; a block that stopped early stops the command there,
-// after what it had written, as one thread would have.
-void Write(const Block& block, std::ostream& out, std::ostream& err) {
-    out.write(block.out.data(), static_cast<std::streamsize>(block.out.size()));
-    err.write(block.err.data(), static_cast<std::streamsize>(block.err.size()));
-    if (block.error) std::rethrow_exception(block.error);
 }
 
 // The value of a number as written: a result beyond 15 significant digits
@@ -123,7 +49,7 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     const double from = ReadNumber(options, "--from", 1);
     const double to = ReadNumber(options, "--to", 100);
     const double step = ReadNumber(options, "--step", 1);
-    const DistanceGrid grid = Grid(from, to, step);
+    const DistanceGrid grid = GridOf(from, to, step);
     const FieldStrengthInputs inputs = FieldInputs(options);
 
     const std::vector<Block> blocks = ComputeInBlocks(0, grid.Rows(), [&](Block& block) {
@@ -169,7 +95,7 @@ int RunCoverage(const Options& options, std::ostream& out, std::ostream& err) {
     if (!threshold) throw UsageError{"coverage needs --threshold E"};
     const double to = ReadNumber(options, "--to", 1000);
     const double step = ReadNumber(options, "--step", 0.1);
-    const DistanceGrid grid = Grid(1, to, step);
+    const DistanceGrid grid = GridOf(1, to, step);
     const FieldStrengthInputs inputs = FieldInputs(options);
 
     // Whether a distance is covered; a distance whose field strength cannot
