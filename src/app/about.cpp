@@ -32,6 +32,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
         const QScreen* display = parentWidget() != nullptr ? parentWidget()->screen() : screen();
         move(display->availableGeometry().center() - rect().center());
     }
+    if (!event->spontaneous()) KeepOnScreen(*this);
     QDialog::showEvent(event);
 }
 

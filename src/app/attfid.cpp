@@ -16,6 +16,9 @@ TAttFidForm::TAttFidForm(QWidget* parent) : QDialog(parent) {
     setupUi(this);
     MakeFixedDialog(*this);
     for (QLabel* label : {Label2, Label3, Label4, Label5}) FitLabel(*label);
+    AlignWithField(*Label3, *Edit3);
+    AlignWithField(*Label4, *Edit4);
+    AlignWithField(*Label2, *Edit2);
     move(343, 263);
     // The attenuation "0,01" is written for the separator in force: written for
     // a comma only, it could not be read under a point and the dialog would
@@ -46,6 +49,7 @@ void TAttFidForm::Button1Click() {
 }
 
 void TAttFidForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) KeepOnScreen(*this);
     QDialog::showEvent(event);
     // Computed when shown, for the band of the main window's latest
     // calculation; not when the dialog gets the focus back from a message box,

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QShowEvent>
 
 #include "extfunc.h"
 #include "formkit.h"
@@ -15,6 +16,7 @@ TBlDnsForm::TBlDnsForm(QWidget* parent) : QDialog(parent) {
     setupUi(this);
     MakeFixedDialog(*this);
     for (QLabel* label : {Label1}) FitLabel(*label);
+    AlignWithField(*Label1, *RadioButton6);
     move(593, 103);
 
     // A class is chosen when its button becomes checked, by mouse or keyboard;
@@ -61,6 +63,11 @@ void TBlDnsForm::RadioButton5Click() {
 
 void TBlDnsForm::Button1Click() {
     BlDnsForm->close();
+}
+
+void TBlDnsForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) KeepOnScreen(*this);
+    QDialog::showEvent(event);
 }
 
 void TBlDnsForm::keyPressEvent(QKeyEvent* event) {

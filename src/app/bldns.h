@@ -24,6 +24,7 @@ class TBlDnsForm : public QDialog, public Ui::TBlDnsForm {
     void Button1Click();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:

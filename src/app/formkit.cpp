@@ -1,7 +1,11 @@
 #include "formkit.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
 
 void MakeFixedDialog(QDialog& dialog) {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -31,4 +35,30 @@ void FitLabel(QLabel& label) {
         box = wider;
     }
     label.setGeometry(box);
+}
+
+void AlignWithField(QLabel& label, const QWidget& field) {
+    const int line = label.fontMetrics().height();
+    // The text's height: all of its lines, however high the label was stored.
+    const int text = label.wordWrap() ? label.heightForWidth(label.width()) : line;
+    const int lastLineTop = field.y() + (field.height() - line + 1) / 2;
+    label.move(label.x(), lastLineTop - (text - line));
+}
+
+QPoint PlaceInside(QPoint wanted, QSize frame, const QRect& available) {
+    const auto place = [](int at, int length, int first, int room) {
+        if (length >= room) return first;
+        return std::clamp(at, first, first + room - length);
+    };
+    return {place(wanted.x(), frame.width(), available.left(), available.width()),
+            place(wanted.y(), frame.height(), available.top(), available.height())};
+}
+
+void KeepOnScreen(QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) screen = window.screen();
+    if (screen == nullptr) return;
+    const QPoint place = PlaceInside(frame.topLeft(), frame.size(), screen->availableGeometry());
+    if (place != frame.topLeft()) window.move(place);
 }

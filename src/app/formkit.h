@@ -1,8 +1,12 @@
 // What the windows share: the dialog frame, the keys that must not close a
-// dialog, and labels that fit their texts.
+// dialog, labels that fit their texts and line up with their fields, and
+// windows kept on the screen.
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class QKeyEvent;
 class QLabel;
@@ -21,3 +25,21 @@ bool SwallowEscape(QKeyEvent* event);
 // label keeps its height and widens just enough for its lines to fit, about its
 // centre when its text is centred, never beyond its parent.
 void FitLabel(QLabel& label);
+
+// Moves a fitted label up or down so that its last line stands on the same
+// baseline as the text of the field beside it (an edit box, a combo box, a
+// radio button), which centres its one line in its height. The stored
+// positions put both tops level, which leaves the label's text a few pixels
+// higher. The two share a parent.
+void AlignWithField(QLabel& label, const QWidget& field);
+
+// Where a window whose frame has the given size stands wholly inside
+// `available`: at `wanted` when it fits there, else moved the least it takes.
+// A window larger than the area keeps its top-left corner in it, so that its
+// title bar stays within reach.
+QPoint PlaceInside(QPoint wanted, QSize frame, const QRect& available);
+
+// Moves a top-level window, about to be shown, wholly inside the available
+// area of its screen (the one under its centre, else its own), leaving a
+// stored position that fits as it is.
+void KeepOnScreen(QWidget& window);

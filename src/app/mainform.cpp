@@ -1,10 +1,15 @@
 #include "mainform.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+
+#include <array>
 
 #include "about.h"
 #include "attfid.h"
@@ -19,11 +24,37 @@ TGenForm* GenForm = nullptr;
 
 namespace {
 
-std::string TextOf(const QLineEdit* edit) {
-    return edit->text().toStdString();
+// The panel's text: lime while it shows the results of the inputs in the
+// window, grey while a failed calculation has left earlier results standing.
+const QColor kCurrentResults(0x00, 0xFF, 0x00);
+const QColor kEarlierResults(0x80, 0x80, 0x80);
+
+QString TextOf(const QWidget* field) {
+    if (const auto* box = qobject_cast<const QComboBox*>(field)) return box->currentText();
+    return static_cast<const QLineEdit*>(field)->text();
 }
-std::string TextOf(const QComboBox* box) {
-    return box->currentText().toStdString();
+
+// The eleven inputs in the window's reading order, down the left column and
+// then the right: the field of each and its text in the record.
+struct InputField {
+    const QWidget* field;
+    std::string FieldStrengthInputs::*text;
+};
+
+std::array<InputField, 11> InputFields(const TGenForm& form) {
+    return {{
+        {form.Edit1, &FieldStrengthInputs::distance},
+        {form.Edit4, &FieldStrengthInputs::density},
+        {form.Edit8, &FieldStrengthInputs::terrain},
+        {form.ComboBox1, &FieldStrengthInputs::txHeight},
+        {form.ComboBox2, &FieldStrengthInputs::rxHeight},
+        {form.ComboBox5, &FieldStrengthInputs::locations},
+        {form.ComboBox6, &FieldStrengthInputs::time},
+        {form.ComboBox4, &FieldStrengthInputs::band},
+        {form.Edit5, &FieldStrengthInputs::power},
+        {form.Edit7, &FieldStrengthInputs::gain},
+        {form.Edit6, &FieldStrengthInputs::feederLoss},
+    }};
 }
 
 // A locked field takes the window's colour, so that it reads as not editable; an
@@ -40,9 +71,11 @@ void SetFieldEnabled(QLineEdit* edit, bool enabled) {
 
 TGenForm::TGenForm(QWidget* parent) : QMainWindow(parent) {
     setupUi(this);
-    // The .ui geometry of a top-level window gives only its size.
+    // The .ui geometry of a top-level window gives only its size. The controls
+    // have fixed places, so the window has a fixed size: smaller would hide
+    // the results, larger would only add empty space.
     move(233, 83);
-    resize(361, 401 + menuBar()->sizeHint().height());
+    setFixedSize(361, 401 + menuBar()->sizeHint().height());
 
     for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6}) {
         // Completion would finish "1" as "10" while the user types; the lists are
@@ -57,15 +90,37 @@ TGenForm::TGenForm(QWidget* parent) : QMainWindow(parent) {
     for (QLabel* label :
          {Label1, Label2, Label3, Label4, Label5, Label8, Label11, Label12, Label14})
         FitLabel(*label);
+    const std::pair<QLabel*, QWidget*> besideFields[] = {
+        {Label1, Edit1},     {Label2, ComboBox1}, {Label3, ComboBox2}, {Label4, ComboBox5},
+        {Label5, ComboBox6}, {Label8, ComboBox4}, {Label11, Edit5},    {Label14, Edit7},
+    };
+    for (const auto& [label, field] : besideFields) AlignWithField(*label, *field);
 
     SetFieldEnabled(Edit4, false);
     SetFieldEnabled(Edit8, false);
 
     QPalette panel = Panel1->palette();
     panel.setColor(QPalette::Window, Qt::black);
-    panel.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
+    panel.setColor(QPalette::WindowText, kCurrentResults);
     Panel1->setPalette(panel);
     Label6->setPalette(panel);
+
+    // The results can be selected, by mouse and by keyboard, and copied. The
+    // panel becomes selectable when it takes the focus, by a click or by Tab
+    // (see ShowResults).
+    Label6->setFocusPolicy(Qt::StrongFocus);
+    Label6->installEventFilter(this);
+    actCopy = new QAction(QStringLiteral("Копировать"), this);
+    actCopy->setShortcut(QKeySequence::Copy);
+    addAction(actCopy);
+    for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Label6}) {
+        w->setContextMenuPolicy(Qt::ActionsContextMenu);
+        w->addAction(actCopy);
+    }
+    // An edit box takes Ctrl+C for itself even when nothing in it is selected;
+    // the key then copies the results instead.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
+    for (QComboBox* box : findChildren<QComboBox*>()) box->installEventFilter(this);
 
     connect(Edit1, &QLineEdit::textChanged, this, &TGenForm::Edit1Change);
     connect(Edit4, &QLineEdit::textChanged, this, &TGenForm::Edit4Change);
@@ -83,17 +138,47 @@ TGenForm::TGenForm(QWidget* parent) : QMainWindow(parent) {
     connect(Button2, &QPushButton::clicked, this, &TGenForm::Button2Click);
     connect(mnuChart, &QAction::triggered, this, &TGenForm::mnuChartClick);
     connect(mnuAbout, &QAction::triggered, this, &TGenForm::mnuAboutClick);
+    connect(actCopy, &QAction::triggered, this, &TGenForm::CopyResults);
 
     Edit1->setFocus();
 }
 
 bool TGenForm::event(QEvent* event) {
+    const bool shown = event->type() == QEvent::Show && !event->spontaneous();
+    if (shown) KeepOnScreen(*this);
     // The first showing stands in for an activation that does not come: without
     // a window manager the window is shown but never activated.
-    if (event->type() == QEvent::WindowActivate ||
-        (event->type() == QEvent::Show && !event->spontaneous()))
-        Form1Activate();
+    if (event->type() == QEvent::WindowActivate || shown) Form1Activate();
     return QMainWindow::event(event);
+}
+
+bool TGenForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label6 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The selection stays while the panel's menu is open or another window
+        // is in front, and goes when another control takes the focus.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (event->type() == QEvent::FocusIn ||
+            (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)) {
+            Label6->setTextInteractionFlags(event->type() == QEvent::FocusIn
+                                                ? Qt::TextSelectableByMouse |
+                                                      Qt::TextSelectableByKeyboard
+                                                : Qt::NoTextInteraction);
+            // The flags set a focus policy of their own.
+            Label6->setFocusPolicy(Qt::StrongFocus);
+        }
+    }
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        // A combo box hands the key to its own edit box directly.
+        const auto* box = qobject_cast<QComboBox*>(watched);
+        const auto* edit = box != nullptr ? box->lineEdit() : qobject_cast<QLineEdit*>(watched);
+        if (edit != nullptr && !edit->hasSelectedText()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TGenForm::Form1Activate() {
@@ -185,31 +270,71 @@ void TGenForm::mnuAboutClick() {
     Guarded([] { AboutBox->exec(); });
 }
 
+void TGenForm::CopyResults() {
+    // The selection's lines come as paragraph separators.
+    const QString text = Label6->hasSelectedText() ? Label6->selectedText()
+                                                         .replace(QChar::ParagraphSeparator, u'\n')
+                                                         .replace(QChar::LineSeparator, u'\n')
+                                                   : ResultsReport();
+    QApplication::clipboard()->setText(text);
+}
+
+QString TGenForm::ResultsReport() const {
+    QString report;
+    for (const InputField& input : InputFields(*this))
+        report += input.field->accessibleName() + QStringLiteral(": ") +
+                  QString::fromStdString(resultsInputs_.*input.text) + u'\n';
+    // The panel's text: blank lines part the results; a message runs over two
+    // lines, which join into one.
+    for (QString paragraph : Label6->text().split(QStringLiteral("\n\n"), Qt::SkipEmptyParts))
+        report += paragraph.replace(u'\n', u' ') + u'\n';
+    return report;
+}
+
 void TGenForm::Recalculate() {
-    // A failure leaves the previous results standing.
-    Guarded([this] { ShowResults(CalculateFieldStrength(*this)); });
+    Guarded([this] {
+        try {
+            ShowResults(CalculateFieldStrength(*this));
+        } catch (...) {
+            // A failure leaves the previous results standing, dimmed until a
+            // calculation succeeds again.
+            SetResultsCurrent(false);
+            throw;
+        }
+        resultsInputs_ = InputsOf(*this);
+        SetResultsCurrent(true);
+    });
     // The chart follows every change, whatever the panel shows.
     if (ChartForm) ChartForm->InputsChanged();
 }
 
 void TGenForm::ShowResults(const std::string& text) {
+    // A label that can be selected or take the focus holds its text as a
+    // document, whose layout costs four times a keystroke's whole recalculation.
+    // The panel needs one only while it has the focus; otherwise its text is
+    // written as plain text.
+    const bool focused = Label6->hasFocus();
+    if (!focused) Label6->setFocusPolicy(Qt::NoFocus);
     Label6->setText(QString::fromStdString(text));
     Label6->adjustSize();
+    if (!focused) Label6->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TGenForm::SetResultsCurrent(bool current) {
+    if (current == resultsCurrent_) return;
+    resultsCurrent_ = current;
+    QPalette palette = Label6->palette();
+    palette.setColor(QPalette::WindowText, current ? kCurrentResults : kEarlierResults);
+    Label6->setPalette(palette);
+    const QString note = current ? QString() : QStringLiteral("результаты для прежних данных");
+    Label6->setAccessibleDescription(note);
+    Label6->setToolTip(note);
 }
 
 FieldStrengthInputs InputsOf(const TGenForm& form) {
     FieldStrengthInputs in;
-    in.band = TextOf(form.ComboBox4);
-    in.power = TextOf(form.Edit5);
-    in.feederLoss = TextOf(form.Edit6);
-    in.gain = TextOf(form.Edit7);
-    in.terrain = TextOf(form.Edit8);
-    in.txHeight = TextOf(form.ComboBox1);
-    in.rxHeight = TextOf(form.ComboBox2);
-    in.distance = TextOf(form.Edit1);
-    in.locations = TextOf(form.ComboBox5);
-    in.time = TextOf(form.ComboBox6);
-    in.density = TextOf(form.Edit4);
+    for (const InputField& input : InputFields(form))
+        in.*input.text = TextOf(input.field).toStdString();
     return in;
 }
 

@@ -8,6 +8,8 @@
 #include "fieldstrength.h"
 #include "ui_mainform.h"
 
+class QAction;
+
 class TGenForm : public QMainWindow, public Ui::TGenForm {
     Q_OBJECT
 
@@ -37,19 +39,36 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
     void mnuChartClick();
     void mnuAboutClick();
 
+    // Ctrl+C and the panel's "Копировать": the part of the panel selected, or,
+    // when none is, the inputs and the results (see ResultsReport).
+    void CopyResults();
+    // The inputs of the results on the panel and those results, as plain text,
+    // one line each, labelled as in the window; each input under the name that
+    // its field gives a screen reader.
+    QString ResultsReport() const;
+    // False after a calculation failed, while the panel shows the results of
+    // earlier inputs; the panel's text is dimmed meanwhile.
+    bool ResultsCurrent() const { return resultsCurrent_; }
+
+    QAction* actCopy = nullptr;
+
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Recalculate();
     void ShowResults(const std::string& text);
+    void SetResultsCurrent(bool current);
 
     bool activatedOnce_ = false;
+    bool resultsCurrent_ = true;
+    FieldStrengthInputs resultsInputs_;  // the inputs of the results on the panel
 };
 
 extern TGenForm* GenForm;
 
-// The eleven texts of the window's inputs.
+// The texts of the window's eleven inputs.
 FieldStrengthInputs InputsOf(const TGenForm& form);
 
 // Reads the eleven inputs of the window and sets its FrequencyMHz.

@@ -1,7 +1,12 @@
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include "apptest.h"
@@ -71,9 +76,9 @@ TEST_F(MainFormTest, StartsWithTheDefaultsAndGivesTheFirstResultsWhenShown) {
 }
 
 TEST_F(MainFormTest, TabOrderRunsDownTheLeftColumnThenTheRight) {
-    const QStringList expected = {"Edit1",     "Button1",   "ComboBox3", "ComboBox1",
-                                  "ComboBox2", "ComboBox5", "ComboBox6", "ComboBox4",
-                                  "Edit5",     "Edit7",     "Edit6",     "Button2"};
+    const QStringList expected = {"Edit1",     "Button1",   "ComboBox3", "ComboBox1", "ComboBox2",
+                                  "ComboBox5", "ComboBox6", "ComboBox4", "Edit5",     "Edit7",
+                                  "Edit6",     "Button2",   "Label6"};
     QStringList order;
     QWidget* w = GenForm->Edit1;
     do {
@@ -256,6 +261,195 @@ TEST_F(MainFormTest, ExactValuePickedFromTheListTakesTheFocus) {
     EXPECT_EQ(box->currentText(), "точное значение");
     EXPECT_TRUE(GenForm->Edit8->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), GenForm->Edit8);
+}
+
+// The panel's text as painted: how many pixels are lime, and how many are
+// grey, bright enough to be read on the black.
+struct PanelInk {
+    int lime = 0;
+    int grey = 0;
+};
+
+PanelInk InkOfPanel() {
+    const QImage image = GenForm->Label6->grab().toImage();
+    PanelInk ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 160 && c.red() < 80 && c.blue() < 80) ++ink.lime;
+            if (c.red() > 60 && qAbs(c.red() - c.green()) < 16 && qAbs(c.green() - c.blue()) < 16)
+                ++ink.grey;
+        }
+    }
+    return ink;
+}
+
+TEST_F(MainFormTest, ResultsOfEarlierInputsAreDimmedUntilACalculationSucceeds) {
+    Start();
+    PanelInk ink = InkOfPanel();
+    EXPECT_GT(ink.lime, 20);
+    EXPECT_EQ(ink.grey, 0);
+    EXPECT_TRUE(GenForm->ResultsCurrent());
+    EXPECT_TRUE(GenForm->Label6->accessibleDescription().isEmpty());
+
+    // h1 = -1 with dh = -2 fails the calculation (see the test above).
+    GenForm->ComboBox3->setEditText("точное значение");
+    GenForm->Edit8->setText("-2");
+    GenForm->ComboBox1->setEditText("-1");
+    ASSERT_FALSE(reports.empty());
+    const QString earlier = Results();
+    EXPECT_TRUE(earlier.startsWith("Результаты расчета:"));
+    EXPECT_FALSE(GenForm->ResultsCurrent());
+    ink = InkOfPanel();
+    EXPECT_EQ(ink.lime, 0);
+    EXPECT_GT(ink.grey, 20);
+    EXPECT_EQ(GenForm->Label6->accessibleDescription(), "результаты для прежних данных");
+
+    // Another failure keeps them dimmed; a message of the calculation is a
+    // current answer, and so are results.
+    GenForm->ComboBox1->setEditText("-1,0");
+    EXPECT_FALSE(GenForm->ResultsCurrent());
+    EXPECT_EQ(Results(), earlier);
+    GenForm->ComboBox1->setEditText("");
+    EXPECT_EQ(Results(), kInvalidInput);
+    EXPECT_TRUE(GenForm->ResultsCurrent());
+    EXPECT_GT(InkOfPanel().lime, 20);
+    EXPECT_TRUE(GenForm->Label6->accessibleDescription().isEmpty());
+    GenForm->ComboBox1->setEditText("-1");
+    EXPECT_FALSE(GenForm->ResultsCurrent());
+    GenForm->ComboBox1->setEditText("100");
+    EXPECT_TRUE(GenForm->ResultsCurrent());
+    EXPECT_GT(InkOfPanel().lime, 20);
+}
+
+const QString kDefaultReport = QStringLiteral(
+    "расстояние, км: 10\n"
+    "плотность застройки, %: 0\n"
+    "неровность рельефа, м: 50\n"
+    "высота подвеса передающей антенны, м: 100\n"
+    "высота подвеса приемной антенны, м: 10\n"
+    "% мест: 50\n"
+    "% времени: 50\n"
+    "диапазон: IV\n"
+    "мощность, Вт: 100\n"
+    "усиление антенны, дБ: 0\n"
+    "затухание в фидере, дБ: 0\n"
+    "Результаты расчета:\n"
+    "Rпрям.вид. = 54 км\n"
+    "Pэфф. = -10 дБкВт\n"
+    "Eреальн. = 63,1 дБмкВ/м\n"
+    "Eсвоб. = 76,9 дБмкВ/м\n");
+
+class CopyTest : public MainFormTest {
+  protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        Start();
+        GenForm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(GenForm));
+        QApplication::clipboard()->setText(kSentinel);
+    }
+    static QString Clipboard() { return QApplication::clipboard()->text(); }
+    static void PressCopy(QWidget* focus) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    }
+};
+
+TEST_F(CopyTest, CtrlCCopiesTheInputsAndTheResultsUnlessTextIsSelected) {
+    // From an edit box, a combo box or a button, with nothing selected.
+    for (QWidget* focus : std::initializer_list<QWidget*>{
+             GenForm->Edit1, GenForm->ComboBox1->lineEdit(), GenForm->Button2}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        QApplication::clipboard()->setText(kSentinel);
+        PressCopy(focus);
+        EXPECT_EQ(Clipboard(), kDefaultReport);
+    }
+    // Text selected in an edit box is copied as usual.
+    GenForm->Edit5->setFocus();
+    GenForm->Edit5->selectAll();
+    QTest::keyClick(GenForm->Edit5, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "100");
+    GenForm->ComboBox4->lineEdit()->selectAll();
+    PressCopy(GenForm->ComboBox4->lineEdit());
+    EXPECT_EQ(Clipboard(), "IV");
+}
+
+TEST_F(CopyTest, PanelsMenuHasKopirovatAndCopiesTheSame) {
+    GenForm->Edit1->setText("25");
+    for (QWidget* target : std::initializer_list<QWidget*>{GenForm->Label6, GenForm->Panel1}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        QApplication::clipboard()->setText(kSentinel);
+        QStringList items;
+        QTimer::singleShot(0, [&items] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) items << action->text();
+            menu->actions().value(0)->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &event);
+        EXPECT_EQ(items, QStringList{"Копировать"});
+        const QStringList lines = Clipboard().split('\n');
+        EXPECT_EQ(lines.value(0), "расстояние, км: 25");
+        EXPECT_EQ(lines.value(12), "Rпрям.вид. = 54 км");
+        EXPECT_EQ(lines.size(), 17);  // 16 lines, each ended
+    }
+}
+
+TEST_F(CopyTest, AMessageIsOneLineAndEarlierResultsComeWithTheirInputs) {
+    GenForm->Edit5->setText("0");
+    PressCopy(GenForm->Edit1);
+    QStringList lines = Clipboard().split('\n');
+    EXPECT_EQ(lines.value(8), "мощность, Вт: 0");
+    EXPECT_EQ(lines.value(11), "неправильный ввод данных");
+    EXPECT_EQ(lines.size(), 13);
+
+    GenForm->Edit5->setText("100");
+    GenForm->ComboBox3->setEditText("точное значение");
+    GenForm->Edit8->setText("-2");
+    const QString earlier = Results();
+    GenForm->ComboBox1->setEditText("-1");  // fails; the results stay
+    ASSERT_FALSE(GenForm->ResultsCurrent());
+    PressCopy(GenForm->Edit1);
+    lines = Clipboard().split('\n');
+    EXPECT_EQ(lines.value(2), "неровность рельефа, м: -2");
+    EXPECT_EQ(lines.value(3), "высота подвеса передающей антенны, м: 100");
+    EXPECT_EQ(lines.mid(11, 5).join("\n\n"), earlier);
+}
+
+TEST_F(CopyTest, PanelIsSelectableByMouseAndKeyboard) {
+    QLabel* panel = GenForm->Label6;
+    // By mouse: a drag along the first line.
+    const int y = panel->fontMetrics().height() / 2;
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(1, y));
+    QTest::mouseMove(panel, QPoint(panel->width() - 1, y));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(panel->width() - 1, y));
+    EXPECT_EQ(panel->selectedText(), "Результаты расчета:");
+    QTest::keyClick(panel, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "Результаты расчета:");
+
+    // By keyboard: Tab from the last field reaches the panel; Shift and the
+    // arrows select.
+    GenForm->Button2->setFocus();
+    QTest::keyClick(GenForm->Button2, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), panel);
+    QTest::keyClick(panel, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(panel, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(panel->selectedText().replace(QChar::ParagraphSeparator, '\n'),
+              "Результаты расчета:\n\nRпрям.вид. = 54 км\n");
+    QTest::keyClick(panel, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "Результаты расчета:\n\nRпрям.вид. = 54 км\n");
+
+    // The focus elsewhere, the selection goes and the panel still follows the inputs.
+    QTest::keyClick(panel, Qt::Key_Tab);
+    EXPECT_FALSE(panel->hasSelectedText());
+    GenForm->Edit1->setText("20");
+    EXPECT_NE(Results(), kDefaultResults);
+    PressCopy(GenForm->Edit1);
+    EXPECT_TRUE(Clipboard().startsWith("расстояние, км: 20\n"));
 }
 
 }  // namespace
