@@ -8,6 +8,7 @@
 #include "fieldstrength.h"
 #include "mathfunc.h"
 #include "options.h"
+#include "p1546command.h"
 #include "point.h"
 #include "polemer_version.h"
 #include "sweep.h"
@@ -29,6 +30,7 @@ std::string Usage() {
            "KM]\n"
            "  polemer-cli coverage --threshold E [field options except --distance] [--to KM]\n"
            "                       [--step KM]\n"
+           "  polemer-cli p1546 [OPTIONS]\n"
            "  polemer-cli --help\n"
            "  polemer-cli --version\n"
            "\n"
@@ -89,6 +91,8 @@ std::string Usage() {
            "farther stretch FROM<tab>TO where it comes back. A distance where an arithmetic\n"
            "failure leaves the calculation counts as not covered and is written to stderr\n"
            "as DISTANCE<tab>MESSAGE.\n"
+           "\n" +
+           P1546Usage() +
            "\n"
            "--separator C       the decimal separator, one character (default: from the\n"
            "                    locale in LC_ALL, LC_NUMERIC or LANG, else '.')\n"
@@ -100,8 +104,8 @@ std::string Usage() {
            "3 an arithmetic failure.\n";
 }
 
-// The subcommands, a family to a unit: point.h (field, feeder) and sweep.h
-// (sweep, coverage); a new family adds its unit and its rows here.
+// The subcommands, a family to a unit: point.h (field, feeder), sweep.h
+// (sweep, coverage) and p1546command.h (p1546); a new family adds its unit and its rows here.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"field", RunField, true, true, {}},
@@ -112,6 +116,7 @@ const std::vector<Command>& Commands() {
          {"--band", "--length", "--attenuation", "--at-frequency"}},
         {"sweep", RunSweep, true, false, {"--from", "--to", "--step"}},
         {"coverage", RunCoverage, true, false, {"--threshold", "--to", "--step"}},
+        {"p1546", RunP1546, false, false, P1546Options()},
     };
     return commands;
 }

@@ -24,7 +24,7 @@ TEST(ManPage, ExamplesGiveTheOutputShown) {
     const std::vector<Example> examples = CommandExamples(ManPage(), [](const std::string& line) {
         return line == ".EX" || line == ".EE" ? std::optional<bool>(line == ".EX") : std::nullopt;
     });
-    ASSERT_EQ(examples.size(), 4u);
+    ASSERT_EQ(examples.size(), 5u);
     ExpectExamplesGiveTheirOutput(examples);
 }
 
@@ -44,14 +44,14 @@ TEST(ManPage, DescribesEveryCommandAndOptionOfTheHelp) {
                     page.find("\n.TP\n.BI " + name + " \"") != std::string::npos)
             << name;
     }
-    const std::regex command("\n  polemer-cli ([a-z]+)");
+    const std::regex command("\n  polemer-cli ([a-z0-9]+)");
     int commands = 0;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), command);
          it != std::sregex_iterator(); ++it, ++commands) {
         EXPECT_NE(page.find("\n.TP\n.B " + (*it)[1].str() + "\n"), std::string::npos)
             << (*it)[1].str();
     }
-    EXPECT_EQ(commands, 4);
+    EXPECT_EQ(commands, 5);
 }
 
 }  // namespace
