@@ -61,6 +61,8 @@ process_pair() {
     printf '%s\t%s\n' "$nameB" "$(printf '%s\n' "${b[@]}" | median)" >> "$results"
 }
 process_median Process_Sweep100k build-bench/src/cli/polemer-cli sweep --separator . --to 100000
+process_median Process_P1546Sweep1M build-bench/src/cli/polemer-cli p1546 --separator . \
+    --from 1 --to 1000 --step 0.001
 if [ -x build-bench/bench/startup_polemer ] && [ -x build-bench/bench/startup_minimal ]; then
     process_pair Process_StartupToFirstResults build-bench/bench/startup_polemer \
                  Process_StartupMinimalQtWindow build-bench/bench/startup_minimal
@@ -86,7 +88,7 @@ while read -r name base goal; do
     }'
 done <<< "$pairs"
 # Figures without a baseline of their own.
-for name in Process_Sweep100k P1546Grid1M Keystroke; do
+for name in Process_Sweep100k Process_P1546Sweep1M P1546Grid1M Keystroke; do
     t=$(awk -F'\t' -v k="BM_$name" -v p="$name" '$1 == k || $1 == p { print $2 }' "$results")
     [ -n "$t" ] && awk -v n="$name" -v t="$t" 'BEGIN {
         unit = t >= 1e6 ? "ms" : t >= 1e3 ? "us" : "ns"; div = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1

@@ -1,5 +1,6 @@
 #include "p1546command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -254,27 +255,39 @@ void ApplyProfileFile(Request& r) {
     }
 }
 
-// A number with `digits` decimals, correctly rounded, with the separator in
-// force; appended to line. Returns the value as written. A zero is written
-// without a sign.
-double AppendFixed(std::string& line, double x, int digits) {
-    char text[400];  // the longest finite double with 6 decimals fits
+// A number with `digits` decimals, correctly rounded (the digits of the
+// exact binary value, a tie to even), into text; returns its end. A number
+// that rounds to zero is written without a sign.
+char* WriteFixed(char (&text)[400], double x, int digits) {
+    // 400 characters hold the longest finite double with 6 decimals.
     char* end = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, digits).ptr;
-    const char* start = text;
-    double shown = 0;
-    std::from_chars(text, end, shown);
-    if (shown == 0 && text[0] == '-') {
-        ++start;
-        shown = 0;
+    if (text[0] == '-' && std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+        std::copy(text + 1, end, text);
+        --end;
     }
+    return end;
+}
+
+// The number as written with the separator in force, appended to line.
+void AppendFixed(std::string& line, double x, int digits) {
+    char text[400];
+    const char* end = WriteFixed(text, x, digits);
     const std::string& separator = DecimalSeparator();
-    for (const char* c = start; c != end; ++c) {
+    for (const char* c = text; c != end; ++c) {
         if (*c == '.') {
             line += separator;
         } else {
             line += *c;
         }
     }
+}
+
+// The value of the number as written.
+double Shown(double x, int digits) {
+    char text[400];
+    const char* end = WriteFixed(text, x, digits);
+    double shown = 0;
+    std::from_chars(text, end, shown);
     return shown;
 }
 
@@ -298,14 +311,12 @@ Prediction Compute(const p1546::Inputs& in) {
     return p;
 }
 
-// A row of the table: the distance, then E and Lb, or the message. Returns the
-// field strength as written, when there is one.
-std::optional<double> AppendRow(std::string& line, double d, const Prediction& p, int digits) {
+// A row of the table: the distance, then E and Lb, or the message.
+void AppendRow(std::string& line, double d, const Prediction& p, int digits) {
     line += RealToText(d);
-    std::optional<double> shown;
     if (p.why.empty()) {
         line += '\t';
-        shown = AppendFixed(line, p.result.E, digits);
+        AppendFixed(line, p.result.E, digits);
         line += '\t';
         AppendFixed(line, p.result.Lb, digits);
         line += '\t';
@@ -314,7 +325,6 @@ std::optional<double> AppendRow(std::string& line, double d, const Prediction& p
         line += p.why;
     }
     line += '\n';
-    return shown;
 }
 
 constexpr const char* kHeader = "distance_km\te_dbuvm\tlb_db\tmessage\n";
@@ -376,7 +386,6 @@ int RunGrid(const Request& r, const Options& options, std::ostream& out, std::os
     std::vector<char> covered(threshold ? grid.Rows() : 0);
     const std::vector<Block> blocks = ComputeInBlocks(0, grid.Rows(), [&](Block& block) {
         p1546::Inputs in = r.in;
-        std::string row;
         for (size_t i = block.begin; i < block.end; ++i) {
             in.d = grid.At(i);
             const Prediction p = Compute(in);
@@ -390,8 +399,8 @@ int RunGrid(const Request& r, const Options& options, std::ostream& out, std::os
                 continue;
             }
             if (p.why.empty()) {
-                row.clear();
-                covered[i] = AppendFixed(row, p.result.E, r.digits) >= r.threshold;
+                // Covered as the field strength is written: the same rows as the table's.
+                covered[i] = Shown(p.result.E, r.digits) >= r.threshold;
             } else {
                 // A distance without a result is not covered; its reason goes to stderr.
                 block.err += RealToText(in.d);
