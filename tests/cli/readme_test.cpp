@@ -1,6 +1,8 @@
 // The examples and figures of the README, run as they stand there.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,21 +11,114 @@
 
 namespace {
 
-// The console blocks of the README's "Command-line tool" section.
-std::vector<Example> ReadmeExamples() {
+// The text of one "## " section of the README.
+std::string ReadmeSection(const std::string& title) {
     const std::string readme = FileText(POLEMER_README);
-    const size_t start = readme.find("\n## Command-line tool\n");
+    const size_t start = readme.find("\n## " + title + "\n");
     if (start == std::string::npos) return {};
     const size_t end = readme.find("\n## ", start + 1);
-    return CommandExamples(readme.substr(start, end - start), [](const std::string& line) {
+    return readme.substr(start, end - start);
+}
+
+// The console blocks of a section.
+std::vector<Example> ReadmeExamples(const std::string& title) {
+    return CommandExamples(ReadmeSection(title), [](const std::string& line) {
         return line.starts_with("```") ? std::optional<bool>(line == "```console") : std::nullopt;
     });
 }
 
 TEST(Readme, ExamplesGiveTheOutputShown) {
-    const std::vector<Example> examples = ReadmeExamples();
+    const std::vector<Example> examples = ReadmeExamples("Command-line tool");
     ASSERT_EQ(examples.size(), 4u);
     ExpectExamplesGiveTheirOutput(examples);
+}
+
+TEST(Readme, P1546ExamplesGiveTheOutputShown) {
+    const std::vector<Example> examples = ReadmeExamples("ITU-R P.1546-6");
+    ASSERT_EQ(examples.size(), 3u);
+    ExpectExamplesGiveTheirOutput(examples);
+}
+
+// The cells of a row of a Markdown table, without the blanks around them.
+std::vector<std::string> TableCells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '|');) {
+        cell.erase(0, cell.find_first_not_of(' '));
+        cell.erase(cell.find_last_not_of(' ') + 1);
+        if (!cell.empty()) cells.push_back(cell);
+    }
+    return cells;
+}
+
+// A figure of a table as the program writes it: the minus sign of the table
+// is typographic, and the window shows 2.0 as 2.
+std::string AsWritten(std::string figure, bool dropZeroTenth) {
+    if (figure.starts_with("\u2212")) figure = "-" + figure.substr(3);
+    if (dropZeroTenth && figure.ends_with(".0")) figure.resize(figure.size() - 2);
+    return figure;
+}
+
+// The side-by-side table of the two methods: rows "| formulas, band B (...) |"
+// and "| P.1546-6, band B (...) |" at the distances of its header row.
+TEST(Readme, MethodsSideBySideAreThoseOfTheProgram) {
+    const std::vector<std::string> lines = Lines(ReadmeSection("ITU-R P.1546-6"));
+    std::vector<std::string> distances;
+    int rows = 0;
+    for (const std::string& line : lines) {
+        if (line.starts_with("| Distance, km |")) {
+            distances = TableCells(line);
+            distances.erase(distances.begin());
+        }
+        const bool formulas = line.starts_with("| formulas, band ");
+        if (!formulas && !line.starts_with("| P.1546-6, band ")) continue;
+        ++rows;
+        const size_t from = line.find("band ") + 5;
+        const std::string band = line.substr(from, line.find(' ', from) - from);
+        const std::vector<std::string> cells = TableCells(line);
+        ASSERT_EQ(cells.size(), distances.size() + 1) << line;
+        for (size_t i = 0; i < distances.size(); ++i) {
+            const std::string shown = AsWritten(cells[i + 1], formulas);
+            if (formulas) {
+                const CliRun run = RunPolemerCli({"field", "--separator", ".", "--band", band,
+                                                  "--distance", distances[i], "--power", "1000"});
+                EXPECT_NE(run.out.find("Eреальн. = " + shown + " дБмкВ/м"), std::string::npos)
+                    << "formulas, band " << band << " at " << distances[i] << " km: " << run.out;
+            } else {
+                const CliRun run = RunPolemerCli(
+                    {"p1546", "--separator", ".", "--band", band, "--distance", distances[i]});
+                const std::vector<std::string> out = Lines(run.out);
+                ASSERT_EQ(out.size(), 2u) << run.out;
+                EXPECT_EQ(Cells(out[1]).at(1), shown)
+                    << "P.1546-6, band " << band << " at " << distances[i] << " km";
+            }
+        }
+    }
+    EXPECT_EQ(distances.size(), 7u);
+    EXPECT_EQ(rows, 4);
+}
+
+// The example profile of the P.1546-6 section gives the row its text names.
+TEST(Readme, P1546ProfileExampleGivesItsFigures) {
+    const std::string section = ReadmeSection("ITU-R P.1546-6");
+    const std::string open = "```\ndistance_km,height_m,zone\n";
+    const size_t start = section.find(open);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = section.find("```", start + 3);
+    const std::string path = ::testing::TempDir() + "readme_bay.csv";
+    std::ofstream(path) << section.substr(start + 4, end - start - 4);
+    const CliRun run = RunPolemerCli(
+        {"p1546", "--band", "II", "--profile", path, "--tx-mast-height", "50", "--digits", "2"});
+    std::remove(path.c_str());
+    const std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(out.size(), 2u) << run.out << run.err;
+    const std::vector<std::string> cells = Cells(out[1]);
+    EXPECT_NE(
+        section.find("`polemer-cli p1546 --band II --profile bay.csv --tx-mast-height 50 "
+                     "--digits 2` then gives one row\nat " +
+                     cells.at(0) + " km: " + cells.at(1) + " dB(µV/m) and " + cells.at(2) + " dB."),
+        std::string::npos)
+        << out[1];
 }
 
 // The program's own figures in the comparison with ITU-R P.1546: a row
