@@ -1,6 +1,7 @@
 #include "p1546command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -19,9 +20,8 @@ namespace {
 
 using p1546::Environment;
 using p1546::Quantity;
-using p1546::Zone;
 
-// The receiver's surroundings and the zones, as the options name them.
+// The receiver's surroundings, as --environment names them.
 template <typename T>
 struct Named {
     std::string_view name;
@@ -52,8 +52,8 @@ T ReadNamed(const Options& options, std::string_view option, const Named<T> (&na
 struct Request {
     p1546::Inputs in;
     enum class Mode { Distance, Profile, Sweep, Threshold } mode = Mode::Distance;
-    std::string profile;  // the file of --profile
-    double written = 0;   // the distance a profile's row shows: its receiver's [km]
+    std::string profile;          // the file of --profile
+    double receiverDistance = 0;  // a profile's last distance, the one its row shows [km]
     double from = 1, to = 100, step = 1;
     double threshold = 0;
     int digits = 1;
@@ -245,7 +245,7 @@ void ApplyProfileFile(Request& r) {
         // The path length is the sum of the zones' lengths, which may differ
         // from the receiver's distance in the last binary digits; the row
         // shows the distance as the profile writes it.
-        r.written = text.points.back().distance;
+        r.receiverDistance = text.points.back().distance;
     } catch (const p1546::ProfileError& error) {
         if (const auto point = error.point()) {
             throw UsageError{where + ", line " + std::to_string(text.lines.at(*point)) + ": " +
@@ -341,7 +341,7 @@ int RunOne(const Request& r, const Options& options, std::ostream& out, std::ost
         p.failure = true;
     }
     std::string line;
-    AppendRow(line, r.mode == Request::Mode::Profile ? r.written : r.in.d, p, r.digits);
+    AppendRow(line, r.mode == Request::Mode::Profile ? r.receiverDistance : r.in.d, p, r.digits);
     out << kHeader << line;
     if (p.failure) return kExitArithmetic;
     for (const std::string_view text : p.result.WarningTexts()) {

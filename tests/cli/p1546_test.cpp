@@ -232,6 +232,25 @@ TEST(P1546Cli, RowsAreTheLibrarysNumbersRoundedToTheDigits) {
     }
 }
 
+// Without --separator the locale's separator reads the options and writes the rows.
+TEST(P1546Cli, TheLocalesSeparator) {
+    const CliRun comma =
+        RunPolemerCli({"p1546", "--distance", "50,5", "--erp", "-0,5"}, {"LANG=ru_RU.UTF-8"});
+    p1546::Inputs in;
+    in.d = 50.5;
+    in.erp = -0.5;
+    const p1546::Result r = p1546::Predict(in);
+    std::string E = Fixed(r.E, 1), Lb = Fixed(r.Lb, 1);
+    std::replace(E.begin(), E.end(), '.', ',');
+    std::replace(Lb.begin(), Lb.end(), '.', ',');
+    EXPECT_EQ(OnlyRow(comma), (Args{"50,5", E, Lb, ""}));
+    EXPECT_EQ(comma.status, 0);
+
+    const CliRun point = RunPolemerCli({"p1546", "--distance", "50.5"}, {"LANG=ru_RU.UTF-8"});
+    EXPECT_EQ(Lines(point.err).at(0), "polemer-cli: --distance needs a number, not '50.5'");
+    EXPECT_EQ(point.status, 2);
+}
+
 // A field strength that rounds to zero is written without a sign.
 TEST(P1546Cli, ZeroIsWrittenWithoutASign) {
     const double E = p1546::Predict(p1546::Inputs{}).E;  // 10 km, the defaults
