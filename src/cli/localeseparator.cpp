@@ -77,6 +77,17 @@ constexpr TerritoryException kTerritoryExceptions[] = {
     {"uz", "AF", kArabicSeparator},
 };
 
+// Scripts that write numbers otherwise than the language's usual script.
+struct ScriptException {
+    std::string_view language;
+    std::string_view script;  // in lower case
+    std::string_view separator;
+};
+constexpr ScriptException kScriptExceptions[] = {
+    {"ff", "adlm", "."},  // Fulah in Adlam
+    {"ks", "deva", "."},  // Kashmiri in Devanagari
+};
+
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -114,11 +125,20 @@ std::string DecimalSeparatorForLocale(std::string_view localeName) {
     if (language.size() < 2 || language.size() > 3 || !AllLetters(language)) return ".";
 
     std::string_view tag = NextTag(rest);
-    if (tag.size() == 4 && AllLetters(tag)) tag = NextTag(rest);  // a script such as Latn
+    std::string script;
+    if (tag.size() == 4 && AllLetters(tag)) {  // a script such as Latn
+        script = ToAsciiCase(tag, false);
+        tag = NextTag(rest);
+    }
     const std::string territory = ToAsciiCase(tag, true);
 
     for (const TerritoryException& exception : kTerritoryExceptions) {
         if (exception.language == language && exception.territory == territory) {
+            return std::string(exception.separator);
+        }
+    }
+    for (const ScriptException& exception : kScriptExceptions) {
+        if (exception.language == language && exception.script == script) {
             return std::string(exception.separator);
         }
     }

@@ -36,6 +36,9 @@ constexpr LocaleCase kLocaleCases[] = {
     {"zh_CN.UTF-8", "."},
     {"ar_EG.UTF-8", "\xD9\xAB"},  // ARABIC DECIMAL SEPARATOR
     {"ar_MA", ","},
+    {"ff_SN", ","},
+    {"ff_Adlm_GN", "."},  // a script that writes otherwise than the language's usual one
+    {"ks_Deva_IN", "."},
     {"ru-RU", ","},
     {"RU_ru", ","},
     {"C", "."},
