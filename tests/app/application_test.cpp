@@ -57,7 +57,7 @@ TEST_P(BuiltInTextsTest, AreWrittenWithTheSeparatorInForce) {
 
     Start();
     GenForm->ComboBox1->setCurrentIndex(1);
-    EXPECT_TRUE(Results().startsWith("Результаты расчета:"));
+    EXPECT_TRUE(Results().startsWith(kResultsHeading));
     AttFidForm->Edit2->setText("50");
     AttFidForm->show();
     EXPECT_EQ(GenForm->Edit6->text(), "1" + sep + "2");

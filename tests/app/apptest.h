@@ -16,6 +16,7 @@
 #include "application.h"
 #include "attfid.h"
 #include "bldns.h"
+#include "expected.h"
 #include "extfunc.h"
 #include "mainform.h"
 #include "reports.h"
@@ -25,10 +26,9 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
-inline const QString kDefaultResults = QStringLiteral(
-    "Результаты расчета:\n\nRпрям.вид. = 54 км\n\nPэфф. = -10 дБкВт\n\n"
-    "Eреальн. = 63,1 дБмкВ/м\n\nEсвоб. = 76,9 дБмкВ/м");
-inline const QString kInvalidInput = QStringLiteral("неправильный\nввод данных");
+inline const QString kDefaultResults = QString::fromStdString(expected::kDefaultResults);
+inline const QString kInvalidInput = QString::fromStdString(expected::kInvalidInput);
+inline const QString kResultsHeading = QString::fromStdString(expected::kResultsHeading);
 inline const QString kSentinel = QStringLiteral("not recalculated");
 
 struct Report {

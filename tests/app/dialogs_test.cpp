@@ -33,7 +33,7 @@ TEST_F(DensityDialogTest, WritesWhileOpenAndKeepsItsChoice) {
         EXPECT_EQ(GenForm->Edit4->text(), "20");
         EXPECT_TRUE(BlDnsForm->isVisible());
         EXPECT_NE(Results(), kDefaultResults);
-        EXPECT_TRUE(Results().startsWith("Результаты расчета:"));
+        EXPECT_TRUE(Results().startsWith(kResultsHeading));
         // The checked class again: nothing to write, nothing recalculated.
         MarkResults();
         BlDnsForm->RadioButton3->click();
@@ -60,24 +60,13 @@ TEST_F(DensityDialogTest, WritesWhileOpenAndKeepsItsChoice) {
 
 TEST_F(FeederDialogTest, WritesTheLossForTheBandOfTheMainWindow) {
     Start();
-    struct Case {
-        const char* band;
-        const char* length;
-        const char* attenuation;
-        const char* atFrequency;
-        const char* loss;
-    };
-    const Case cases[] = {
-        {"IV", "0", "0,01", "100", "0"},      {"IV", "50", "0,01", "100", "1,2"},
-        {"V", "100", "0,05", "100", "13,5"},  {"I", "100", "0,02", "100", "1,5"},
-        {"III", "30", "0,1", "200", "3"},     {"I", "25", "0,01", "54,5", "0,2"},
-        {"I", "35", "0,01", "54,5", "0,4"},   {"I", "15", "0,01", "54,5", "0,1"},
-        {"IV", "-50", "0,01", "100", "-1,2"},
-    };
-    for (const Case& c : cases) {
+    for (const expected::FeederCase& c : expected::kFeederCases) {
         SCOPED_TRACE(std::string(c.band) + " " + c.length + " " + c.attenuation + " " +
                      c.atFrequency);
         GenForm->ComboBox4->setEditText(c.band);
+        // The dialog computes on a change of its own fields: a new band alone
+        // leaves the loss as it stands, so the length is typed afresh.
+        AttFidForm->Edit2->clear();
         AttFidForm->Edit2->setText(c.length);
         AttFidForm->Edit3->setText(c.attenuation);
         AttFidForm->Edit4->setText(c.atFrequency);
@@ -111,12 +100,12 @@ TEST_F(FeederDialogTest, ShowsErrorWhileAFieldHoldsNoNumber) {
     for (const char* text : {"", "-", "0.01", "1e400"}) {
         SCOPED_TRACE(text);
         AttFidForm->Edit3->setText(text);
-        EXPECT_EQ(GenForm->Edit6->text(), "ошибка");
+        EXPECT_EQ(GenForm->Edit6->text(), QString::fromStdString(expected::kFeederError));
         EXPECT_EQ(Results(), kInvalidInput);
     }
     AttFidForm->Edit3->setText("0,01");
     EXPECT_EQ(GenForm->Edit6->text(), "1,2");
-    EXPECT_TRUE(Results().startsWith("Результаты расчета:"));
+    EXPECT_TRUE(Results().startsWith(kResultsHeading));
     EXPECT_TRUE(reports.empty());
 }
 

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include "apptest.h"
+#include "feederloss.h"
+#include "fieldstrength.h"
 
 namespace {
 
@@ -26,19 +28,22 @@ TEST_F(MainFormTest, StartsWithTheDefaultsAndGivesTheFirstResultsWhenShown) {
         QString text;
         bool enabled;
     };
+    // The window starts with the inputs that the core and polemer-cli take by default.
+    const FieldStrengthInputs in;
+    const auto text = [](const std::string& t) { return QString::fromStdString(t); };
     const Field fields[] = {
-        {"Edit1", "10", true},
-        {"Edit4", "0", false},
+        {"Edit1", text(in.distance), true},
+        {"Edit4", text(in.density), false},
         {"ComboBox3", "среднепересеченный", true},
-        {"Edit8", "50", false},
-        {"ComboBox1", "100", true},
-        {"ComboBox2", "10", true},
-        {"ComboBox5", "50", true},
-        {"ComboBox6", "50", true},
-        {"ComboBox4", "IV", true},
-        {"Edit5", "100", true},
-        {"Edit7", "0", true},
-        {"Edit6", "0", true},
+        {"Edit8", text(in.terrain), false},
+        {"ComboBox1", text(in.txHeight), true},
+        {"ComboBox2", text(in.rxHeight), true},
+        {"ComboBox5", text(in.locations), true},
+        {"ComboBox6", text(in.time), true},
+        {"ComboBox4", text(in.band), true},
+        {"Edit5", text(in.power), true},
+        {"Edit7", text(in.gain), true},
+        {"Edit6", text(in.feederLoss), true},
     };
     for (const Field& f : fields) {
         SCOPED_TRACE(f.name);
@@ -53,6 +58,10 @@ TEST_F(MainFormTest, StartsWithTheDefaultsAndGivesTheFirstResultsWhenShown) {
         }
         EXPECT_EQ(w->isEnabled(), f.enabled);
     }
+    const FeederLossInputs feeder;
+    EXPECT_EQ(AttFidForm->Edit2->text(), text(feeder.length));
+    EXPECT_EQ(AttFidForm->Edit3->text(), text(feeder.attenuation));
+    EXPECT_EQ(AttFidForm->Edit4->text(), text(feeder.atFrequency));
     EXPECT_EQ(GenForm->windowTitle(), "Полемер");
     for (QWidget* window :
          std::initializer_list<QWidget*>{GenForm, BlDnsForm, AttFidForm, AboutBox})
@@ -99,14 +108,14 @@ TEST_F(MainFormTest, RecalculatesAtEveryKeystroke) {
     QTest::keyClick(edit, Qt::Key_Backspace);  // R = 1 km
     const QString atOneKm = Results();
     EXPECT_NE(atOneKm, kDefaultResults);
-    EXPECT_TRUE(atOneKm.startsWith("Результаты расчета:"));
+    EXPECT_TRUE(atOneKm.startsWith(kResultsHeading));
     QTest::keyClick(edit, Qt::Key_Backspace);  // empty
     EXPECT_EQ(Results(), kInvalidInput);
     QTest::keyClick(edit, Qt::Key_2);
-    EXPECT_TRUE(Results().startsWith("Результаты расчета:"));
+    EXPECT_TRUE(Results().startsWith(kResultsHeading));
     EXPECT_NE(Results(), atOneKm);
     QTest::keyClick(edit, Qt::Key_0);  // 20 km
-    EXPECT_TRUE(Results().startsWith("Результаты расчета:"));
+    EXPECT_TRUE(Results().startsWith(kResultsHeading));
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, "10");
@@ -124,12 +133,12 @@ TEST_F(MainFormTest, RecalculatesAtEveryKeystroke) {
     QLineEdit* band = GenForm->ComboBox4->lineEdit();
     Retype(band, "V");
     EXPECT_EQ(GenForm->FrequencyMHz, 731.25);
-    EXPECT_TRUE(Results().startsWith("Результаты расчета:"));
+    EXPECT_TRUE(Results().startsWith(kResultsHeading));
     MarkResults();
     QTest::keyClicks(band, "I");
     EXPECT_EQ(GenForm->ComboBox4->currentText(), "VI");
     EXPECT_EQ(GenForm->FrequencyMHz, 54.5);
-    EXPECT_TRUE(Results().startsWith("Результаты расчета:"));
+    EXPECT_TRUE(Results().startsWith(kResultsHeading));
 }
 
 TEST_F(MainFormTest, TerrainCategoryFillsAndLocksTheTerrainField) {

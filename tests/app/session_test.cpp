@@ -424,12 +424,16 @@ class Session {
         if (feederComputed) {
             const FeederLossInputs in = FeederInputs();
             const double f = frequencyMHz_;
-            const Computed loss =
-                Expected([&in, f](double&) { return CalculateFeederLoss(in, f); });
+            bool readable = false;
+            const Computed loss = Expected([&in, f, &readable](double&) {
+                const std::optional<double> Lf = FeederLoss(in, f);
+                readable = Lf.has_value();
+                return FeederLossText(Lf);
+            });
             Add(expectedReports, loss, "feeder");
             if (loss.text) {
                 edit6_ = *loss.text;
-                met_[*loss.text == kFeederErrorMessage ? "feeder error" : "feeder loss"]++;
+                met_[readable ? "feeder loss" : "feeder error"]++;
             }
         }
         const FieldStrengthInputs in = MainInputs();

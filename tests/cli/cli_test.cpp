@@ -5,18 +5,19 @@
 #include <vector>
 
 #include "clirun.h"
+#include "expected.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr const char* kInvalidInput = "неправильный\nввод данных\n";
-constexpr const char* kLowTxAntenna = "мала высота подвеса\nпередающей антенны\n";
+// What the tool writes: the panel's texts, each ending its line.
+const std::string kInvalidInput = expected::kInvalidInput + "\n";
+const std::string kLowTxAntenna = expected::kTxAntennaTooLow + "\n";
 
 std::string ResultText(const std::string& Rlos, const std::string& Peff, const std::string& Ereal,
                        const std::string& Efree) {
-    return "Результаты расчета:\n\nRпрям.вид. = " + Rlos + " км\n\nPэфф. = " + Peff +
-           " дБкВт\n\nEреальн. = " + Ereal + " дБмкВ/м\n\nEсвоб. = " + Efree + " дБмкВ/м\n";
+    return expected::Results(Rlos, Peff, Ereal, Efree) + "\n";
 }
 
 void ExpectRun(const CliRun& run, const std::string& out, const std::string& err, int status) {
@@ -48,7 +49,7 @@ TEST(Field, OptionsReachTheirInputs) {
 
 struct MessageCase {
     Args args;
-    const char* out;
+    std::string out;
 };
 
 TEST(Field, MessagesExitWithOne) {
@@ -129,25 +130,11 @@ TEST(Field, SeparatorComesFromTheLocaleWhenNotGiven) {
 }
 
 TEST(Feeder, WorkedValues) {
-    struct Case {
-        const char* band;
-        const char* length;
-        const char* attenuation;
-        const char* atFrequency;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"IV", "50", "0,01", "100", "1,2\n"},
-        {"V", "100", "0,05", "100", "13,5\n"},
-        {"III", "30", "0,1", "200", "3\n"},
-        {"I", "25", "0,01", "54,5", "0,2\n"},  // exactly 0.25: the tie goes to the even tenth
-        {"I", "35", "0,01", "54,5", "0,4\n"},
-    };
-    for (const Case& c : cases) {
+    for (const expected::FeederCase& c : expected::kFeederCases) {
         ExpectRun(
             RunPolemerCli({"feeder", "--separator", ",", "--band", c.band, "--length", c.length,
                            "--attenuation", c.attenuation, "--at-frequency", c.atFrequency}),
-            c.out, "", 0);
+            std::string(c.loss) + "\n", "", 0);
     }
 }
 
@@ -160,8 +147,9 @@ TEST(Feeder, DefaultsFollowTheSeparatorInForce) {
 }
 
 TEST(Feeder, EachOutcome) {
-    ExpectRun(RunPolemerCli({"feeder", "--length", ""}), "ошибка\n", "", 1);
-    ExpectRun(RunPolemerCli({"feeder", "--attenuation", "0,01"}), "ошибка\n", "", 1);
+    ExpectRun(RunPolemerCli({"feeder", "--length", ""}), expected::kFeederError + "\n", "", 1);
+    ExpectRun(RunPolemerCli({"feeder", "--attenuation", "0,01"}), expected::kFeederError + "\n", "",
+              1);
     ExpectRun(RunPolemerCli({"feeder", "--at-frequency", "-100", "--length", "50"}), "NAN\n",
               "sqrt: DOMAIN error\n", 0);
     ExpectRun(RunPolemerCli({"feeder", "--at-frequency", "0"}), "",

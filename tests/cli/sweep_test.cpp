@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clirun.h"
+#include "expected.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(Sweep, RowsEqualFieldRunsAtTheSameDistances) {
             EXPECT_EQ(cells[5], "") << lines[i];
         }
     }
-    EXPECT_EQ(Cells(lines[1])[5], "неправильный ввод данных");  // 0,5 km is below 1 km
+    EXPECT_EQ(Cells(lines[1])[5], expected::MessageCell(expected::kInvalidInput));  // below 1 km
 }
 
 TEST(Sweep, IncludesTheLastDistanceDespiteBinaryFractions) {
@@ -70,7 +71,8 @@ TEST(Sweep, IncludesTheLastDistanceDespiteBinaryFractions) {
     // row is below 1 km, so every row is a message and the exit status is 1.
     const CliRun run = RunPolemerCli(
         {"sweep", "--separator", ",", "--from", "0,1", "--to", "0,3", "--step", "0,1"});
-    const std::string message = "\t\t\t\t\tнеправильный ввод данных\n";
+    const std::string message =
+        "\t\t\t\t\t" + expected::MessageCell(expected::kInvalidInput) + "\n";
     EXPECT_EQ(run.out,
               std::string(kHeader) + "\n0,1" + message + "0,2" + message + "0,3" + message);
     EXPECT_EQ(run.err, "");
@@ -81,7 +83,7 @@ TEST(Sweep, DefaultGridAndLowAntennaMessage) {
     const CliRun run = RunPolemerCli({"sweep", "--terrain", "300"});
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 101u);
-    EXPECT_EQ(lines[1], "1\t\t\t\t\tмала высота подвеса передающей антенны");
+    EXPECT_EQ(lines[1], "1\t\t\t\t\t" + expected::MessageCell(expected::kTxAntennaTooLow));
     EXPECT_EQ(Cells(lines[100])[0], "100");
     EXPECT_EQ(run.status, 1);
 }
@@ -101,6 +103,37 @@ TEST(Sweep, FailureFillsTheMessageCellAndTheSweepGoesOn) {
     const CliRun field11 = RunPolemerCli({"field", "--terrain", "0", "--distance", "11"});
     EXPECT_EQ(run.err, field10.err + "log10: SING error\nlog10: SING error\n");
     EXPECT_EQ(field11.err, "log10: SING error\nInvalid floating point operation\n");
+    EXPECT_EQ(run.status, 3);
+}
+
+// A grid of thousands of rows is computed in blocks on every core; it comes
+// out as one thread would write it. With dh 0 every distance beyond 10 km
+// reports lg(0) and then fails, so each of those rows and lines is known.
+TEST(Sweep, ThousandsOfRowsComeOutInGridOrder) {
+    const int last = 5000;
+    const CliRun run = RunPolemerCli({"sweep", "--terrain", "0", "--to", std::to_string(last)});
+    const CliRun near = RunPolemerCli({"sweep", "--terrain", "0", "--to", "10"});
+    std::string out = near.out, err = near.err;
+    for (int R = 11; R <= last; ++R) {
+        out += std::to_string(R) + "\t\t\t\t\tInvalid floating point operation\n";
+        err += "log10: SING error\n";
+    }
+    EXPECT_TRUE(run.out == out) << "the rows differ";
+    EXPECT_TRUE(run.err == err) << "the reports differ";
+    EXPECT_EQ(run.status, 3);
+}
+
+TEST(Coverage, ThousandsOfFailuresAreReportedInGridOrder) {
+    const int last = 5000;
+    const CliRun run = RunPolemerCli({"coverage", "--threshold", "-1000", "--terrain", "0", "--to",
+                                      std::to_string(last), "--step", "1"});
+    const CliRun near = RunPolemerCli(
+        {"coverage", "--threshold", "-1000", "--terrain", "0", "--to", "10", "--step", "1"});
+    std::string err = near.err;
+    for (int R = 11; R <= last; ++R)
+        err += "log10: SING error\n" + std::to_string(R) + "\tInvalid floating point operation\n";
+    EXPECT_EQ(run.out, "10\n");
+    EXPECT_TRUE(run.err == err) << "the failures differ";
     EXPECT_EQ(run.status, 3);
 }
 
@@ -218,10 +251,10 @@ TEST(Coverage, RadiusIsZeroWhenBelowTheThresholdAtOneKilometre) {
 
 TEST(Coverage, MessageAtOneKilometre) {
     const CliRun invalid = RunPolemerCli({"coverage", "--threshold", "50", "--power", "-5"});
-    EXPECT_EQ(invalid.out, "неправильный\nввод данных\n");
+    EXPECT_EQ(invalid.out, expected::kInvalidInput + "\n");
     EXPECT_EQ(invalid.status, 1);
     const CliRun low = RunPolemerCli({"coverage", "--threshold", "50", "--terrain", "201"});
-    EXPECT_EQ(low.out, "мала высота подвеса\nпередающей антенны\n");
+    EXPECT_EQ(low.out, expected::kTxAntennaTooLow + "\n");
     EXPECT_EQ(low.status, 1);
 }
 

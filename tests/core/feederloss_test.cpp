@@ -5,42 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "extfunc.h"
+#include "checkedarith.h"
+#include "corefixtures.h"
+#include "expected.h"
+#include "fieldstrength.h"
 
 namespace {
 
 class FeederLoss : public testing::Test {
   protected:
-    void SetUp() override { SetDecimalSeparator(","); }
-    void TearDown() override {
-        SetDecimalSeparator(".");
-        SetMathErrorReport(nullptr);
-    }
+    ScopedSeparator comma{","};
 };
 
 TEST_F(FeederLoss, WorkedValues) {
-    struct Case {
-        double f;
-        const char *length, *attenuation, *atFrequency, *loss;
-    };
-    const Case cases[] = {
-        {535.25, "0", "0,01", "100", "0"},
-        {535.25, "50", "0,01", "100", "1,2"},
-        {731.25, "100", "0,05", "100", "13,5"},
-        {54.5, "100", "0,02", "100", "1,5"},
-        {199.25, "30", "0,1", "200", "3"},
-        {731.25, "50", "0,01", "100", "1,4"},
-        // Ties of tenths go to the even tenth, on the double value.
-        {54.5, "25", "0,01", "54,5", "0,2"},
-        {54.5, "35", "0,01", "54,5", "0,4"},
-        {54.5, "15", "0,01", "54,5", "0,1"},
-        // A negative length gives a negative loss.
-        {535.25, "-50", "0,01", "100", "-1,2"},
-    };
-    for (const auto& c : cases) {
+    for (const expected::FeederCase& c : expected::kFeederCases) {
         SCOPED_TRACE(testing::Message()
-                     << c.f << " " << c.length << " " << c.attenuation << " " << c.atFrequency);
-        EXPECT_EQ(CalculateFeederLoss({c.length, c.attenuation, c.atFrequency}, c.f), c.loss);
+                     << c.band << " " << c.length << " " << c.attenuation << " " << c.atFrequency);
+        const double f = BandFrequency(ParseBand(c.band));
+        EXPECT_EQ(CalculateFeederLoss({c.length, c.attenuation, c.atFrequency}, f), c.loss);
     }
 }
 
@@ -50,7 +32,8 @@ TEST_F(FeederLoss, UnreadableFieldsGiveTheErrorText) {
         {"-", "0,01", "100"},   {"50", "0.01", "100"}, {"50", "0,01", "1e400"},
         {"5 0", "0,01", "100"},
     };
-    for (const auto& in : cases) EXPECT_EQ(CalculateFeederLoss(in, 535.25), "ошибка") << in.length;
+    for (const auto& in : cases)
+        EXPECT_EQ(CalculateFeederLoss(in, 535.25), expected::kFeederError) << in.length;
 }
 
 TEST_F(FeederLoss, FailuresOfTheArithmeticLeave) {
@@ -61,11 +44,9 @@ TEST_F(FeederLoss, FailuresOfTheArithmeticLeave) {
 }
 
 TEST_F(FeederLoss, NegativeFrequencyIsReportedAndGivesNaN) {
-    std::vector<std::string> reports;
-    SetMathErrorReport(
-        [&](const char* f, const char* k) { reports.push_back(MathErrorText(f, k)); });
+    RecordedReports reports;
     EXPECT_EQ(CalculateFeederLoss({"50", "0,01", "-100"}, 535.25), "NAN");
-    EXPECT_EQ(reports, std::vector<std::string>{"sqrt: DOMAIN error"});
+    EXPECT_EQ(reports.texts, std::vector<std::string>{"sqrt: DOMAIN error"});
 }
 
 TEST_F(FeederLoss, DefaultsBeforeTheFirstCalculation) {

@@ -9,29 +9,18 @@
 #include <tuple>
 #include <vector>
 
-#include "mathfunc.h"
-#include "numbertext.h"
+#include "corefixtures.h"
+#include "expected.h"
 
 namespace {
 
-std::string Results(const std::string& Rlos, const std::string& Peff, const std::string& Ereal,
-                    const std::string& Efree) {
-    return "Результаты расчета:\n\nRпрям.вид. = " + Rlos + " км\n\nPэфф. = " + Peff +
-           " дБкВт\n\nEреальн. = " + Ereal + " дБмкВ/м\n\nEсвоб. = " + Efree + " дБмкВ/м";
-}
-
-const std::string kInvalid = "неправильный\nввод данных";
-const std::string kLowAntenna = "мала высота подвеса\nпередающей антенны";
+using expected::Results;
+const std::string& kInvalid = expected::kInvalidInput;
+const std::string& kLowAntenna = expected::kTxAntennaTooLow;
 
 // The default inputs under Russian settings, one of them changed per case.
 class Calculation : public testing::Test {
   protected:
-    void SetUp() override { SetDecimalSeparator(","); }
-    void TearDown() override {
-        SetDecimalSeparator(".");
-        SetMathErrorReport(nullptr);
-    }
-
     std::string Calc(const std::function<void(FieldStrengthInputs&)>& change = {}) {
         FieldStrengthInputs in;
         if (change) change(in);
@@ -40,10 +29,11 @@ class Calculation : public testing::Test {
     }
 
     double frequency = 0;
+    ScopedSeparator comma{","};
 };
 
 TEST_F(Calculation, DefaultInputs) {
-    EXPECT_EQ(Calc(), Results("54", "-10", "63,1", "76,9"));
+    EXPECT_EQ(Calc(), expected::kDefaultResults);
     EXPECT_EQ(frequency, 535.25);
 }
 
@@ -130,8 +120,7 @@ TEST_F(Calculation, BandTexts) {
         {"VI", 54.5}, {"iv", 54.5},  {" IV", 54.5},   {"", 54.5},     {"IV ", 54.5}};
     for (const auto& [band, f] : bands) {
         // At 10 km with the defaults no term depends on the band.
-        EXPECT_EQ(Calc([&](auto& in) { in.band = band; }), Results("54", "-10", "63,1", "76,9"))
-            << band;
+        EXPECT_EQ(Calc([&](auto& in) { in.band = band; }), expected::kDefaultResults) << band;
         EXPECT_EQ(frequency, f) << band;
     }
 }
@@ -179,16 +168,14 @@ TEST_F(Calculation, AllTermsTogether) {
 }
 
 TEST_F(Calculation, MathsReportsDoNotStopTheCalculation) {
-    std::vector<std::string> reports;
-    SetMathErrorReport(
-        [&](const char* f, const char* k) { reports.push_back(MathErrorText(f, k)); });
+    RecordedReports reports;
     // h1 = 0 with dh = 0 passes the height check; lg(h1/150) is -inf.
     EXPECT_EQ(Calc([](auto& in) {
                   in.txHeight = "0";
                   in.terrain = "0";
               }),
               Results("13", "-10", "-INF", "76,9"));
-    EXPECT_EQ(reports, std::vector<std::string>{"log10: SING error"});
+    EXPECT_EQ(reports.texts, std::vector<std::string>{"log10: SING error"});
 }
 
 TEST_F(Calculation, FailuresAfterTheReadingLeaveTheCalculation) {

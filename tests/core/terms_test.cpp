@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "corefixtures.h"
 #include "fieldstrength.h"
 #include "mathfunc.h"
 
@@ -229,9 +230,7 @@ TEST(DensityCorrection, FactorIsAHairBelowFiveEighths) {
 }
 
 TEST(Terms, ArgumentsOutsideTheMathsRangeAreReportedAndGoOn) {
-    std::vector<std::string> reports;
-    SetMathErrorReport(
-        [&](const char* f, const char* k) { reports.push_back(MathErrorText(f, k)); });
+    RecordedReports reports;
     // dh = 0 within the line of sight with a low antenna: lg(0) is -inf.
     EXPECT_EQ(RxHeightCorrectionKh2(10, RlosOf(100), 2, 0, 535.25, Band::IV), -INFINITY);
     // A negative receiving height beyond 200 km: the square root of it is a NaN.
@@ -240,9 +239,8 @@ TEST(Terms, ArgumentsOutsideTheMathsRangeAreReportedAndGoOn) {
     EXPECT_EQ(LocationCorrectionKl(20, 0, 90, Band::IV), INFINITY);
     // ... and at 50 % the factor 0 meets it: an invalid operation.
     EXPECT_THROW(LocationCorrectionKl(20, 0, 50, Band::IV), EInvalidOp);
-    SetMathErrorReport(nullptr);
-    EXPECT_EQ(reports, (std::vector<std::string>{"log10: SING error", "sqrt: DOMAIN error",
-                                                 "log10: SING error", "log10: SING error"}));
+    EXPECT_EQ(reports.texts, (std::vector<std::string>{"log10: SING error", "sqrt: DOMAIN error",
+                                                       "log10: SING error", "log10: SING error"}));
 }
 
 TEST(PercentageFactor, StepTable) {

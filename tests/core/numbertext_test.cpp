@@ -1,4 +1,5 @@
-#include "extfunc.h"
+// Number texts: reading, rounding to tenths and writing, under each separator.
+#include "numbertext.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "checkedarith.h"
+#include "corefixtures.h"
+
 namespace {
-
-// Sets the decimal separator for one test and restores the point afterwards.
-class Separator {
-  public:
-    explicit Separator(const char* separator) { SetDecimalSeparator(separator); }
-    ~Separator() { SetDecimalSeparator("."); }
-};
-
-// Records the maths-error reports of one test.
-class RecordedReports {
-  public:
-    RecordedReports() {
-        SetMathErrorReport([this](const char* function, const char* kind) {
-            texts.push_back(MathErrorText(function, kind));
-        });
-    }
-    ~RecordedReports() { SetMathErrorReport(nullptr); }
-    std::vector<std::string> texts;
-};
 
 bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -44,7 +29,7 @@ struct TextCase {
 };
 
 TEST(TextToReal, ReadsNumbersWithAComma) {
-    Separator comma(",");
+    ScopedSeparator comma(",");
     const TextCase cases[] = {
         {"37,5", 37.5},
         {" 12 ", 12},
@@ -73,7 +58,7 @@ TEST(TextToReal, ReadsNumbersWithAComma) {
 }
 
 TEST(TextToReal, RejectsWhatIsNotANumber) {
-    Separator comma(",");
+    ScopedSeparator comma(",");
     const char* texts[] = {"",     "   ",   "+",      "-",       "1 000",    "12abc", "0x10",
                            "INF",  "NAN",   "37.5",   "\t1",     "1\t",      "e5",    "--1",
                            "1e5e", "1,2,3", "1e5000", "1e-9999", "\xff\xfe", "1\n",   "٫5"};
@@ -91,17 +76,17 @@ TEST(TextToReal, RejectsWhatIsNotANumber) {
 
 TEST(TextToReal, FollowsTheSeparatorInForce) {
     {
-        Separator point(".");
+        ScopedSeparator point(".");
         EXPECT_EQ(TextToReal("37.5"), 37.5);
         EXPECT_THROW(TextToReal("37,5"), EConvertError);
     }
     {
-        Separator comma(",");
+        ScopedSeparator comma(",");
         EXPECT_EQ(TextToReal("37,5"), 37.5);
         EXPECT_THROW(TextToReal("37.5"), EConvertError);
     }
     {
-        Separator arabic("٫");  // a separator of two bytes
+        ScopedSeparator arabic("٫");  // a separator of two bytes
         EXPECT_EQ(TextToReal("37٫5"), 37.5);
         EXPECT_THROW(TextToReal("37.5"), EConvertError);
     }
@@ -197,24 +182,7 @@ TEST(TextToReal, AnyBytesGiveANumberOrAFailure) {
 }
 
 // ---------------------------------------------------------------------------
-// TruncToInt, RoundToTenth
-
-TEST(TruncToInt, TruncatesAndWraps) {
-    const std::pair<double, int32_t> cases[] = {
-        {99.9, 99},
-        {-3.99, -3},
-        {-0.5, 0},
-        {95.7, 95},
-        {3000000000.0, -1294967296},
-        {2147483647.0, 2147483647},
-        {-2147483648.0, std::numeric_limits<int32_t>::min()},
-        {4294967296.0 + 7, 7},
-        {-9223372036854775808.0, 0},
-    };
-    for (const auto& [x, n] : cases) EXPECT_EQ(TruncToInt(x), n) << x;
-    const double invalid[] = {std::nan(""), INFINITY, -INFINITY, 9223372036854775808.0, 1e300};
-    for (double x : invalid) EXPECT_THROW(TruncToInt(x), EInvalidOp) << x;
-}
+// RoundToTenth
 
 TEST(RoundToTenth, TiesGoToTheEvenTenthOfTheDoubleValue) {
     const std::pair<double, double> cases[] = {
@@ -246,7 +214,7 @@ TEST(RoundToTenth, SpecialValues) {
 // RealToText, IntToText
 
 TEST(RealToText, GeneralFormatWithFifteenDigits) {
-    Separator comma(",");
+    ScopedSeparator comma(",");
     const std::pair<double, const char*> cases[] = {
         {100, "100"},
         {37.5, "37,5"},
@@ -314,7 +282,7 @@ TEST(RealToText, DigitsAreThoseOfTheExactExpansion) {
 
 TEST(RealToText, RoundTripsNumbersOfFifteenDigits) {
     for (const char* separator : {",", "."}) {
-        Separator sep(separator);
+        ScopedSeparator sep(separator);
         const double values[] = {54.5,
                                  85.25,
                                  199.25,
@@ -354,111 +322,6 @@ TEST(DecimalSeparator, OneCharacterOnly) {
     EXPECT_FALSE(IsOneCharacter("\xc0\xae"));  // an overlong point
     EXPECT_THROW(SetDecimalSeparator("ab"), std::invalid_argument);
     EXPECT_EQ(DecimalSeparator(), ".");
-}
-
-// ---------------------------------------------------------------------------
-// The maths functions
-
-TEST(MathFunctions, ReportAndAnswerOutsideTheirRange) {
-    RecordedReports reports;
-    const double tiny = 0x1p-1030;
-    const double negativeNaN = -std::nan("");
-
-    EXPECT_EQ(Lg(0).value(), -INFINITY);
-    EXPECT_EQ(Lg(tiny).value(), -INFINITY);
-    const long double lgNegative = Lg(-1).value();
-    EXPECT_TRUE(std::isnan(lgNegative) && std::signbit(lgNegative));
-    EXPECT_EQ(Lg(INFINITY).value(), INFINITY);
-    EXPECT_TRUE(std::isnan(Lg(negativeNaN).value()));
-    const long double sqrtNegative = Sqrt(-4).value();
-    EXPECT_TRUE(std::isnan(sqrtNegative) && !std::signbit(sqrtNegative));
-    EXPECT_EQ(Exp(710).value(), INFINITY);
-    EXPECT_EQ(Exp(std::nan("")).value(), INFINITY);
-    EXPECT_EQ(reports.texts,
-              (std::vector<std::string>{"log10: SING error", "log10: SING error",
-                                        "log10: DOMAIN error", "log10: OVERFLOW error",
-                                        "log10: DOMAIN error", "sqrt: DOMAIN error",
-                                        "exp: OVERFLOW error", "exp: OVERFLOW error"}));
-
-    reports.texts.clear();
-    EXPECT_EQ(Exp(-800).value(), 0);
-    EXPECT_EQ(Exp(-708.39599609375).value(), 0);
-    EXPECT_GT(Exp(-708.3959960937).value(), 0);
-    EXPECT_EQ(Exp(negativeNaN).value(), 0);
-    EXPECT_EQ(Sqrt(0).value(), 0);
-    EXPECT_TRUE(std::signbit(Sqrt(-0.0).value()));
-    EXPECT_EQ(Sqrt(-tiny).value(), -tiny);  // a tiny argument comes back unchanged
-    EXPECT_EQ(Sqrt(INFINITY).value(), INFINITY);
-    EXPECT_TRUE(std::isnan(Sqrt(std::nan("")).value()));
-    EXPECT_TRUE(std::isnan(Lg(std::nan("")).value()));
-    EXPECT_FALSE(std::signbit(Abs(-0.0).value()));
-    EXPECT_EQ(Abs(-3.5).value(), 3.5);
-    EXPECT_EQ(Pow(0, 3).value(), 0);
-    EXPECT_EQ(Pow(1.5, 3).value(), 3.375);
-    EXPECT_TRUE(reports.texts.empty());
-}
-
-TEST(MathFunctions, ExtendedResults) {
-    EXPECT_EQ(Lg(100).value(), 2);
-    EXPECT_EQ(Lg(1).value(), 0);
-    EXPECT_NEAR(static_cast<double>(Lg(2).value()), 0.30102999566398120, 1e-16);
-    EXPECT_EQ(Sqrt(10).value(), std::sqrt(10.0L));  // not rounded to double
-    EXPECT_NE(Sqrt(10).value(), static_cast<long double>(std::sqrt(10.0)));
-}
-
-// ---------------------------------------------------------------------------
-// Checked arithmetic
-
-TEST(CheckedArithmetic, InvalidOperationsFail) {
-    const Ext inf = Ext(INFINITY), zero = 0;
-    EXPECT_THROW(zero / zero, EInvalidOp);
-    EXPECT_THROW(inf / inf, EInvalidOp);
-    EXPECT_THROW(inf - inf, EInvalidOp);
-    EXPECT_THROW(inf + -inf, EInvalidOp);
-    EXPECT_THROW(zero * inf, EInvalidOp);
-    EXPECT_THROW(Ext(1) / zero, EZeroDivide);
-    EXPECT_THROW(Ext(-1e-300) / zero, EZeroDivide);
-    try {
-        (void)(Ext(1) / zero);
-    } catch (const EFailure& e) {
-        EXPECT_STREQ(e.what(), "Floating point division by zero");
-    }
-    try {
-        (void)(zero / zero);
-    } catch (const EFailure& e) {
-        EXPECT_STREQ(e.what(), "Invalid floating point operation");
-    }
-}
-
-TEST(CheckedArithmetic, DefinedResultsPass) {
-    const Ext inf = Ext(INFINITY);
-    EXPECT_EQ((inf + 1).value(), INFINITY);
-    EXPECT_EQ((Ext(2) * inf).value(), INFINITY);
-    EXPECT_EQ((Ext(1) / inf).value(), 0);
-    EXPECT_EQ((inf / 0).value(), INFINITY);
-    EXPECT_EQ((inf + inf).value(), INFINITY);
-    EXPECT_GT((Ext(1e-300) * 1e-300).value(), 0);      // extended has the range
-    EXPECT_EQ(Real(Ext(1e-300) * 1e-300).value(), 0);  // underflow is no failure
-}
-
-TEST(CheckedArithmetic, NaNPassesArithmeticAndStopsAtAComparison) {
-    const Ext nan = Ext(std::nan(""));
-    const Ext sum = (nan + 1) * 2 - 3;
-    EXPECT_TRUE(std::isnan((sum / 0).value()));
-    EXPECT_TRUE(std::isnan((nan * Ext(INFINITY)).value()));
-    EXPECT_THROW((void)(sum < 1), EInvalidOp);
-    EXPECT_THROW((void)(sum >= 1), EInvalidOp);
-    EXPECT_THROW((void)(Real(1) == sum), EInvalidOp);
-    EXPECT_THROW((void)(sum != sum), EInvalidOp);
-    EXPECT_NO_THROW(Real{sum});  // storing a NaN is no failure
-}
-
-TEST(CheckedArithmetic, OverflowWhereADoubleIsStored) {
-    const Ext big = Ext(1.7e308) + 1.7e308;  // fine in extended
-    EXPECT_THROW(Real{big}, EOverflow);
-    EXPECT_THROW(ToDouble(Ext(1e308) * 10), EOverflow);
-    EXPECT_NO_THROW(Real{Ext(INFINITY)});            // an infinity stays one
-    EXPECT_THROW(Lg(Ext(1e308) * 1e10), EOverflow);  // passed as a double
 }
 
 }  // namespace
