@@ -88,7 +88,7 @@ while read -r name base goal; do
     }'
 done <<< "$pairs"
 # Figures without a baseline of their own.
-for name in Process_Sweep100k Process_P1546Sweep1M P1546Grid1M Keystroke; do
+for name in Process_Sweep100k Process_P1546Sweep1M P1546Grid1M Keystroke ChartKeystroke ChartCurves; do
     t=$(awk -F'\t' -v k="BM_$name" -v p="$name" '$1 == k || $1 == p { print $2 }' "$results")
     [ -n "$t" ] && awk -v n="$name" -v t="$t" 'BEGIN {
         unit = t >= 1e6 ? "ms" : t >= 1e3 ? "us" : "ns"; div = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1

@@ -1,8 +1,10 @@
 // The main window's answer to a keystroke: the time from a change of the
-// distance in Edit1 to the new results in Label6, offscreen.
+// distance in Edit1 to the new results in Label6, offscreen; and with the chart
+// window open, from a change of the power to the chart painted anew.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QChartView>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "application.h"
+#include "chart.h"
+#include "chartdata.h"
 #include "mainform.h"
 
 namespace {
@@ -46,9 +50,65 @@ void BM_Keystroke(benchmark::State& state) {
     DestroyWindows();
 }
 
+// Counts the paintings of a widget.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// With the chart open, a keystroke in the main window recomputes both curves
+// over the whole grid (9,991 distances each, for the radius), the radius, the
+// points drawn (about 1,000 per curve) and paints the chart. One repetition is
+// 100 changes of the power between 100 W and 1000 W; its figure is their median.
+void BM_ChartKeystroke(benchmark::State& state) {
+    constexpr int kChartChanges = 100;
+    CreateWindows();
+    GenForm->show();
+    ShowChart();
+    QApplication::processEvents();
+    PaintCounter counter;
+    ChartForm->ChartView->viewport()->installEventFilter(&counter);
+    const QString powers[] = {QStringLiteral("1000"), QStringLiteral("100")};
+    std::vector<double> seconds(kChartChanges);
+    for (auto _ : state) {
+        for (int i = 0; i < kChartChanges; ++i) {
+            const double before = ChartForm->Curves().Ereal.at(100);
+            const int paints = counter.paints;
+            const auto start = std::chrono::steady_clock::now();
+            GenForm->Edit5->setText(powers[i % 2]);
+            // The painting follows through the event loop, as for a user.
+            for (int k = 0; k < 100 && counter.paints == paints; ++k) QApplication::processEvents();
+            const auto end = std::chrono::steady_clock::now();
+            if (ChartForm->Curves().Ereal.at(100) == before || counter.paints == paints) {
+                state.SkipWithError("the chart did not follow");
+                break;
+            }
+            seconds[i] = std::chrono::duration<double>(end - start).count();
+        }
+        std::nth_element(seconds.begin(), seconds.begin() + kChartChanges / 2, seconds.end());
+        state.SetIterationTime(seconds[kChartChanges / 2]);
+    }
+    DestroyWindows();
+}
+
+// The chart's data alone: both curves over the grid.
+void BM_ChartCurves(benchmark::State& state) {
+    const FieldStrengthInputs in;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeChartCurves(in, p1546::Environment::Rural));
+}
+
 }  // namespace
 
 BENCHMARK(BM_Keystroke)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartKeystroke)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartCurves)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -41,6 +41,14 @@ constexpr double kMaxDistances[] = {50, 100, 200, 600, 1000};
 constexpr size_t kCurvePoints = 1000;
 constexpr int kBoundSlots = 6;  // 10, 84, 155, Rlos, 125, 600 km at most
 
+// The receiver's surroundings of P.1546-6, in the order of the window's list.
+constexpr p1546::Environment kEnvironments[] = {
+    p1546::Environment::Rural, p1546::Environment::Suburban, p1546::Environment::Urban,
+    p1546::Environment::DenseUrban};
+
+const QColor kRealColour(0, 90, 200);
+const QColor kP1546Colour(220, 120, 0);
+
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -130,6 +138,10 @@ bool TChartForm::Logarithmic() const {
     return CheckLogarithmic->isChecked();
 }
 
+p1546::Environment TChartForm::Environment() const {
+    return kEnvironments[std::clamp(ComboEnvironment->currentIndex(), 0, 3)];
+}
+
 void TChartForm::BuildChart() {
     auto* chart = new QChart;
     chart->setMargins(QMargins(2, 2, 2, 2));
@@ -160,6 +172,8 @@ void TChartForm::BuildChart() {
     axisLinear_->setTitleText(QStringLiteral("расстояние, км"));
     axisLog_->setTitleText(QStringLiteral("расстояние, км"));
     chart->addAxis(axisLinear_, Qt::AlignBottom);
+    chart->addAxis(axisLog_, Qt::AlignBottom);
+    axisLog_->hide();
     chart->addAxis(axisE_, Qt::AlignLeft);
 
     auto attach = [&](QAbstractSeries* series) {
@@ -171,7 +185,7 @@ void TChartForm::BuildChart() {
     // Under everything: the ranges without physical meaning, then the bounds.
     for (int i = 0; i < 2; ++i) {
         auto* area = new QAreaSeries(new QLineSeries, new QLineSeries);
-        area->setName(QStringLiteral("формулы без физического смысла"));
+        area->setName(QStringLiteral("без физ. смысла"));
         area->setColor(QColor(128, 128, 128, 60));
         area->setBorderColor(Qt::transparent);
         shades_.push_back(area);
@@ -181,7 +195,7 @@ void TChartForm::BuildChart() {
     boundPen.setStyle(Qt::DotLine);
     boundPen.setWidthF(1);
     for (int i = 0; i < kBoundSlots; ++i) {
-        QLineSeries* line = NewLine(QStringLiteral("границы участков формул"), boundPen);
+        QLineSeries* line = NewLine(QStringLiteral("границы участков"), boundPen);
         boundLines_.push_back(line);
         attach(line);
         auto* label = new QGraphicsSimpleTextItem(chart);
@@ -198,24 +212,33 @@ void TChartForm::BuildChart() {
     freePen.setWidthF(1.5);
     free_ = NewLine(QStringLiteral("Eсвоб."), freePen);
     attach(free_);
-    QPen realPen(QColor(0, 90, 200));
+    QPen p1546Pen(kP1546Colour);
+    p1546Pen.setWidthF(2);
+    p1546_ = NewLine(QStringLiteral("P.1546-6"), p1546Pen);
+    attach(p1546_);
+    QPen realPen(kRealColour);
     realPen.setWidthF(2);
-    real_ = NewLine(QStringLiteral("Eреальн. (формулы)"), realPen);
+    real_ = NewLine(QStringLiteral("Eреальн."), realPen);
     attach(real_);
     QPen thresholdPen(QColor(200, 30, 30));
     thresholdPen.setStyle(Qt::DashDotLine);
     thresholdPen.setWidthF(1.5);
     thresholdLine_ = NewLine(QStringLiteral("порог"), thresholdPen);
     attach(thresholdLine_);
-    radius_ = new QScatterSeries;
-    radius_->setMarkerSize(9);
-    radius_->setColor(QColor(200, 30, 30));
-    radius_->setBorderColor(Qt::white);
-    attach(radius_);
+    // The radius of each method where its curve meets the threshold.
+    for (auto [marker, colour] :
+         {std::pair{&radius_, kRealColour}, {&radiusP1546_, kP1546Colour}}) {
+        *marker = new QScatterSeries;
+        (*marker)->setMarkerSize(9);
+        (*marker)->setColor(colour);
+        (*marker)->setBorderColor(Qt::white);
+        attach(*marker);
+    }
 
     HideLegendMarker(chart, shades_[1]);
     for (int i = 1; i < kBoundSlots; ++i) HideLegendMarker(chart, boundLines_[i]);
     HideLegendMarker(chart, radius_);
+    HideLegendMarker(chart, radiusP1546_);
 
     note_ = new QGraphicsSimpleTextItem(chart);
     QFont noteFont = font();
@@ -255,7 +278,7 @@ void TChartForm::showEvent(QShowEvent* event) {
 void TChartForm::Recompute() {
     // The chart shows every failure on itself: nothing leaves for a report.
     try {
-        curves_ = ComputeChartCurves(readInputs_(), ReportMathError);
+        curves_ = ComputeChartCurves(readInputs_(), Environment());
     } catch (const std::exception& failure) {
         curves_ = ChartCurves{};
         curves_.note = failure.what();
@@ -268,6 +291,8 @@ void TChartForm::UpdateCoverage() {
         threshold_ = TextToReal(EditThreshold->text().toStdString());
     } catch (const EFailure&) {
     }
+    coverage_ = ChartCoverage{};
+    coverageP1546_ = ChartCoverage{};
     QString text = QStringLiteral("Радиус зоны: ");
     if (!threshold_) {
         text += QStringLiteral("порог — не число");
@@ -275,18 +300,29 @@ void TChartForm::UpdateCoverage() {
         text += QStringLiteral("нет кривых");
     } else {
         coverage_ = CoverageOf(curves_.R, curves_.Ereal, *threshold_);
-        text += (coverage_.radius ? Number(*coverage_.radius) : QStringLiteral("0")) +
-                QStringLiteral(" км (формулы)");
-        if (!coverage_.stretches.empty()) {
-            text += QStringLiteral("; снова выше порога: ");
-            bool first = true;
-            for (const auto& [from, to] : coverage_.stretches) {
-                if (!first) text += QStringLiteral(", ");
-                first = false;
-                text += Number(from) + QStringLiteral("–") + Number(to) + QStringLiteral(" км");
-            }
-            text += QStringLiteral(" (формулы)");
-        }
+        coverageP1546_ = CoverageOf(curves_.R, curves_.Ep1546, *threshold_);
+        // As polemer-cli writes a radius: 0 when 1 km is not covered.
+        auto radius = [](const ChartCoverage& c) {
+            return (c.radius ? Number(*c.radius) : QStringLiteral("0")) + QStringLiteral(" км");
+        };
+        auto stretches = [](const ChartCoverage& c) {
+            QStringList list;
+            for (const auto& [from, to] : c.stretches)
+                list << Number(from) + QStringLiteral("–") + Number(to) + QStringLiteral(" км");
+            return list.join(QStringLiteral(", "));
+        };
+        const bool p1546 = !curves_.Ep1546.empty();
+        text += radius(coverage_) + QStringLiteral(" (формулы), ") +
+                (p1546 ? radius(coverageP1546_) + QStringLiteral(" (P.1546)")
+                       : QStringLiteral("нет (P.1546: ") + Text(curves_.p1546Note) +
+                             QStringLiteral(")"));
+        QStringList farther;
+        if (!coverage_.stretches.empty())
+            farther << stretches(coverage_) + QStringLiteral(" (формулы)");
+        if (!coverageP1546_.stretches.empty())
+            farther << stretches(coverageP1546_) + QStringLiteral(" (P.1546)");
+        if (!farther.isEmpty())
+            text += QStringLiteral("; снова выше порога: ") + farther.join(QStringLiteral("; "));
     }
     LabelRadius->setText(text);
 }
@@ -299,25 +335,41 @@ void TChartForm::Redraw() {
     // The distance axis of the chosen scale.
     QAbstractAxis* axisR = logarithmic ? static_cast<QAbstractAxis*>(axisLog_) : axisLinear_;
     QAbstractAxis* other = logarithmic ? static_cast<QAbstractAxis*>(axisLinear_) : axisLog_;
-    if (!chart->axes(Qt::Horizontal).contains(axisR)) {
-        for (QAbstractSeries* series : chart->series()) series->detachAxis(other);
-        chart->removeAxis(other);
-        chart->addAxis(axisR, Qt::AlignBottom);
-        for (QAbstractSeries* series : chart->series()) series->attachAxis(axisR);
+    // Both axes stay on the chart (one removed leaves its labels drawn); the
+    // lines follow the one shown.
+    if (!axisR->isVisible()) {
+        for (QAbstractSeries* series : chart->series()) {
+            series->detachAxis(other);
+            series->attachAxis(axisR);
+        }
+        other->hide();
+        axisR->show();
     }
+    // Every change of an axis lays out every line drawn against it again, each
+    // with the outline of its thousand points: the old lines go first, so that
+    // the new ones are laid out once, against the new axes.
+    const QList<QPointF> none;
+    for (QLineSeries* line : {real_, free_, p1546_}) line->replace(none);
     axisR->setRange(kChartFrom, Rmax);
     axisLinear_->setTickInterval(Rmax <= 100 ? 10 : Rmax <= 200 ? 20 : 100);
 
-    QList<QPointF> real, free;
+    QList<QPointF> real, free, p1546;
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     if (curves_.HasCurves()) {
         const std::vector<size_t> indices = PlotIndices(curves_, Rmax, logarithmic, kCurvePoints);
-        real.reserve(static_cast<qsizetype>(indices.size()));
-        free.reserve(static_cast<qsizetype>(indices.size()));
+        const bool withP1546 = !curves_.Ep1546.empty();
+        for (QList<QPointF>* points : {&real, &free, &p1546})
+            points->reserve(static_cast<qsizetype>(indices.size()));
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        size_t n = 0;
         for (const size_t i : indices) {
             const double R = curves_.R[i];
-            for (auto [E, points] :
-                 {std::pair{curves_.Ereal[i], &real}, {curves_.Efree[i], &free}}) {
+
+            // The free-space field has no step: a quarter of the points draw it.
+            const bool freePoint = ++n % 4 == 1 || i == indices.back();
+            for (auto [E, points] : {std::pair{curves_.Ereal[i], &real},
+                                     {freePoint ? curves_.Efree[i] : nan, &free},
+                                     {withP1546 ? curves_.Ep1546[i] : nan, &p1546}}) {
                 if (!std::isfinite(E)) continue;
                 points->append(QPointF(R, E));
                 lowest = std::min(lowest, E);
@@ -339,18 +391,32 @@ void TChartForm::Redraw() {
 
     real_->replace(real);
     free_->replace(free);
+    p1546_->replace(p1546);
+    static const char* const kEnvironmentNames[] = {"открытая местность", "пригород", "город",
+                                                    "плотная застройка"};
+    p1546_->setName(
+        curves_.p1546Note.empty()
+            ? QStringLiteral("P.1546-6 (") +
+                  QString::fromUtf8(
+                      kEnvironmentNames[std::clamp(ComboEnvironment->currentIndex(), 0, 3)]) +
+                  QStringLiteral(")")
+            : QStringLiteral("P.1546-6: ") + Text(curves_.p1546Note));
+    for (QLineSeries* line : {real_, free_, p1546_})
+        HideLegendMarker(chart, line, !curves_.HasCurves());
 
-    QList<QPointF> threshold, radius;
+    QList<QPointF> threshold, radius, radiusP1546;
     if (threshold_ && std::isfinite(*threshold_) && curves_.HasCurves()) {
         threshold = {QPointF(kChartFrom, *threshold_), QPointF(Rmax, *threshold_)};
-        thresholdLine_->setName(QStringLiteral("порог ") + Number(*threshold_) +
-                                QStringLiteral(" дБмкВ/м"));
+        thresholdLine_->setName(QStringLiteral("порог ") + Number(*threshold_));
         if (coverage_.radius && *coverage_.radius <= Rmax)
             radius.append(QPointF(*coverage_.radius, *threshold_));
+        if (coverageP1546_.radius && *coverageP1546_.radius <= Rmax)
+            radiusP1546.append(QPointF(*coverageP1546_.radius, *threshold_));
     }
     thresholdLine_->replace(threshold);
     HideLegendMarker(chart, thresholdLine_, threshold.isEmpty());
     radius_->replace(radius);
+    radiusP1546_->replace(radiusP1546);
 
     // The ranges without physical meaning, cut to the axis.
     bool anyShade = false;
@@ -437,10 +503,12 @@ void TChartForm::ShowReadout(std::optional<size_t> index) {
     }
     const size_t i = *index;
     auto value = [](double E) { return std::isnan(E) ? QStringLiteral("нет") : Number(E); };
-    LabelReadout->setText(QStringLiteral("R = ") + Text(GridDistanceText(i)) +
-                          QStringLiteral(" км:   Eреальн. = ") + value(curves_.Ereal[i]) +
-                          QStringLiteral(",   Eсвоб. = ") + value(curves_.Efree[i]) +
-                          QStringLiteral(" дБмкВ/м"));
+    LabelReadout->setText(
+        QStringLiteral("R = ") + Text(GridDistanceText(i)) + QStringLiteral(" км:   Eреальн. = ") +
+        value(curves_.Ereal[i]) + QStringLiteral(",   Eсвоб. = ") + value(curves_.Efree[i]) +
+        (curves_.Ep1546.empty() ? QString()
+                                : QStringLiteral(",   P.1546-6 = ") + value(curves_.Ep1546[i])) +
+        QStringLiteral(" дБмкВ/м"));
     const QRectF plot = Chart()->plotArea();
     const double x = Chart()->mapToPosition(QPointF(curves_.R[i], Emax_), real_).x();
     cursorLine_->setLine(x, plot.top(), x, plot.bottom());

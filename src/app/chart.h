@@ -63,12 +63,14 @@ class TChartForm : public QWidget, public Ui::TChartForm {
     void SaveClick();
     double MaxDistance() const;
     bool Logarithmic() const;
+    p1546::Environment Environment() const;
 
     std::function<FieldStrengthInputs()> readInputs_;
     bool stale_ = true;  // the inputs changed while the window was hidden
     ChartCurves curves_;
     std::optional<double> threshold_;
-    ChartCoverage coverage_;
+    ChartCoverage coverage_;        // by the formulas
+    ChartCoverage coverageP1546_;   // by P.1546-6
     std::optional<size_t> cursor_;  // grid index under the mouse or the keys
     QString exportFolder_;
 
@@ -77,8 +79,10 @@ class TChartForm : public QWidget, public Ui::TChartForm {
     QValueAxis* axisE_ = nullptr;
     QLineSeries* real_ = nullptr;
     QLineSeries* free_ = nullptr;
+    QLineSeries* p1546_ = nullptr;
     QLineSeries* thresholdLine_ = nullptr;
     QScatterSeries* radius_ = nullptr;
+    QScatterSeries* radiusP1546_ = nullptr;
     std::vector<QAreaSeries*> shades_;
     std::vector<QLineSeries*> boundLines_;
     std::vector<QGraphicsSimpleTextItem*> boundLabels_;

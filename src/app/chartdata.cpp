@@ -3,34 +3,36 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string_view>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "coverage.h"
 
 namespace {
 
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ZeroUpperVectorHalves() {
+    _mm256_zeroupper();
+}
+#endif
+
+// The toolkit's painting can leave the upper halves of the vector registers
+// in use; every instruction of the older encoding, which the maths library's
+// logarithm and our own code use, then waits on them, and the grid takes many
+// times longer (17 ms instead of 1.2 ms for P.1546 alone). Clearing them once
+// before the grid restores the speed.
+void ClearVectorState() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx")) ZeroUpperVectorHalves();
+#endif
+}
+
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-
-// The maths-error reports of one computation, recorded instead of shown; the
-// front end's report comes back when the computation ends, however it ends.
-class ReportRecorder {
-  public:
-    ReportRecorder(std::vector<std::string>& texts, const MathErrorReport& restore)
-        : restore_(restore) {
-        SetMathErrorReport([&texts](const char* function, const char* kind) {
-            std::string text = MathErrorText(function, kind);
-            if (std::find(texts.begin(), texts.end(), text) == texts.end())
-                texts.push_back(std::move(text));
-        });
-    }
-    ~ReportRecorder() { SetMathErrorReport(restore_); }
-    ReportRecorder(const ReportRecorder&) = delete;
-    ReportRecorder& operator=(const ReportRecorder&) = delete;
-
-  private:
-    const MathErrorReport& restore_;
-};
 
 // The bounds where the basic curve changes its law, and the ranges where it
 // has none, for a line-of-sight distance Rlos [km].
@@ -65,6 +67,59 @@ bool Covered(double E, double threshold) {
     return E >= threshold;
 }
 
+// Why P.1546-6 draws no curve for an input outside its range.
+std::string P1546Refusal(const p1546::InputError& error) {
+    switch (error.quantity()) {
+        case p1546::Quantity::Time:
+            return "только 1–50 % времени";
+        case p1546::Quantity::Locations:
+            return "только 1–99 % мест";
+        case p1546::Quantity::RxHeight:
+            return "приемная антенна только от 1 м";
+        case p1546::Quantity::Frequency:
+        case p1546::Quantity::TxHeight:
+        case p1546::Quantity::TxMastHeight:
+        case p1546::Quantity::HeightB:
+        case p1546::Quantity::RxClutterHeight:
+        case p1546::Quantity::TxClutterHeight:
+        case p1546::Quantity::Distance:
+        case p1546::Quantity::ClearanceAngle:
+        case p1546::Quantity::TerrainHeight:
+        case p1546::Quantity::AreaWidth:
+        case p1546::Quantity::Erp:
+            break;
+    }
+    return std::string("вне метода: ") + error.what();
+}
+
+// The P.1546-6 curve over the grid, in tenths as written, for the inputs
+// whose calculation by the formulas gave `results`.
+void AddP1546(ChartCurves& curves, const FieldStrengthInputs& in,
+              const FieldStrengthResult& results, p1546::Environment environment) {
+    p1546::Inputs p;
+    try {
+        p = P1546InputsOf(in, results, environment);
+        // The inputs that the method refuses, it refuses at every distance.
+        p.d = curves.R.front();
+        p1546::Predict(p);
+    } catch (const p1546::InputError& error) {
+        curves.p1546Note = P1546Refusal(error);
+        return;
+    } catch (const std::exception& error) {
+        curves.p1546Note = error.what();
+        return;
+    }
+    curves.Ep1546.reserve(curves.R.size());
+    for (const double R : curves.R) {
+        p.d = R;
+        try {
+            curves.Ep1546.push_back(RoundToTenth(p1546::Predict(p).E));
+        } catch (const std::exception&) {
+            curves.Ep1546.push_back(kNoValue);
+        }
+    }
+}
+
 }  // namespace
 
 std::string GridDistanceText(size_t i) {
@@ -81,16 +136,37 @@ std::string GridDistanceText(size_t i) {
     return text;
 }
 
-ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, const MathErrorReport& report) {
+p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthResult& results,
+                            p1546::Environment environment) {
+    p1546::Inputs p;
+    p.f = results.frequencyMHz;
+    p.t = TextToReal(in.time);
+    p.q = TextToReal(in.locations);
+    p.heff = TextToReal(in.txHeight);
+    p.h2 = TextToReal(in.rxHeight);
+    p.environment = environment;
+    p.zone = p1546::Zone::Land;
+    p.erp = RoundToTenth(results.ERP);
+    return p;
+}
+
+ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environment environment) {
     ChartCurves curves;
-    const ReportRecorder recorder(curves.mathReports, report);
+    const ThreadMathErrorReport recorder([&curves](const char* function, const char* kind) {
+        std::string text = MathErrorText(function, kind);
+        std::vector<std::string>& texts = curves.mathReports;
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(std::move(text));
+    });
     const DistanceGrid grid(kChartFrom, kChartTo, kChartStep);
+    ClearVectorState();
 
     FieldStrengthInputs in = inputs;
     curves.R.reserve(grid.Rows());
     curves.Ereal.reserve(grid.Rows());
     curves.Efree.reserve(grid.Rows());
     bool anyValue = false;
+    FieldStrengthResult first;
     for (size_t i = 0; i < grid.Rows(); ++i) {
         curves.R.push_back(grid.At(i));
         in.distance = GridDistanceText(i);
@@ -104,6 +180,7 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, const MathErro
                 return curves;
             }
             if (!anyValue) {
+                first = result;
                 curves.frequencyMHz = result.frequencyMHz;
                 curves.Rlos = result.Rlos;
                 curves.ERP = RoundToTenth(result.ERP);
@@ -130,6 +207,7 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, const MathErro
         return curves;
     }
     AddPieces(curves);
+    AddP1546(curves, inputs, first, environment);
     return curves;
 }
 
@@ -173,7 +251,7 @@ std::vector<size_t> PlotIndices(const ChartCurves& curves, double Rmax, bool log
         indices.push_back(std::min(NearestGridIndex(R), last));
     }
     // A step is drawn upright: both its sides are points of the line.
-    for (const std::vector<double>* E : {&curves.Ereal, &curves.Efree}) {
+    for (const std::vector<double>* E : {&curves.Ereal, &curves.Efree, &curves.Ep1546}) {
         for (size_t i = 0; i < last && i + 1 < E->size(); ++i) {
             const double a = (*E)[i], b = (*E)[i + 1];
             if (std::fabs(b - a) > 1 || std::isnan(a) != std::isnan(b)) {
@@ -188,7 +266,7 @@ std::vector<size_t> PlotIndices(const ChartCurves& curves, double Rmax, bool log
 }
 
 std::string CurvesTsv(const ChartCurves& curves, double Rmax) {
-    std::string text = "distance_km\te_real_dbuvm\te_free_dbuvm\n";
+    std::string text = "distance_km\te_real_dbuvm\te_free_dbuvm\te_p1546_dbuvm\n";
     if (!curves.HasCurves()) return text;
     const size_t last = std::min(NearestGridIndex(Rmax), curves.R.size() - 1);
     auto cell = [&text](double E) {
@@ -199,6 +277,7 @@ std::string CurvesTsv(const ChartCurves& curves, double Rmax) {
         text += GridDistanceText(i);
         cell(curves.Ereal[i]);
         cell(curves.Efree[i]);
+        cell(i < curves.Ep1546.size() ? curves.Ep1546[i] : kNoValue);
         text += '\n';
     }
     return text;

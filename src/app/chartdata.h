@@ -1,6 +1,6 @@
 // What the chart window shows, computed without any toolkit: the field strength
-// over distance by the formulas, the coverage of a threshold, and where the
-// formulas step or lose their meaning.
+// over distance by the formulas and by ITU-R P.1546-6, the coverage of a
+// threshold, and where the formulas step or lose their meaning.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 
 #include "extfunc.h"
 #include "fieldstrength.h"
+#include "p1546.h"
 
 // The distances of every curve and of the coverage: 1 km to 1000 km by 0.1 km,
 // the grid of `polemer-cli coverage`, so that both give the same radius.
@@ -46,6 +47,10 @@ struct ChartCurves {
     std::vector<double> R;      // km
     std::vector<double> Ereal;  // dB(µV/m)
     std::vector<double> Efree;  // dB(µV/m)
+    // By P.1546-6 for the same transmitter: empty, with the reason in
+    // p1546Note, when the method does not take the inputs.
+    std::vector<double> Ep1546;  // dB(µV/m)
+    std::string p1546Note;
 
     // The message of an arithmetic failure at some distances but not all,
     // with the first of them [km].
@@ -65,10 +70,17 @@ struct ChartCurves {
     bool HasCurves() const { return note.empty(); }
 };
 
-// The curves for the main window's inputs (their distance is not used). The
-// maths-error reports of the calculation are collected, not shown; `report`
-// is installed again afterwards.
-ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, const MathErrorReport& report);
+// The inputs of P.1546-6 from the main window's: the band's centre frequency,
+// h1 as the effective height, h2, the percentages of locations and of time as
+// typed (not truncated), the ERP as the panel shows it, a land path, and the
+// receiver's surroundings. `results` is the calculation at any distance.
+p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthResult& results,
+                            p1546::Environment environment);
+
+// The curves for the main window's inputs (their distance is not used) and the
+// receiver's surroundings of P.1546-6. The maths-error reports of the
+// calculation are collected, not shown.
+ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment environment);
 
 // The coverage of a threshold [dB(µV/m)] by one curve over the grid. A
 // distance reaches the threshold when the value as shown, in tenths, is at

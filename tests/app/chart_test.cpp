@@ -27,6 +27,7 @@
 #include "clirun.h"
 #include "coverage.h"
 #include "fieldstrength.h"
+#include "p1546.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class ChartDataTest : public ::testing::Test {
     void SetUp() override { SetDecimalSeparator(","); }
     void TearDown() override { SetDecimalSeparator(","); }
     static ChartCurves Compute(const FieldStrengthInputs& in) {
-        return ComputeChartCurves(in, MathErrorReport());
+        return ComputeChartCurves(in, p1546::Environment::Rural);
     }
 };
 
@@ -111,6 +112,66 @@ TEST_F(ChartDataTest, EveryValueOfTheCurvesIsTheCoresAtThatDistance) {
         }
         EXPECT_EQ(curves.frequencyMHz, BandFrequency(ParseBand(in.band)));
         EXPECT_EQ(curves.ERP, RoundToTenth(CalculateFieldStrengthResult(in).ERP));
+
+        // P.1546-6 for the same transmitter, in tenths as written.
+        ASSERT_EQ(curves.Ep1546.size(), kChartRows) << curves.p1546Note;
+        p1546::Inputs p;
+        p.f = curves.frequencyMHz;
+        p.t = TextToReal(in.time);
+        p.q = TextToReal(in.locations);
+        p.heff = TextToReal(in.txHeight);
+        p.h2 = TextToReal(in.rxHeight);
+        p.erp = curves.ERP;
+        for (size_t i = 0; i < kChartRows; i += 13) {
+            p.d = curves.R[i];
+            ASSERT_EQ(curves.Ep1546[i], RoundToTenth(p1546::Predict(p).E)) << p.d;
+        }
+    }
+}
+
+TEST_F(ChartDataTest, P1546TakesTheMainWindowsInputsAndTheReceiversSurroundings) {
+    FieldStrengthInputs in;
+    in.band = "II";
+    in.time = "10,5";
+    in.locations = "90,5";
+    in.txHeight = "37,5";
+    in.rxHeight = "2";
+    in.power = "2000";
+    in.gain = "3";
+    in.feederLoss = "1,25";
+    in.distance = "7";
+    const FieldStrengthResult results = CalculateFieldStrengthResult(in);
+    const p1546::Inputs p = P1546InputsOf(in, results, p1546::Environment::Urban);
+    EXPECT_EQ(p.f, 85.25);
+    EXPECT_EQ(p.t, 10.5);  // as typed, not truncated as the formulas take them
+    EXPECT_EQ(p.q, 90.5);
+    EXPECT_EQ(p.heff, 37.5);
+    EXPECT_EQ(p.h2, 2);
+    EXPECT_EQ(p.erp, 4.8);  // 10 lg(2 kW) + 3 - 1.25 = 4.76 dBkW, as the panel shows it
+    EXPECT_EQ(p.environment, p1546::Environment::Urban);
+    EXPECT_EQ(p.zone, p1546::Zone::Land);
+    EXPECT_FALSE(p.ha);
+    EXPECT_FALSE(p.R2);  // the environment's own clutter height
+
+    // Outside the method's range: no curve, and why; the formulas' curves stay.
+    const struct {
+        std::string FieldStrengthInputs::*member;
+        const char* text;
+        const char* note;
+    } refusals[] = {
+        {&FieldStrengthInputs::time, "50,5", "только 1–50 % времени"},
+        {&FieldStrengthInputs::time, "70", "только 1–50 % времени"},
+        {&FieldStrengthInputs::locations, "99,5", "только 1–99 % мест"},
+        {&FieldStrengthInputs::rxHeight, "0,5", "приемная антенна только от 1 м"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.text);
+        FieldStrengthInputs refused;
+        refused.*r.member = r.text;
+        const ChartCurves curves = Compute(refused);
+        EXPECT_TRUE(curves.HasCurves());
+        EXPECT_TRUE(curves.Ep1546.empty());
+        EXPECT_EQ(curves.p1546Note, r.note);
     }
 }
 
@@ -134,6 +195,39 @@ TEST_F(ChartDataTest, TheRadiusAndTheFartherStretchesAreThoseOfPolemerCliCoverag
                                          c.threshold};
         args.insert(args.end(), set.cliArgs.begin(), set.cliArgs.end());
         const CliRun run = RunPolemerCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(shown, run.out);
+    }
+}
+
+TEST_F(ChartDataTest, TheP1546RadiusIsThatOfPolemerCliP1546) {
+    if (RunPolemerCli({"p1546", "--threshold", "65"}).status == 2)
+        GTEST_SKIP() << "polemer-cli has no p1546 --threshold";
+    const struct {
+        size_t set;
+        p1546::Environment environment;
+        const char* name;
+        const char* threshold;
+    } cases[] = {
+        {0, p1546::Environment::Rural, "rural", "65"},
+        {1, p1546::Environment::Suburban, "suburban", "40"},
+        {2, p1546::Environment::Urban, "urban", "45,5"},
+        {3, p1546::Environment::DenseUrban, "dense-urban", "30"},
+    };
+    for (const auto& c : cases) {
+        const InputSet& set = kInputSets[c.set];
+        SCOPED_TRACE(std::string(set.name) + ", threshold " + c.threshold);
+        const FieldStrengthInputs in = InputsOf(set);
+        const ChartCurves curves = ComputeChartCurves(in, c.environment);
+        const ChartCoverage coverage = CoverageOf(curves.R, curves.Ep1546, TextToReal(c.threshold));
+        std::string shown = (coverage.radius ? RealToText(*coverage.radius) : "0") + "\n";
+        for (const auto& [from, to] : coverage.stretches)
+            shown += RealToText(from) + "\t" + RealToText(to) + "\n";
+
+        const CliRun run = RunPolemerCli(
+            {"p1546", "--separator", ",", "--threshold", c.threshold, "--band", in.band, "--time",
+             in.time, "--locations", in.locations, "--tx-height", in.txHeight, "--rx-height",
+             in.rxHeight, "--environment", c.name, "--erp", RealToText(curves.ERP)});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(shown, run.out);
     }
@@ -257,21 +351,20 @@ TEST_F(ChartDataTest, AFailureBeyondSomeDistanceLeavesTheCurvesUpToIt) {
     FieldStrengthInputs in;
     in.terrain = "0";
     std::vector<std::string> shown;
-    const MathErrorReport report = [&shown](const char* f, const char* k) {
-        shown.push_back(MathErrorText(f, k));
-    };
-    const ChartCurves curves = ComputeChartCurves(in, report);
+    SetMathErrorReport(
+        [&shown](const char* f, const char* k) { shown.push_back(MathErrorText(f, k)); });
+    const ChartCurves curves = Compute(in);
     ASSERT_TRUE(curves.HasCurves());
     EXPECT_EQ(curves.failure, "Invalid floating point operation");
     EXPECT_EQ(curves.failureR, curves.R[NearestGridIndex(10.1)]);
     EXPECT_FALSE(std::isnan(curves.Ereal[NearestGridIndex(10)]));
     EXPECT_TRUE(std::isnan(curves.Ereal[NearestGridIndex(10.1)]));
     EXPECT_EQ(curves.mathReports, std::vector<std::string>{"log10: SING error"});
-    // The reports were collected, and the given report is back in place.
+    // The reports were collected, and the installed report is back in place.
     EXPECT_TRUE(shown.empty());
     Lg(0);
     EXPECT_EQ(shown, std::vector<std::string>{"log10: SING error"});
-    SetMathErrorReport(MathErrorReport());
+    SetMathErrorReport(ReportMathError);
 }
 
 TEST_F(ChartDataTest, TheTsvHasOneRowPerDistanceUpToTheAxisEndAndOneColumnPerCurve) {
@@ -281,11 +374,17 @@ TEST_F(ChartDataTest, TheTsvHasOneRowPerDistanceUpToTheAxisEndAndOneColumnPerCur
     const std::string tsv = CurvesTsv(curves, 50);
     const std::vector<std::string> lines = Lines(tsv);
     ASSERT_EQ(lines.size(), 1 + 491u);
-    EXPECT_EQ(lines[0], "distance_km\te_real_dbuvm\te_free_dbuvm");
+    EXPECT_EQ(lines[0], "distance_km\te_real_dbuvm\te_free_dbuvm\te_p1546_dbuvm");
     in.distance = "2,5";
     const std::array<std::string, 4> numbers = ResultNumberTexts(CalculateFieldStrengthResult(in));
-    EXPECT_EQ(lines[1 + 15], "2,5\t" + numbers[2] + "\t" + numbers[3]);
-    EXPECT_EQ(lines.back(), "50\t\t");
+    EXPECT_EQ(lines[1 + 15],
+              "2,5\t" + numbers[2] + "\t" + numbers[3] + "\t" + RealToText(curves.Ep1546[15]));
+    EXPECT_EQ(lines.back(), "50\t\t\t" + RealToText(curves.Ep1546[490]));
+    // Without a P.1546 curve its column stays, empty.
+    in.time = "60";
+    EXPECT_EQ(
+        Lines(CurvesTsv(Compute(in), 50))[1],
+        "1\t" + RealToText(Compute(in).Ereal[0]) + "\t" + RealToText(Compute(in).Efree[0]) + "\t");
     EXPECT_EQ(tsv.back(), '\n');
 }
 
@@ -352,6 +451,13 @@ class ChartWindowTest : public AppTest {
         return texts;
     }
 
+    // The P.1546 radius of the window's curves, as written.
+    static QString P1546Radius(double threshold) {
+        const ChartCurves& curves = ChartForm->Curves();
+        const ChartCoverage coverage = CoverageOf(curves.R, curves.Ep1546, threshold);
+        return QString::fromStdString(RealToText(coverage.radius.value_or(0)));
+    }
+
     // Every input text of the main window and its results.
     static QStringList MainWindowState() {
         QStringList state;
@@ -401,7 +507,8 @@ TEST_F(ChartWindowTest, TheMenuOpensOneWindowBesideTheMainWindowAndRaisesItAgain
         EXPECT_FALSE(input->accessibleName().isEmpty()) << input->objectName().toStdString();
     // The default threshold and its radius.
     EXPECT_EQ(ChartForm->EditThreshold->text(), "65");
-    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: 8,8 км (формулы)");
+    EXPECT_EQ(ChartForm->LabelRadius->text(),
+              "Радиус зоны: 8,8 км (формулы), " + P1546Radius(65) + " км (P.1546)");
 }
 
 TEST_F(ChartWindowTest, TheCurvesFollowEveryKeystrokeOfTheMainWindowAndOfTheirOwnInputs) {
@@ -415,7 +522,8 @@ TEST_F(ChartWindowTest, TheCurvesFollowEveryKeystrokeOfTheMainWindowAndOfTheirOw
     QTest::keyClick(GenForm->Edit5, Qt::Key_End);
     QTest::keyClick(GenForm->Edit5, Qt::Key_0);
     EXPECT_NEAR(*Drawn("Eреальн.", at20), *before + 10, 1e-9);
-    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: 13,9 км (формулы)");
+    EXPECT_EQ(ChartForm->LabelRadius->text(),
+              "Радиус зоны: 13,9 км (формулы), " + P1546Radius(65) + " км (P.1546)");
 
     // The threshold: its line, its radius; a text that is not a number has none.
     ChartForm->EditThreshold->clear();
@@ -423,7 +531,22 @@ TEST_F(ChartWindowTest, TheCurvesFollowEveryKeystrokeOfTheMainWindowAndOfTheirOw
     const QList<QPointF> line = Series("порог")->points();
     ASSERT_EQ(line.size(), 2);
     EXPECT_EQ(line[0].y(), 40);
-    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: 36,7 км (формулы)");
+    EXPECT_EQ(ChartForm->LabelRadius->text(),
+              "Радиус зоны: 36,7 км (формулы), " + P1546Radius(40) + " км (P.1546)");
+
+    // The surroundings of P.1546 and its time: the curve follows, or says why it is not drawn.
+    const std::optional<double> rural = Drawn("P.1546", at20);
+    ASSERT_TRUE(rural);
+    ChartForm->ComboEnvironment->setCurrentText("город");
+    EXPECT_EQ(Series("P.1546")->name(), "P.1546-6 (город)");
+    EXPECT_NE(*Drawn("P.1546", at20), *rural);
+    QTest::keyClick(GenForm->ComboBox6->lineEdit(), Qt::Key_End);
+    QTest::keyClick(GenForm->ComboBox6->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(GenForm->ComboBox6->lineEdit(), "1");  // 50 % to 51 %
+    EXPECT_TRUE(Series("P.1546")->points().isEmpty());
+    EXPECT_EQ(Series("P.1546")->name(), "P.1546-6: только 1–50 % времени");
+    EXPECT_EQ(ChartForm->LabelRadius->text(),
+              "Радиус зоны: 36,7 км (формулы), нет (P.1546: только 1–50 % времени)");
     QTest::keyClicks(ChartForm->EditThreshold, "x");
     EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: порог — не число");
     EXPECT_TRUE(Series("порог")->points().isEmpty());
@@ -486,6 +609,7 @@ TEST_F(ChartWindowTest, TheReadingFollowsTheMouseAndTheKeys) {
     EXPECT_EQ(ChartForm->LabelReadout->text(),
               "R = 1 км:   Eреальн. = " + QString::fromStdString(RealToText(curves.Ereal[0])) +
                   ",   Eсвоб. = " + QString::fromStdString(RealToText(curves.Efree[0])) +
+                  ",   P.1546-6 = " + QString::fromStdString(RealToText(curves.Ep1546[0])) +
                   " дБмкВ/м");
     QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 1,1 км:"));
