@@ -201,8 +201,6 @@ TEST_F(ChartDataTest, TheRadiusAndTheFartherStretchesAreThoseOfPolemerCliCoverag
 }
 
 TEST_F(ChartDataTest, TheP1546RadiusIsThatOfPolemerCliP1546) {
-    if (RunPolemerCli({"p1546", "--threshold", "65"}).status == 2)
-        GTEST_SKIP() << "polemer-cli has no p1546 --threshold";
     const struct {
         size_t set;
         p1546::Environment environment;
