@@ -10,6 +10,8 @@
 #include "fields.h"
 
 #include "fieldstrength.h"
+#include "mathfunc.h"
+#include "numbertext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FieldStrengthInputs in;
