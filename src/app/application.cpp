@@ -4,11 +4,19 @@
 #include <QEvent>
 #include <QFont>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
 #include "about.h"
 #include "attfid.h"
 #include "bldns.h"
 #include "extfunc.h"
 #include "mainform.h"
+#include "polemer_version.h"
 #include "reports.h"
 
 namespace {
@@ -27,7 +35,97 @@ class LocaleWatcher : public QObject {
     }
 };
 
+constexpr std::string_view kHelp =
+    "Usage: polemer [--help] [--version]\n"
+    "\n"
+    "The field strength of a VHF/UHF broadcast transmitter (bands I to V) at a\n"
+    "reception point, in a window; the interface is in Russian. polemer-cli\n"
+    "computes the same without a window.\n"
+    "\n"
+    "  --help      this text\n"
+    "  --version   the version of polemer\n"
+    "\n"
+    "Qt's own options, such as -platform and -style, are taken as well.\n"
+    "Exit status: 0, or 1 when no display can be opened.\n";
+
+// Qt aborts the process when no display can be opened, after a few lines
+// about its platform plugins. While the application is being created, its
+// messages are held back: the fatal one becomes one readable line and status
+// 1; when the display opens, the others go out as usual.
+struct HeldMessage {
+    QtMsgType type;
+    QString message;
+    const char* category;
+};
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler previousHandler = nullptr;
+
+std::string WhyNoWindow() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return "the window system \"" + platform.toStdString() + "\" did not start";
+    if (!display.isEmpty()) return "no display at DISPLAY=" + display.toStdString();
+    if (!wayland.isEmpty()) return "no display at WAYLAND_DISPLAY=" + wayland.toStdString();
+    return "no display (DISPLAY is not set)";
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs(("polemer: cannot open a window: " + WhyNoWindow() +
+                    "; polemer-cli computes without one\n")
+                       .c_str(),
+                   stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages.push_back({type, message, context.category});
+}
+
+void ReleaseMessages() {
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& held : heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category);
+        previousHandler(held.type, context, held.message);
+    }
+    heldMessages.clear();
+}
+
 }  // namespace
+
+std::optional<int> AnswerInformationOptions(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--version")
+            std::cout << "polemer " POLEMER_VERSION "\n";
+        else if (arg == "--help" || arg == "-h")
+            std::cout << kHelp;
+        else
+            continue;
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    return std::nullopt;
+}
+
+int RunProgram(int& argc, char** argv, const std::function<void()>& created) {
+    if (const std::optional<int> status = AnswerInformationOptions(argc, argv)) return *status;
+    previousHandler = qInstallMessageHandler(HoldMessage);
+    QApplication app(argc, argv);
+    ReleaseMessages();
+    try {
+        InitApplication(app);
+        CreateWindows();
+        if (created) created();
+        GenForm->show();
+        QApplication::exec();
+        DestroyWindows();
+    } catch (const std::exception& failure) {
+        ReportFailure(failure);
+    }
+    return 0;
+}
 
 static void InitResources() {
     Q_INIT_RESOURCE(polemer);

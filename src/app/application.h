@@ -4,9 +4,24 @@
 #include <QIcon>
 #include <QLocale>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 class QApplication;
+
+// The whole program, as main() runs it, from its command line to the end of
+// its event loop; returns the exit status. "--version" and "--help" are
+// answered without a window; a display that cannot be opened gives one line on
+// stderr and status 1. Otherwise the application's settings, the four windows,
+// `created` (once they exist, before the main window is shown: the start-up
+// benchmark watches the first painting from there), the main window shown, the
+// event loop until it closes, 0.
+int RunProgram(int& argc, char** argv, const std::function<void()>& created = {});
+
+// The answer to "--version" or "--help" among the arguments, written to
+// stdout, and its exit status; nothing when neither is there.
+std::optional<int> AnswerInformationOptions(int argc, const char* const* argv);
 
 // The title, the font, the icon, the decimal separator and the maths-error
 // report; from then on a locale change announced to the application reads the

@@ -1,22 +1,7 @@
-// Start-up: the application, its four windows, the main window shown.
-#include <QApplication>
-
-#include <exception>
-
+// The program's entry: everything it does at start-up is RunProgram's, which
+// the start-up benchmark runs as well.
 #include "application.h"
-#include "mainform.h"
-#include "reports.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    try {
-        InitApplication(app);
-        CreateWindows();
-        GenForm->show();
-        QApplication::exec();
-        DestroyWindows();
-    } catch (const std::exception& failure) {
-        ReportFailure(failure);
-    }
-    return 0;
+    return RunProgram(argc, argv);
 }
