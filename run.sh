@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program.
+# Sets up and builds the program and polemer-cli (only those two; ./test.sh
+# builds the rest), then starts the program. Without a display, polemer-cli
+# computes the default inputs instead. The output of the set-up and the build
+# goes to build/run-build.log.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup.sh
-tools/build.sh
-if [ -x build/src/app/polemer ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
-    exec build/src/app/polemer "$@"
+log=build/run-build.log
+mkdir -p build
+echo "Setting up and building polemer and polemer-cli (the log: $log)"
+if ! { tools/setup.sh && tools/build.sh --target polemer --target polemer-cli; } >"$log" 2>&1; then
+    echo "The build failed; the end of $log:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
 fi
-if [ -x build/src/app/polemer ]; then
-    echo "No display: the default calculation through polemer-cli instead."
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    status=0
+    build/src/app/polemer "$@" || status=$?
+    # 1: the display could not be opened after all, as polemer has just said.
+    [ "$status" -ne 1 ] && exit "$status"
+else
+    echo "No display: polemer-cli computes the default inputs instead."
 fi
-if [ -x build/src/cli/polemer-cli ]; then
-    exec build/src/cli/polemer-cli field "$@"
-fi
-echo "Built the library polemer_core and its tests in build/."
+exec build/src/cli/polemer-cli field "$@"
