@@ -7,7 +7,7 @@ tools/setup.sh
 if ! command -v import >/dev/null || ! command -v xwininfo >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick x11-utils >/dev/null
 fi
-tools/build.sh
+tools/build.sh --target polemer
 LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run -a -s "-noreset -screen 0 800x600x24" bash -c '
     build/src/app/polemer &
     pid=$!

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "clirun.h"
+
 namespace {
 
 struct ProgramCase {
@@ -91,5 +95,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     kNoWindow + "the window system \"nosuchsystem\" did not start" + kCli}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The README tells a new user where the built programs are.
+TEST(ReadmeForANewUser, NamesWhereTheBuiltProgramsAre) {
+    const std::string readme = FileText(POLEMER_README);
+    const std::string build = POLEMER_BINARY_DIR;
+    EXPECT_EQ(std::string(POLEMER_PROGRAM), build + "/src/app/polemer");
+    EXPECT_EQ(std::string(POLEMER_CLI), build + "/src/cli/polemer-cli");
+    EXPECT_NE(readme.find("`build/src/app/polemer`"), std::string::npos);
+    EXPECT_NE(readme.find("`build/src/cli/polemer-cli`"), std::string::npos);
+}
+
+// "... the real field strength shown rises from A to B dB(µV/m), C dB, ..."
+// at 84 km, h1 = 400 m, band IV: the figures are the program's.
+TEST(ReadmeForANewUser, StepAt84KmIsTheOneThePanelShows) {
+    const std::string readme = FileText(POLEMER_README);
+    const std::string lead = "the real field strength shown rises from ";
+    const size_t at = readme.find(lead);
+    ASSERT_NE(at, std::string::npos);
+    std::string figures = readme.substr(at + lead.size(), 60);
+    for (char& c : figures)
+        if (c == '\n') c = ' ';
+    const auto shown = [](const char* distance) {
+        const CliRun run = RunPolemerCli({"field", "--separator", ".", "--band", "IV",
+                                          "--tx-height", "400", "--distance", distance});
+        const size_t from = run.out.find("Eреальн. = ") + std::string("Eреальн. = ").size();
+        return run.out.substr(from, run.out.find(' ', from) - from);
+    };
+    EXPECT_TRUE(figures.starts_with(shown("84") + " to " + shown("84.1") + " dB(µV/m), 33.9 dB"))
+        << figures;
+}
 
 }  // namespace
