@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
-# Refreshes docs/main-window.png: the main window with its default results,
-# under Russian settings, on a virtual display.
+# Refreshes docs/main-window.png, the main window with its default results, and
+# docs/chart.png, the chart window that its menu opens for those inputs, under
+# Russian settings, on a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-if ! command -v import >/dev/null || ! command -v xwininfo >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick x11-utils >/dev/null
+if ! command -v import >/dev/null || ! command -v xwininfo >/dev/null ||
+   ! command -v xdotool >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick x11-utils xdotool >/dev/null
 fi
 tools/build.sh --target polemer
-LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run -a -s "-noreset -screen 0 800x600x24" bash -c '
+LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash -c '
     build/src/app/polemer &
     pid=$!
     trap "kill $pid" EXIT
-    for _ in $(seq 50); do
-        sleep 0.2
-        geometry=$(xwininfo -name "Полемер" 2>/dev/null |
-            awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
-                 /Width:/ {w=\$NF} /Height:/ {h=\$NF} END {if (w) print w \"x\" h \"+\" x \"+\" y}")
-        [ -n "$geometry" ] && break
-    done
+    # WIDTHxHEIGHT+X+Y of the window with this title, once it is shown.
+    geometry() {
+        local found
+        for _ in $(seq 50); do
+            sleep 0.2
+            found=$(xwininfo -name "$1" 2>/dev/null |
+                awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
+                     /Width:/ {w=\$NF} /Height:/ {h=\$NF} END {if (w) print w \"x\" h \"+\" x \"+\" y}")
+            [ -n "$found" ] && break
+        done
+        echo "$found"
+    }
+    main=$(geometry "Полемер")
     sleep 0.5
-    import -window root -crop "$geometry" +repage docs/main-window.png'
-echo "wrote docs/main-window.png"
+    import -window root -crop "$main" +repage docs/main-window.png
+
+    # "&График" is the first command of the menu bar, at the top left.
+    IFS="x+" read -r _ _ x y <<< "$main"
+    xdotool mousemove $((x + 20)) $((y + 10)) click 1
+    chart=$(geometry "График напряженности поля — Полемер")
+    # The pointer away from the chart, so that no reading is shown.
+    xdotool mousemove 0 0
+    sleep 0.5
+    import -window root -crop "$chart" +repage docs/chart.png'
+echo "wrote docs/main-window.png and docs/chart.png"

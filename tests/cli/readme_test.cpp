@@ -39,6 +39,23 @@ TEST(Readme, P1546ExamplesGiveTheOutputShown) {
     ExpectExamplesGiveTheirOutput(examples);
 }
 
+// The chart window's radius for the defaults, by both methods, as its section names it.
+TEST(Readme, ChartRadiusExamplesGiveTheFiguresShown) {
+    const std::string section = ReadmeSection("The chart window");
+    const std::vector<Example> examples = ReadmeExamples("The chart window");
+    ASSERT_EQ(examples.size(), 1u);
+    ExpectExamplesGiveTheirOutput(examples);
+    const CliRun p1546 =
+        RunPolemerCli({"p1546", "--separator", ",", "--threshold", "65", "--erp", "-10"});
+    EXPECT_EQ(p1546.status, 0);
+    EXPECT_EQ(p1546.out, "6,7\n");
+    EXPECT_NE(section.find("`polemer-cli p1546 --separator , --threshold 65 --erp -10` writes 6,7"),
+              std::string::npos);
+    EXPECT_NE(section.find("\"Радиус зоны: " + examples[0].out.substr(0, 3) +
+                           " км (формулы), 6,7 км (P.1546)\""),
+              std::string::npos);
+}
+
 // The cells of a row of a Markdown table, without the blanks around them.
 std::vector<std::string> TableCells(const std::string& line) {
     std::vector<std::string> cells;
