@@ -31,10 +31,10 @@ std::string Usage() {
            "  polemer-cli coverage --threshold E [field options except --distance] [--to KM]\n"
            "                       [--step KM]\n"
            "  polemer-cli p1546 [OPTIONS]\n"
-           "  polemer-cli --help\n"
+           "  polemer-cli --help | -h\n"
            "  polemer-cli --version\n"
            "\n"
-           "field: the field strength at the reception point.\n"
+           "field: the field strength at the reception point, as the window shows it.\n"
            "  --band T          band I, II, III, IV or V (default " +
            field.band +
            ")\n"
@@ -82,26 +82,41 @@ std::string Usage() {
            feeder.atFrequency +
            ")\n"
            "\n"
-           "sweep: one tab-separated row per distance R = from + i*step up to --to\n"
-           "(defaults 1, 100 and 1 km): distance_km, los_km, erp_dbkw, e_real_dbuvm,\n"
-           "e_free_dbuvm and message.\n"
+           "sweep: a header row, then one tab-separated row per distance\n"
+           "R = from + i*step up to --to (defaults 1, 100 and 1 km), at most 1,000,000\n"
+           "rows, with the columns distance_km, los_km, erp_dbkw, e_real_dbuvm,\n"
+           "e_free_dbuvm and message: the four results, or the calculation's message.\n"
            "\n"
            "coverage: the radius, km, out to which the real field strength stays at least\n"
-           "E dB(uV/m) on the grid from 1 km (defaults --to 1000, --step 0.1), then each\n"
-           "farther stretch FROM<tab>TO where it comes back. A distance where an arithmetic\n"
-           "failure leaves the calculation counts as not covered and is written to stderr\n"
-           "as DISTANCE<tab>MESSAGE.\n"
+           "E dB(uV/m) on the grid from 1 km (defaults --to 600, --step 0.1; beyond 600 km\n"
+           "the formulas have no law), then each farther stretch FROM<tab>TO where it\n"
+           "comes back. A warning marks a stretch that begins at a bound where the\n"
+           "formulas step (3, 5, 10, 20, 30, 40, 50, 70, 84, 100, 125, 155, 200, 400 or\n"
+           "600 km, or the line-of-sight distance), and one that reaches where the basic\n"
+           "curve has no law (beyond 600 km, or within the line of sight beyond 155 km).\n"
+           "A distance where an arithmetic failure leaves the calculation counts as not\n"
+           "covered and is written to stderr as DISTANCE<tab>MESSAGE.\n"
            "\n" +
            P1546Usage() +
            "\n"
-           "--separator C       the decimal separator, one character (default: from the\n"
-           "                    locale in LC_ALL, LC_NUMERIC or LANG, else '.')\n"
-           "--version           the version of polemer-cli\n"
+           "A grid is refused when its step does not advance the distance as written, to\n"
+           "15 significant digits.\n"
+           "\n"
+           "--separator C       the decimal separator: one ASCII punctuation mark other\n"
+           "                    than '+' and '-', or '·' or '٫' (default: from the locale\n"
+           "                    in LC_ALL, LC_NUMERIC or LANG, else '.')\n"
+           "-h, --help          this help, also after a command and its options\n"
+           "--version           the version of polemer-cli (the first argument only)\n"
            "\n"
            "Every T is taken exactly as typed into the window, written with the decimal\n"
            "separator in force; when an option is repeated, the last one counts.\n"
-           "Exit status: 0 results, 1 a message of the calculation, 2 a usage error,\n"
-           "3 an arithmetic failure.\n";
+           "Warnings go to stderr as lines \"warning: ...\", and the results stand: a band\n"
+           "that is none of I to V, a result that is not a finite number (INF, -INF, NAN),\n"
+           "a stretch of coverage as above.\n"
+           "Exit status: 0 results (with any warnings), --help or --version;\n"
+           "1 a message of the calculation (sweep: in every row; coverage: at 1 km);\n"
+           "2 a usage error; 3 an arithmetic failure (sweep: in some row, and the sweep\n"
+           "goes on); 4 the output could not be written (standard output closed or full).\n";
 }
 
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
@@ -134,35 +149,47 @@ class ReportToStream {
     ReportToStream& operator=(const ReportToStream&) = delete;
 };
 
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const EnvironmentLookup& getenv) {
+    if (args.empty()) throw UsageError{"no command given"};
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << Usage();
+        return kExitResults;
+    }
+    if (args[0] == "--version") {
+        out << "polemer-cli " POLEMER_VERSION "\n";
+        return kExitResults;
+    }
+    const auto& commands = Commands();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const Command& c) { return c.name == args[0]; });
+    if (command == commands.end()) throw UsageError{"unknown command " + Quoted(args[0])};
+
+    const std::optional<Options> options = ParseOptions(*command, args);
+    if (!options) {
+        out << Usage();
+        return kExitResults;
+    }
+    SetSeparator(*options, getenv);
+    const ReportToStream report(err);
+    return command->run(*options, out, err);
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const EnvironmentLookup& getenv) {
+    int status;
     try {
-        if (args.empty()) throw UsageError{"no command given"};
-        if (args[0] == "--help") {
-            out << Usage();
-            return kExitResults;
-        }
-        if (args[0] == "--version") {
-            out << "polemer-cli " POLEMER_VERSION "\n";
-            return kExitResults;
-        }
-        const auto& commands = Commands();
-        const auto command = std::find_if(commands.begin(), commands.end(),
-                                          [&](const Command& c) { return c.name == args[0]; });
-        if (command == commands.end()) throw UsageError{"unknown command '" + args[0] + "'"};
-
-        const std::optional<Options> options = ParseOptions(*command, args);
-        if (!options) {
-            out << Usage();
-            return kExitResults;
-        }
-        SetSeparator(*options, getenv);
-        const ReportToStream report(err);
-        return command->run(*options, out, err);
+        status = Run(args, out, err, getenv);
     } catch (const UsageError& error) {
-        err << "polemer-cli: " << error.message << "\n\n" << Usage();
+        err << "polemer-cli: " << error.message << "\nsee 'polemer-cli --help'\n";
         return kExitUsage;
     }
+    // Results that did not arrive are no results, whatever the command found.
+    if (!out.flush()) {
+        err << "polemer-cli: cannot write to standard output\n";
+        return kExitWrite;
+    }
+    return status;
 }

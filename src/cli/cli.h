@@ -9,15 +9,17 @@
 
 // Exit statuses of the tool.
 enum ExitStatus : int {
-    kExitResults = 0,     // results (a feeder loss, "NAN" included), --help or --version
+    kExitResults = 0,     // results (INF or NAN among them, with a warning), --help or --version
     kExitMessage = 1,     // the calculation answered with one of its messages
     kExitUsage = 2,       // the command line could not be used
     kExitArithmetic = 3,  // an arithmetic failure left the calculation
+    kExitWrite = 4,       // the output could not be written: stdout closed or full
 };
 
 // Runs one command line (without the program name): writes results to out,
-// maths-error reports, failures and usage errors to err, and returns the exit
-// status. Sets the process-wide decimal separator and maths-error report of
-// the core, the latter only for the duration of the call.
+// warnings, maths-error reports, failures and usage errors to err, and returns
+// the exit status. Flushes out at the end: output that cannot be written, by
+// any command, ends with kExitWrite. Sets the process-wide decimal separator and maths-error report
+// of the core, the latter only for the duration of the call.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const EnvironmentLookup& getenv);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "mathfunc.h"
+#include "numbertext.h"
 #include "options.h"
 
 DistanceGrid GridOf(double from, double to, double step) {
@@ -15,6 +16,11 @@ DistanceGrid GridOf(double from, double to, double step) {
                 throw UsageError{"--step must be greater than 0"};
             case DistanceGrid::Fault::ToBelowFrom:
                 throw UsageError{"--to must not be less than the first distance"};
+            case DistanceGrid::Fault::StepDoesNotAdvance:
+                throw UsageError{"--step does not advance the distance past " +
+                                 RealToText(error.R) +
+                                 " km as it is written, to 15 significant digits; take a larger "
+                                 "--step"};
             case DistanceGrid::Fault::TooManyRows:
                 throw UsageError{"more than 1,000,000 distances; take a larger --step"};
         }

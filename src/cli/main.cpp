@@ -10,19 +10,12 @@ int main(int argc, char** argv) {
     // One buffered stream for stdout: a sweep writes up to a million rows.
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    int status = kExitArithmetic;
     try {
-        status = RunCli(args, std::cout, std::cerr,
-                        [](const char* name) -> const char* { return std::getenv(name); });
+        return RunCli(args, std::cout, std::cerr,
+                      [](const char* name) -> const char* { return std::getenv(name); });
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << "polemer-cli: " << error.what() << '\n';
         return kExitArithmetic;
     }
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "polemer-cli: cannot write the output\n";
-        return kExitArithmetic;
-    }
-    return status;
 }

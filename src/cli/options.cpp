@@ -35,6 +35,42 @@ bool Accepts(const Command& command, std::string_view option) {
 
 }  // namespace
 
+std::string Quoted(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string quoted = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            quoted += "\\t";
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            quoted += "\\x";
+            quoted += kHex[byte >> 4];
+            quoted += kHex[byte & 0xF];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+bool IsSeparatorCharacter(std::string_view text) {
+    if (text == "·" || text == "٫") return true;
+    if (text.size() != 1) return false;
+    const char c = text[0];
+    const bool printable = c >= '!' && c <= '~';
+    const bool digit = c >= '0' && c <= '9';
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return printable && !digit && !letter && c != '+' && c != '-';
+}
+
+bool IsFiniteText(std::string_view text) {
+    return text != "INF" && text != "-INF" && text != "NAN";
+}
+
 std::optional<std::string_view> Find(const Options& options, std::string_view name) {
     const auto it = options.find(name);
     if (it == options.end()) return std::nullopt;
@@ -47,7 +83,7 @@ std::optional<double> ReadNumber(const Options& options, std::string_view name) 
     try {
         return TextToReal(*text);
     } catch (const EFailure&) {
-        throw UsageError{std::string(name) + " needs a number, not '" + std::string(*text) + "'"};
+        throw UsageError{std::string(name) + " needs a number, not " + Quoted(*text)};
     }
 }
 
@@ -67,16 +103,26 @@ FieldStrengthInputs FieldInputs(const Options& options) {
     return in;
 }
 
+void WarnOfUnnamedBand(const Options& options, std::ostream& err) {
+    const auto band = Find(options, "--band");
+    if (!band || ParseBand(*band) != Band::Unnamed) return;
+    err << "warning: --band " << Quoted(*band)
+        << " names none of the bands I, II, III, IV and V; it is computed as a band typed by "
+           "hand, at "
+        << RealToText(BandFrequency(Band::Unnamed)) << " MHz\n";
+}
+
 std::optional<Options> ParseOptions(const Command& command, const std::vector<std::string>& args) {
     Options options;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help") return std::nullopt;
+        if (arg == "--help" || arg == "-h") return std::nullopt;
         if (!Accepts(command, arg)) {
             if (arg.starts_with("-")) {
-                throw UsageError{"unknown option '" + arg + "' for " + std::string(command.name)};
+                throw UsageError{"unknown option " + Quoted(arg) + " for " +
+                                 std::string(command.name)};
             }
-            throw UsageError{"unexpected argument '" + arg + "'"};
+            throw UsageError{"unexpected argument " + Quoted(arg)};
         }
         // The value is the next argument whatever it looks like: a field may
         // hold "-5", an empty text or blanks.
@@ -88,10 +134,7 @@ std::optional<Options> ParseOptions(const Command& command, const std::vector<st
 
 void SetSeparator(const Options& options, const EnvironmentLookup& getenv) {
     if (const auto separator = Find(options, "--separator")) {
-        if (!IsOneCharacter(*separator)) {
-            throw UsageError{"the separator must be exactly one character, not '" +
-                             std::string(*separator) + "'"};
-        }
+        if (!IsSeparatorCharacter(*separator)) throw UsageError{kSeparatorRule};
         SetDecimalSeparator(*separator);
     } else {
         SetDecimalSeparator(DecimalSeparatorFromEnvironment(getenv));

@@ -1,5 +1,6 @@
 #include "point.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "fieldstrength.h"
 
 int RunField(const Options& options, std::ostream& out, std::ostream& err) {
+    WarnOfUnnamedBand(options, err);
     FieldStrengthResult result;
     try {
         result = CalculateFieldStrengthResult(FieldInputs(options));
@@ -17,10 +19,18 @@ int RunField(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitArithmetic;
     }
     out << ResultsText(result) << '\n';
-    return result.outcome == Outcome::Results ? kExitResults : kExitMessage;
+    if (result.outcome != Outcome::Results) return kExitMessage;
+    const auto numbers = ResultNumberTexts(result);
+    if (!std::all_of(numbers.begin(), numbers.end(), IsFiniteText)) {
+        out.flush();  // the results first, as a terminal shows them
+        err << "warning: a result is not a finite number: the inputs lie beyond the range of "
+               "the formulas\n";
+    }
+    return kExitResults;
 }
 
 int RunFeeder(const Options& options, std::ostream& out, std::ostream& err) {
+    WarnOfUnnamedBand(options, err);
     FeederLossInputs in;  // the dialog's start texts, for the separator in force
     if (const auto value = Find(options, "--length")) in.length = *value;
     if (const auto value = Find(options, "--attenuation")) in.attenuation = *value;
@@ -35,6 +45,13 @@ int RunFeeder(const Options& options, std::ostream& out, std::ostream& err) {
         err << failure.what() << '\n';
         return kExitArithmetic;
     }
-    out << FeederLossText(loss) << '\n';
-    return loss ? kExitResults : kExitMessage;
+    const std::string text = FeederLossText(loss);
+    out << text << '\n';
+    if (!loss) return kExitMessage;
+    if (!IsFiniteText(text)) {
+        out.flush();
+        err << "warning: the feeder loss is not a finite number: the inputs lie beyond the range "
+               "of the formulas\n";
+    }
+    return kExitResults;
 }

@@ -10,20 +10,26 @@
 #include <vector>
 
 // The distances R_i = from + i*step for every i with R_i <= to + step/1000; the
-// thousandth of a step keeps `to` itself in despite binary fractions.
+// thousandth of a step keeps `to` itself in despite binary fractions. Every
+// distance is written apart from its neighbours: a result is told by the text
+// of its distance.
 class DistanceGrid {
   public:
     static constexpr size_t kMaxRows = 1'000'000;
 
     // Fails with DistanceGrid::Error when step is not above 0, when to lies
-    // below from, or when the grid would hold more than kMaxRows distances.
+    // below from, when a step does not advance the distance (from + i*step
+    // equals the distance before it, or both are written alike by RealToText,
+    // to 15 significant digits), or when the grid would hold more than
+    // kMaxRows distances.
     DistanceGrid(double from, double to, double step);
 
-    enum class Fault { StepNotPositive, ToBelowFrom, TooManyRows };
+    enum class Fault { StepNotPositive, ToBelowFrom, StepDoesNotAdvance, TooManyRows };
     class Error : public std::invalid_argument {
       public:
-        explicit Error(Fault fault);
+        explicit Error(Fault fault, double R = 0);
         Fault fault;
+        double R;  // StepDoesNotAdvance: the distance that the step does not advance [km]
     };
 
     double At(size_t i) const { return from_ + static_cast<double>(i) * step_; }
@@ -55,3 +61,21 @@ class Coverage {
     std::optional<std::pair<double, double>> stretch_;
     std::vector<std::pair<double, double>> stretches_;
 };
+
+// ---------------------------------------------------------------------------
+// Where the field strength's laws change along a path. The basic curve and the
+// corrections are pieced together from laws that do not join at their bounds,
+// so the result steps there, and a covered stretch that begins just past a
+// bound may owe itself to the step alone. Distances are the ones computed (the
+// value of a distance's text); Rlos is the line-of-sight distance [km].
+
+// The first bound [km] between two distances prev < R at which a law of the
+// basic curve or of a correction gives way to the next; nothing when the same
+// laws hold at both.
+std::optional<double> LawBoundBetween(double prev, double R, double Rlos);
+
+// Whether the basic curve has a law at R [km]: within the line of sight from
+// 1 km up to 155 km, beyond it up to 600 km. Elsewhere the curve is simply 0,
+// and the result is the power and the corrections alone, without physical
+// meaning.
+bool BasicCurveHasLaw(double R, double Rlos);

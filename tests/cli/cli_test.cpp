@@ -14,6 +14,10 @@ using Args = std::vector<std::string>;
 // What the tool writes: the panel's texts, each ending its line.
 const std::string kInvalidInput = expected::kInvalidInput + "\n";
 const std::string kLowTxAntenna = expected::kTxAntennaTooLow + "\n";
+constexpr const char* kNotFiniteWarning =
+    "warning: a result is not a finite number: the inputs lie beyond the range of the "
+    "formulas\n";
+constexpr const char* kSeeHelp = "see 'polemer-cli --help'\n";
 
 std::string ResultText(const std::string& Rlos, const std::string& Peff, const std::string& Ereal,
                        const std::string& Efree) {
@@ -75,7 +79,7 @@ TEST(Field, MessagesExitWithOne) {
 TEST(Field, MathsErrorReportGoesToStderrAndTheCalculationGoesOn) {
     // h1 0 with dh 0 passes the height check and reaches lg(0) in the basic curve.
     const CliRun run = RunPolemerCli({"field", "--tx-height", "0", "--terrain", "0"});
-    EXPECT_EQ(run.err, "log10: SING error\n");
+    EXPECT_EQ(run.err, "log10: SING error\n" + std::string(kNotFiniteWarning));
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(Lines(run.out).size(), 9u) << run.out;
     EXPECT_EQ(Lines(run.out)[6], "Eреальн. = -INF дБмкВ/м");
@@ -151,65 +155,175 @@ TEST(Feeder, EachOutcome) {
     ExpectRun(RunPolemerCli({"feeder", "--attenuation", "0,01"}), expected::kFeederError + "\n", "",
               1);
     ExpectRun(RunPolemerCli({"feeder", "--at-frequency", "-100", "--length", "50"}), "NAN\n",
-              "sqrt: DOMAIN error\n", 0);
+              "sqrt: DOMAIN error\nwarning: the feeder loss is not a finite number: the inputs "
+              "lie beyond the range of the formulas\n",
+              0);
     ExpectRun(RunPolemerCli({"feeder", "--at-frequency", "0"}), "",
               "Floating point division by zero\n", 3);
     ExpectRun(RunPolemerCli({"feeder", "--length", "1e300", "--attenuation", "1e300"}), "",
               "Floating point overflow\n", 3);
 }
 
+TEST(Field, NonFiniteResultsStandWithAWarning) {
+    // 1e-320 W is below the range of lg: Pk, and so every result but Rlos, is -INF.
+    ExpectRun(RunPolemerCli({"field", "--power", "1e-320"}),
+              ResultText("54", "-INF", "-INF", "-INF"),
+              "log10: SING error\n" + std::string(kNotFiniteWarning), 0);
+    // A finite ERP beyond the range of the rounding shows as INF.
+    const CliRun huge = RunPolemerCli({"field", "--gain", "1e300"});
+    EXPECT_EQ(huge.out, ResultText("54", "INF", "INF", "INF"));
+    EXPECT_EQ(huge.err, kNotFiniteWarning);
+    EXPECT_EQ(huge.status, 0);
+}
+
+// A band text that names none of the five bands computes as in the window,
+// with band I's frequency and without a location correction, and says so.
+TEST(Band, UnnamedBandComputesWithAWarning) {
+    const std::string warning =
+        " names none of the bands I, II, III, IV and V; it is computed as "
+        "a band typed by hand, at 54.5 MHz\n";
+    const Args inputs = {"--distance", "30", "--locations", "95", "--rx-height", "30"};
+    const auto field = [&](const std::string& band) {
+        Args args = {"field", "--band", band};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        return RunPolemerCli(args);
+    };
+    const CliRun named = field("IV");
+    EXPECT_NE(named.out.find("Eреальн. = 30.7 дБмкВ/м"), std::string::npos) << named.out;
+    EXPECT_EQ(named.err, "");
+    for (const char* band : {"iv", "4", "IV ", " IV", "", "VI"}) {
+        const CliRun run = field(band);
+        EXPECT_NE(run.out.find("Eреальн. = 43.7 дБмкВ/м"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "warning: --band '" + std::string(band) + "'" + warning);
+        EXPECT_EQ(run.status, 0);
+    }
+    // The feeder loss of such a band is that of band I's frequency.
+    ExpectRun(RunPolemerCli({"feeder", "--band", "i", "--length", "50"}),
+              RunPolemerCli({"feeder", "--band", "I", "--length", "50"}).out,
+              "warning: --band 'i'" + warning, 0);
+    // A band text with a line break is still one line of warning.
+    EXPECT_EQ(RunPolemerCli({"feeder", "--band", "I\nI"}).err, "warning: --band 'I\\nI'" + warning);
+    // Once for a whole sweep or coverage.
+    EXPECT_EQ(RunPolemerCli({"sweep", "--band", "x", "--to", "3"}).err,
+              "warning: --band 'x'" + warning);
+    EXPECT_EQ(RunPolemerCli({"coverage", "--band", "x", "--threshold", "60"}).err,
+              "warning: --band 'x'" + warning);
+}
+
+TEST(Separator, OnlyPunctuationThatNoNumberOrCellHolds) {
+    // Accepted: the result texts carry it where the point would be.
+    for (const char* separator : {".", ",", ";", "'", "_", "/", "·", "٫"}) {
+        const CliRun run = RunPolemerCli({"field", "--separator", separator});
+        EXPECT_EQ(run.out, ResultText("54", "-10", std::string("63") + separator + "1",
+                                      std::string("76") + separator + "9"))
+            << separator;
+        EXPECT_EQ(run.status, 0) << separator;
+    }
+    // Refused: a digit, a sign, the exponent's letter, a blank or a control
+    // character, any other letter, invisible or look-alike characters of
+    // other scripts, and anything but one character.
+    const char* const refused[] = {
+        "0", "9", "+",      "-",      "e",      "E",      " ",      "\t", "\n", "\r",   "\x7F",
+        "a", "x", "\u00A0", "\u2212", "\u0660", "\u200B", "\uFF10", "",   ",,", "\xD9",
+    };
+    const std::string rule =
+        "polemer-cli: the separator must be one ASCII punctuation mark other than '+' and '-' "
+        "(such as '.' or ','), or '·' or '٫'\n";
+    for (const char* separator : refused) {
+        for (const Args& command :
+             {Args{"field"}, Args{"feeder"}, Args{"sweep"}, Args{"coverage", "--threshold", "1"}}) {
+            Args args = command;
+            args.insert(args.end(), {"--separator", separator});
+            SCOPED_TRACE(command[0] + " '" + separator + "'");
+            ExpectRun(RunPolemerCli(args), "", rule + kSeeHelp, 2);
+        }
+    }
+}
+
 TEST(Usage, HelpGoesToStdout) {
-    for (const Args& args : {Args{"--help"}, Args{"field", "--help"}, Args{"coverage", "--help"},
-                             Args{"sweep", "--step", "0", "--help"}}) {
+    const std::string help = RunPolemerCli({"--help"}).out;
+    for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"field", "--help"},
+                             Args{"coverage", "-h"}, Args{"sweep", "--step", "0", "--help"}}) {
         const CliRun run = RunPolemerCli(args);
         EXPECT_TRUE(run.out.starts_with("Usage:\n")) << args[0];
-        EXPECT_NE(run.out.find("polemer-cli coverage --threshold E"), std::string::npos);
+        EXPECT_EQ(run.out, help) << args[0];
         EXPECT_EQ(run.err, "") << args[0];
         EXPECT_EQ(run.status, 0) << args[0];
     }
+    // What the manual page says of the commands' limits and statuses.
+    for (const char* said : {"a header row", "at most 1,000,000\nrows", "(sweep: in every row;",
+                             "--to 600", "1 a message of the calculation", "2 a usage error",
+                             "3 an arithmetic failure", "4 the output could not be written",
+                             "\n  polemer-cli --version\n", "\n-h, --help ", "\n--version "}) {
+        EXPECT_NE(help.find(said), std::string::npos) << said;
+    }
+    // A value is never the help, even "-h".
+    ExpectRun(RunPolemerCli({"field", "--distance", "-h"}), kInvalidInput, "", 1);
 }
 
 TEST(Usage, VersionIsTheOneOfTheProject) {
     // PROJECT_VERSION comes straight from project() in the top-level CMakeLists.txt.
     ExpectRun(RunPolemerCli({"--version"}), "polemer-cli " POLEMER_PROJECT_VERSION "\n", "", 0);
-    EXPECT_NE(RunPolemerCli({"--help"}).out.find("\n  polemer-cli --version\n"), std::string::npos);
 }
 
 struct UsageCase {
     Args args;
-    const char* message;  // the first line on stderr
+    const char* message;  // the line on stderr before the pointer to the help
 };
 
-TEST(Usage, ErrorsExitWithTwoAndShowTheUsage) {
+TEST(Usage, ErrorsSayWhatAndPointToTheHelp) {
     const UsageCase cases[] = {
         {{}, "polemer-cli: no command given"},
         {{"fields"}, "polemer-cli: unknown command 'fields'"},
+        {{"-x"}, "polemer-cli: unknown command '-x'"},
         {{"field", "--bogus", "1"}, "polemer-cli: unknown option '--bogus' for field"},
         {{"field", "--distance=20"}, "polemer-cli: unknown option '--distance=20' for field"},
+        {{"field", "--version"}, "polemer-cli: unknown option '--version' for field"},
         {{"field", "20"}, "polemer-cli: unexpected argument '20'"},
+        {{"field", "2\n0"}, "polemer-cli: unexpected argument '2\\n0'"},  // still one line
         {{"field", "--distance"}, "polemer-cli: missing value for --distance"},
-        {{"field", "--separator", ""},
-         "polemer-cli: the separator must be exactly one character, not ''"},
-        {{"field", "--separator", ",,"},
-         "polemer-cli: the separator must be exactly one character, not ',,'"},
         {{"feeder", "--distance", "5"}, "polemer-cli: unknown option '--distance' for feeder"},
-        {{"feeder", "--separator", "\xD9"},
-         "polemer-cli: the separator must be exactly one character, not '\xD9'"},
     };
     for (const UsageCase& c : cases) {
         const CliRun run = RunPolemerCli(c.args);
-        const std::string described = c.args.empty() ? "(none)" : c.args.back();
-        EXPECT_EQ(run.out, "") << described;
-        ASSERT_FALSE(Lines(run.err).empty()) << described;
-        EXPECT_EQ(Lines(run.err)[0], c.message) << described;
-        EXPECT_NE(run.err.find("\nUsage:\n"), std::string::npos) << described;
-        EXPECT_EQ(run.status, 2) << described;
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        ExpectRun(run, "", std::string(c.message) + "\n" + kSeeHelp, 2);
     }
 }
 
 TEST(Usage, OnlyTheLastSeparatorCounts) {
     ExpectRun(RunPolemerCli({"field", "--separator", "ab", "--separator", ","}),
               ResultText("54", "-10", "63,1", "76,9"), "", 0);
+}
+
+// Output that cannot be written is a failure of its own, for every command,
+// whatever the command found: one line on stderr and exit status 4.
+TEST(Output, WriteErrorExitsWithFour) {
+    const Args commands[] = {
+        {"field"},
+        {"field", "--power", "0"},  // a message
+        {"feeder", "--length", "50"},
+        {"sweep"},
+        {"sweep", "--to", "100000", "--step", "0.1"},  // far beyond one buffer
+        {"coverage", "--threshold", "60"},
+        {"--help"},
+        {"-h"},
+        {"field", "--help"},
+        {"--version"},
+    };
+    for (const BrokenStdout broken : {BrokenStdout::Closed, BrokenStdout::Full}) {
+        for (const Args& args : commands) {
+            const CliRun run = RunPolemerCli(args, broken);
+            const std::string described =
+                args[0] +
+                (broken == BrokenStdout::Closed ? " to a closed stdout" : " to a full one");
+            EXPECT_EQ(run.err, "polemer-cli: cannot write to standard output\n") << described;
+            EXPECT_EQ(run.status, 4) << described;
+        }
+    }
+    // A usage error writes nothing to stdout: its status stands.
+    const CliRun usage = RunPolemerCli({"field", "--bogus"}, BrokenStdout::Full);
+    EXPECT_EQ(usage.status, 2);
 }
 
 }  // namespace

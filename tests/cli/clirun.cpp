@@ -1,5 +1,6 @@
 #include "clirun.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,18 +10,27 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
-CliRun RunPolemerCli(const std::vector<std::string>& args,
-                     const std::vector<std::string>& environment) {
+namespace {
+
+CliRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+           std::optional<BrokenStdout> brokenStdout) {
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    if (!brokenStdout) {
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    } else if (*brokenStdout == BrokenStdout::Closed) {
+        posix_spawn_file_actions_addclose(&actions, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
@@ -79,6 +89,17 @@ CliRun RunPolemerCli(const std::vector<std::string>& args,
     return run;
 }
 
+}  // namespace
+
+CliRun RunPolemerCli(const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment) {
+    return Run(args, environment, std::nullopt);
+}
+
+CliRun RunPolemerCli(const std::vector<std::string>& args, BrokenStdout stdoutKind) {
+    return Run(args, {}, stdoutKind);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -114,7 +135,8 @@ std::vector<Example> CommandExamples(const std::string& text, const BlockMarker&
             for (std::string word; words >> word;) example.args.push_back(word);
             examples.push_back(example);
         } else if (inBlock && !examples.empty()) {
-            examples.back().out += line + "\n";
+            (line.starts_with("warning: ") ? examples.back().err : examples.back().out) +=
+                line + "\n";
         }
     }
     return examples;
@@ -124,7 +146,7 @@ void ExpectExamplesGiveTheirOutput(const std::vector<Example>& examples) {
     for (const Example& example : examples) {
         const CliRun run = RunPolemerCli(example.args);
         EXPECT_EQ(run.out, example.out) << example.args[0];
-        EXPECT_EQ(run.err, "") << example.args[0];
+        EXPECT_EQ(run.err, example.err) << example.args[0];
         EXPECT_EQ(run.status, 0) << example.args[0];
     }
 }

@@ -17,16 +17,27 @@ struct CliRun {
 CliRun RunPolemerCli(const std::vector<std::string>& args,
                      const std::vector<std::string>& environment = {});
 
+// Where the standard output of a run that cannot write it goes.
+enum class BrokenStdout {
+    Closed,  // no file descriptor 1 at all
+    Full,    // the device that is always full
+};
+
+// Runs polemer-cli with a standard output that fails every write; out stays empty.
+CliRun RunPolemerCli(const std::vector<std::string>& args, BrokenStdout stdoutKind);
+
 // The lines of a text, without their line feeds.
 std::vector<std::string> Lines(const std::string& text);
 
 // The cells of a tab-separated line.
 std::vector<std::string> Cells(const std::string& line);
 
-// A command of a documented example and the output shown under it.
+// A command of a documented example and the output shown under it: the lines
+// that begin with "warning: " are those of stderr, the others of stdout.
 struct Example {
     std::vector<std::string> args;  // the words after "$ polemer-cli "
     std::string out;
+    std::string err;
 };
 
 // Tells, for a line of a document, whether it opens (true) or closes (false) a
@@ -37,7 +48,7 @@ using BlockMarker = std::function<std::optional<bool>(const std::string& line)>;
 // the next command or the end of the block.
 std::vector<Example> CommandExamples(const std::string& text, const BlockMarker& marker);
 
-// Runs each example and expects its output, no diagnostics and exit status 0.
+// Runs each example and expects its output, its warnings and exit status 0.
 void ExpectExamplesGiveTheirOutput(const std::vector<Example>& examples);
 
 // The whole text of a file.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,40 @@ TEST(Sweep, IncludesTheLastDistanceDespiteBinaryFractions) {
     EXPECT_EQ(run.status, 1);
 }
 
+TEST(Sweep, DistancesAtTheResolutionOfTheirTextsAreRowsOfTheirOwn) {
+    // One unit of the 15th significant digit a row: every row is written apart.
+    const CliRun run =
+        RunPolemerCli({"sweep", "--from", "1e15", "--to", "1.00000000000004e15", "--step", "10"});
+    std::vector<std::string> distances;
+    for (const std::string& line : Lines(run.out)) distances.push_back(Cells(line).at(0));
+    EXPECT_EQ(distances, (std::vector<std::string>{"distance_km", "1E15", "1.00000000000001E15",
+                                                   "1.00000000000002E15", "1.00000000000003E15",
+                                                   "1.00000000000004E15"}));
+}
+
+TEST(Sweep, NonFiniteResultsStandWithOneWarning) {
+    // dh 0 m and 1 % of locations: lg(0) makes the location correction -INF
+    // beyond 10 km, where it follows the terrain.
+    const CliRun run =
+        RunPolemerCli({"sweep", "--terrain", "0", "--locations", "1", "--from", "9", "--to", "12"});
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(Cells(lines[2])[3], "76.9");
+    EXPECT_EQ(Cells(lines[3])[3], "-INF");
+    EXPECT_EQ(Cells(lines[4])[3], "-INF");
+    EXPECT_EQ(run.err,
+              "log10: SING error\nlog10: SING error\nwarning: a result is not a finite number, "
+              "first at 11 km: the inputs lie beyond the range of the formulas\n");
+    EXPECT_EQ(run.status, 0);
+    // Over many rows, computed on every core, the warning names the first.
+    const CliRun many = RunPolemerCli({"sweep", "--terrain", "0", "--locations", "1", "--from", "1",
+                                       "--to", "30", "--step", "0.001"});
+    EXPECT_TRUE(
+        many.err.ends_with("\nwarning: a result is not a finite number, first at 10.001 "
+                           "km: the inputs lie beyond the range of the formulas\n"));
+    EXPECT_EQ(many.status, 0);
+}
+
 TEST(Sweep, DefaultGridAndLowAntennaMessage) {
     const CliRun run = RunPolemerCli({"sweep", "--terrain", "300"});
     const std::vector<std::string> lines = Lines(run.out);
@@ -139,7 +174,7 @@ TEST(Coverage, ThousandsOfFailuresAreReportedInGridOrder) {
 
 struct UsageCase {
     Args args;
-    const char* message;  // the first line on stderr
+    const char* message;  // the line on stderr before the pointer to the help
 };
 
 void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
@@ -148,9 +183,7 @@ void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
         std::string described;
         for (const std::string& arg : c.args) described += arg + " ";
         EXPECT_EQ(run.out, "") << described;
-        ASSERT_FALSE(run.err.empty()) << described;
-        EXPECT_EQ(Lines(run.err)[0], c.message) << described;
-        EXPECT_NE(run.err.find("\nUsage:\n"), std::string::npos) << described;
+        EXPECT_EQ(run.err, std::string(c.message) + "\nsee 'polemer-cli --help'\n") << described;
         EXPECT_EQ(run.status, 2) << described;
     }
 }
@@ -166,6 +199,20 @@ TEST(Sweep, UsageErrors) {
          "polemer-cli: more than 1,000,000 distances; take a larger --step"},
         {{"sweep", "--to", "2", "--step", "1e-7"},
          "polemer-cli: more than 1,000,000 distances; take a larger --step"},
+        // A step that the distance's binary fraction or its 15 written digits
+        // lose is no step, however many rows it would take to reach --to.
+        {{"sweep", "--from", "1", "--to", "1", "--step", "1e-300"},
+         "polemer-cli: --step does not advance the distance past 1 km as it is written, to 15 "
+         "significant digits; take a larger --step"},
+        {{"sweep", "--from", "1e308", "--to", "1e308"},
+         "polemer-cli: --step does not advance the distance past 1E308 km as it is written, to 15 "
+         "significant digits; take a larger --step"},
+        {{"sweep", "--from", "1e16", "--to", "1.0000000000000002e16", "--step", "1"},
+         "polemer-cli: --step does not advance the distance past 1E16 km as it is written, to 15 "
+         "significant digits; take a larger --step"},
+        {{"sweep", "--from", "100", "--to", "200", "--step", "1e-13"},
+         "polemer-cli: --step does not advance the distance past 100 km as it is written, to 15 "
+         "significant digits; take a larger --step"},
         {{"sweep", "--from", "abc"}, "polemer-cli: --from needs a number, not 'abc'"},
         {{"sweep", "--to", "100,5"}, "polemer-cli: --to needs a number, not '100,5'"},
         {{"sweep", "--step", ""}, "polemer-cli: --step needs a number, not ''"},
@@ -215,7 +262,7 @@ TEST(Coverage, RadiusAndStretchesAgreeWithTheSweep) {
         {{}, "60", 60},
         {{}, "63.1", 63.1},  // the value shown at 10 km itself is covered
         {{"--band", "II", "--power", "5000", "--gain", "6"}, "54.5", 54.5},
-        // The curve of h1 400 m in band IV rises by about 47 dB just past 84 km.
+        // The curve of h1 400 m in band IV steps up just past 84 km.
         {{"--tx-height", "400"}, "40", 40},
         {{"--tx-height", "400"}, "1000", 1000},
         {{"--tx-height", "400"}, "-1000", -1000},
@@ -229,17 +276,95 @@ TEST(Coverage, RadiusAndStretchesAgreeWithTheSweep) {
         ASSERT_EQ(sweep.status, 0) << c.threshold;
         EXPECT_EQ(Lines(coverage.out), CoverageFromSweep(sweep.out, c.thresholdValue))
             << c.threshold;
-        EXPECT_EQ(coverage.err, "");
+        for (const std::string& line : Lines(coverage.err))
+            EXPECT_TRUE(line.starts_with("warning: ")) << line;
         EXPECT_EQ(coverage.status, 0);
     }
 }
 
-TEST(Coverage, StretchAfterTheUpwardStep) {
-    const CliRun run =
-        RunPolemerCli({"coverage", "--threshold", "40", "--tx-height", "400", "--separator", ","});
-    const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_GE(lines.size(), 2u) << run.out;
-    EXPECT_EQ(Cells(lines[1])[0], "84,1");
+double Number(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string Rounded(double x) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, std::round(x * 10) / 10).ptr;
+    return std::string(text, end);
+}
+
+// The line-of-sight distance of a transmitting height, as the panel shows it.
+std::string Rlos(double h1) {
+    return Rounded(4.1 * (std::sqrt(h1) + std::sqrt(10)));
+}
+
+// A stretch of coverage that owes itself to a step of the formulas, or reaches
+// where the basic curve has no law, gets a warning; the numbers stand.
+TEST(Coverage, WarningsOnStretchesThatTheFormulasMakeUp) {
+    const std::string noLaw =
+        "where the basic curve has no law: there the field strength has no "
+        "physical meaning";
+    const struct {
+        Args args;
+        std::vector<std::string> out;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        // Within the line of sight (95 km) the curve of 84-155 km steps up at 84 km.
+        {{"--threshold", "40", "--tx-height", "400"},
+         {"46.9", "84.1\t94.9"},
+         {"the stretch 84.1 to 94.9 km begins at a step of the formulas, at 84 km"}},
+        // A low receiving antenna loses 7 dB within the line of sight only; a
+        // dense town's loss ends at 100 km.
+        {{"--threshold", "0", "--band", "II", "--rx-height", "2", "--tx-height", "30", "--density",
+          "45"},
+         {"32.8", "35.5\t55.9", "100\t125"},
+         {"the stretch 35.5 to 55.9 km begins at a step of the formulas, at the line-of-sight "
+          "distance " +
+              Rlos(30) + " km",
+          "the stretch 100 to 125 km begins at a step of the formulas, at 100 km"}},
+        // Beyond 600 km the basic curve is 0: the default grid stops there.
+        {{"--threshold", "-30"}, {"350.7"}, {}},
+        {{"--threshold", "-30", "--to", "1000"},
+         {"350.7", "600.1\t1000"},
+         {"the stretch 600.1 to 1000 km reaches 600.1 km, " + noLaw}},
+        {{"--threshold", "-1000"}, {"600"}, {}},
+        // Within a line of sight of 196 km the curves end at 155 km.
+        {{"--threshold", "-1000", "--tx-height", "2000"},
+         {"600"},
+         {"the radius 600 km reaches 155.1 km, " + noLaw}},
+        // No stretch beyond the radius, no warning.
+        {{"--threshold", "60"}, {"10.9"}, {}},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunPolemerCli(Join({"coverage"}, c.args));
+        SCOPED_TRACE(c.args[1]);
+        EXPECT_EQ(Lines(run.out), c.out);
+        // The stretches are those of a sweep of the same grid.
+        Args sweep = {"sweep", "--from", "1", "--to", "600", "--step", "0.1"};
+        for (size_t i = 2; i + 1 < c.args.size(); i += 2) {
+            if (c.args[i] == "--to")
+                sweep[4] = c.args[i + 1];
+            else
+                sweep.insert(sweep.end(), {c.args[i], c.args[i + 1]});
+        }
+        EXPECT_EQ(c.out, CoverageFromSweep(RunPolemerCli(sweep).out, Number(c.args[1])));
+        std::vector<std::string> warnings;
+        for (const std::string& line : Lines(run.err)) {
+            EXPECT_TRUE(line.starts_with("warning: ")) << line;
+            warnings.push_back(line.substr(9));
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(Coverage, NonFiniteFieldStrengthStandsWithAWarning) {
+    const CliRun run = RunPolemerCli({"coverage", "--threshold", "1e300", "--gain", "1e300"});
+    EXPECT_EQ(run.out, "600\n");  // INF reaches every threshold
+    EXPECT_EQ(run.err,
+              "warning: the real field strength is not a finite number, first at 1 km: the inputs "
+              "lie beyond the range of the formulas\n");
     EXPECT_EQ(run.status, 0);
 }
 
@@ -282,6 +407,9 @@ TEST(Coverage, UsageErrors) {
          "polemer-cli: --to must not be less than the first distance"},
         {{"coverage", "--threshold", "50", "--step", "0,0001", "--separator", ","},
          "polemer-cli: more than 1,000,000 distances; take a larger --step"},
+        {{"coverage", "--threshold", "50", "--step", "1e-17"},
+         "polemer-cli: --step does not advance the distance past 1 km as it is written, to 15 "
+         "significant digits; take a larger --step"},
         {{"coverage", "--threshold", "50", "--from", "2"},
          "polemer-cli: unknown option '--from' for coverage"},
         {{"coverage", "--threshold", "50", "--distance", "2"},
