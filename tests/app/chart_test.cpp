@@ -191,8 +191,9 @@ TEST_F(ChartDataTest, TheRadiusAndTheFartherStretchesAreThoseOfPolemerCliCoverag
         for (const auto& [from, to] : coverage.stretches)
             shown += RealToText(from) + "\t" + RealToText(to) + "\n";
 
-        std::vector<std::string> args = {"coverage", "--separator", ",", "--threshold",
-                                         c.threshold};
+        // The chart's grid runs to 1000 km; coverage's own stops at 600 km.
+        std::vector<std::string> args = {"coverage", "--separator", ",",        "--to",
+                                         "1000",     "--threshold", c.threshold};
         args.insert(args.end(), set.cliArgs.begin(), set.cliArgs.end());
         const CliRun run = RunPolemerCli(args);
         ASSERT_EQ(run.status, 0) << run.err;

@@ -1,13 +1,18 @@
 // The examples and figures of the README, run as they stand there.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "clirun.h"
+#include "fieldstrength.h"
+#include "mathfunc.h"
 
 namespace {
 
@@ -169,6 +174,56 @@ TEST(Readme, ComparisonFiguresAreThoseOfTheProgram) {
         }
     }
     EXPECT_EQ(rows, 2);
+}
+
+double Number(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+    return value;
+}
+
+// The number after "label = " in a field result.
+std::string Shown(const std::string& out, const std::string& label) {
+    const size_t start = out.find(label + " = ");
+    if (start == std::string::npos) return "";
+    const size_t from = start + label.size() + 3;
+    return out.substr(from, out.find(' ', from) - from);
+}
+
+// The step of the curves at 84 km as the README tells it, against the program:
+// the values shown on both sides and their difference, and the basic curve's
+// own step, which the free-space cap cuts.
+TEST(Readme, TheStepAtABoundIsThatOfTheProgram) {
+    std::string readme = FileText(POLEMER_README);
+    for (char& c : readme) c = c == '\n' ? ' ' : c;
+    const std::regex sentence(
+        "With h1 = ([0-9]+) m in band ([IV]+), for example, the basic curve rises by about "
+        "([0-9]+) dB just past ([0-9]+) km; the real field strength shown rises from ([0-9.]+) "
+        "to ([0-9.]+) dB\\(µV/m\\), ([0-9.]+) dB, because the free-space cap cuts the rest\\.");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(readme, m, sentence));
+    // The other inputs at the window's defaults; the step lies between the
+    // bound and the next tenth of a kilometre.
+    const std::string h1 = m[1], band = m[2], R1 = m[4], below = m[5], above = m[6];
+    const std::string R2 = R1 + ".1";
+    const auto field = [&](const std::string& R) {
+        return RunPolemerCli({"field", "--separator", ".", "--tx-height", h1, "--band", band,
+                              "--distance", R})
+            .out;
+    };
+    EXPECT_EQ(Shown(field(R1), "Eреальн."), below);
+    const std::string past = field(R2);
+    EXPECT_EQ(Shown(past, "Eреальн."), above);
+    EXPECT_EQ(Shown(past, "Eсвоб."), above);  // capped
+    EXPECT_NEAR(Number(above) - Number(below), Number(m[7]), 1e-9);
+
+    const Ext Rlos = 4.1 * (Sqrt(Number(h1)) + Sqrt(10));
+    const auto E0 = [&](double R) {
+        return BasicCurveE0(R, Number(h1), Rlos, Real(R) - Rlos, ParseBand(band));
+    };
+    EXPECT_EQ(std::round(E0(Number(R2)) - E0(Number(R1))), Number(m[3]));
+    EXPECT_LT(Number(R1), ToDouble(Rlos));  // within the line of sight, as the curve's piece
 }
 
 }  // namespace
