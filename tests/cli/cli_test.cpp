@@ -306,6 +306,8 @@ TEST(Output, WriteErrorExitsWithFour) {
         {"sweep"},
         {"sweep", "--to", "100000", "--step", "0.1"},  // far beyond one buffer
         {"coverage", "--threshold", "60"},
+        {"p1546", "--distance", "10", "--tx-mast-height", "50"},
+        {"p1546", "--threshold", "45", "--tx-mast-height", "50"},
         {"--help"},
         {"-h"},
         {"field", "--help"},
