@@ -114,9 +114,12 @@ std::string Usage() {
            "that is none of I to V, a result that is not a finite number (INF, -INF, NAN),\n"
            "a stretch of coverage as above.\n"
            "Exit status: 0 results (with any warnings), --help or --version;\n"
-           "1 a message of the calculation (sweep: in every row; coverage: at 1 km);\n"
-           "2 a usage error; 3 an arithmetic failure (sweep: in some row, and the sweep\n"
-           "goes on); 4 the output could not be written (standard output closed or full).\n";
+           "1 a message of the calculation (sweep: in every row; coverage: at 1 km;\n"
+           "p1546: in every row);\n"
+           "2 a usage error (p1546: also a value outside the method's range, or a\n"
+           "profile that cannot be read or used);\n"
+           "3 an arithmetic failure (sweep, p1546: in some row, and the sweep goes on);\n"
+           "4 the output could not be written (standard output closed or full).\n";
 }
 
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
