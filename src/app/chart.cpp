@@ -184,7 +184,12 @@ void TChartForm::BuildChart() {
 
     // Under everything: the ranges without physical meaning, then the bounds.
     for (int i = 0; i < 2; ++i) {
-        auto* area = new QAreaSeries(new QLineSeries, new QLineSeries);
+        // An area series does not own its two boundary lines.
+        auto* upper = new QLineSeries;
+        auto* lower = new QLineSeries;
+        auto* area = new QAreaSeries(upper, lower);
+        upper->setParent(area);
+        lower->setParent(area);
         area->setName(QStringLiteral("без физ. смысла"));
         area->setColor(QColor(128, 128, 128, 60));
         area->setBorderColor(Qt::transparent);
