@@ -28,8 +28,6 @@
 #include <limits>
 
 #include "extfunc.h"
-#include "mainform.h"
-#include "reports.h"
 
 TChartForm* ChartForm = nullptr;
 
@@ -74,8 +72,8 @@ QLineSeries* NewLine(const QString& name, const QPen& pen) {
 
 }  // namespace
 
-TChartForm::TChartForm(QWidget* mainWindow, std::function<FieldStrengthInputs()> readInputs)
-    : QWidget(mainWindow, Qt::Window), readInputs_(std::move(readInputs)) {
+TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Window), host_(host) {
+    ChartForm = this;
     setupUi(this);
     exportFolder_ = QDir::homePath();
     AskExportFile = [this](QWidget* parent, ExportFormat& format) {
@@ -263,7 +261,14 @@ void TChartForm::BuildChart() {
     ChartView->setRenderHint(QPainter::Antialiasing);
 }
 
+QWidget* TChartForm::Widget() {
+    return this;
+}
+
 void TChartForm::InputsChanged() {
+    // The numbers are read and written as the program does; in the module the
+    // numeric layer is a copy of its own.
+    SetDecimalSeparator(host_.separator());
     // A closed window waits until it is shown again.
     stale_ = !isVisible();
     if (stale_) return;
@@ -283,7 +288,7 @@ void TChartForm::showEvent(QShowEvent* event) {
 void TChartForm::Recompute() {
     // The chart shows every failure on itself: nothing leaves for a report.
     try {
-        curves_ = ComputeChartCurves(readInputs_(), Environment());
+        curves_ = ComputeChartCurves(host_.readInputs(), Environment());
     } catch (const std::exception& failure) {
         curves_ = ChartCurves{};
         curves_.note = failure.what();
@@ -641,41 +646,6 @@ void TChartForm::SaveClick() {
     Export(name, format);
 }
 
-QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, const QMargins& frame,
-                   const QRect& screen) {
-    const int w = size.width() + frame.left() + frame.right();
-    const int h = size.height() + frame.top() + frame.bottom();
-    const int roomRight = screen.right() - mainFrame.right();
-    const int roomLeft = mainFrame.left() - screen.left();
-    int x;
-    if (roomRight >= w)
-        x = mainFrame.right() + 1;
-    else if (roomLeft >= w)
-        x = mainFrame.left() - w;
-    else
-        x = roomRight >= roomLeft ? screen.right() + 1 - w : screen.left();
-    x = std::max(screen.left(), std::min(x, screen.right() + 1 - w));
-    const int y = std::max(screen.top(), std::min(mainFrame.top(), screen.bottom() + 1 - h));
-    return {x, y};
-}
-
-void ShowChart() {
-    if (!ChartForm) {
-        ChartForm = new TChartForm(GenForm, [] { return InputsOf(*GenForm); });
-        const QRect frame = GenForm->frameGeometry();
-        const QRect client = GenForm->geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                               frame.right() - client.right(), frame.bottom() - client.bottom());
-        const QRect screen = GenForm->screen()->availableGeometry();
-        const QSize size =
-            ChartForm->size()
-                .expandedTo(ChartForm->minimumSizeHint())
-                .boundedTo(QSize(screen.width() - margins.left() - margins.right(),
-                                 screen.height() - margins.top() - margins.bottom()));
-        ChartForm->resize(size);
-        ChartForm->move(PlaceBeside(frame, size, margins, screen));
-    }
-    ChartForm->show();
-    ChartForm->raise();
-    ChartForm->activateWindow();
+ChartWindow* CreateChartWindow(const ChartHost& host) {
+    return new TChartForm(host);
 }

@@ -1,18 +1,16 @@
 // The chart window: the field strength over distance for the main window's
 // inputs, the threshold and the coverage radius. Created on first use; it
-// follows every change of the main window and never changes it.
+// follows every change of the main window and never changes it. The program
+// loads it from the module polemer-chart.so (see chartloader.h).
 #pragma once
 
-#include <QMargins>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
 #include "chartdata.h"
+#include "chartloader.h"
 #include "ui_chart.h"
 
 class QAreaSeries;
@@ -24,17 +22,17 @@ class QLogValueAxis;
 class QScatterSeries;
 class QValueAxis;
 
-class TChartForm : public QWidget, public Ui::TChartForm {
+class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     Q_OBJECT
 
   public:
-    // readInputs gives the main window's eleven texts at each update.
-    TChartForm(QWidget* mainWindow, std::function<FieldStrengthInputs()> readInputs);
+    explicit TChartForm(const ChartHost& host);
     ~TChartForm() override;
 
+    QWidget* Widget() override;
     // The main window's inputs changed: the curves, the radius and the drawing
     // follow at once.
-    void InputsChanged();
+    void InputsChanged() override;
 
     // The formats of an export, by the file name's extension.
     enum class ExportFormat { Png, Svg, Tsv };
@@ -65,7 +63,7 @@ class TChartForm : public QWidget, public Ui::TChartForm {
     bool Logarithmic() const;
     p1546::Environment Environment() const;
 
-    std::function<FieldStrengthInputs()> readInputs_;
+    ChartHost host_;
     bool stale_ = true;  // the inputs changed while the window was hidden
     ChartCurves curves_;
     std::optional<double> threshold_;
@@ -91,14 +89,8 @@ class TChartForm : public QWidget, public Ui::TChartForm {
     double Emin_ = 0, Emax_ = 100;  // the E axis [dB(µV/m)]
 };
 
+// The window last made, while it lives.
 extern TChartForm* ChartForm;
 
-// Opens the chart window, creating it beside the main window on first use; a
-// second call brings the same window to the front.
-void ShowChart();
-
-// Where a window of the given size goes beside a main window's frame: to its
-// right, else to its left, else as near as the screen allows; always inside the
-// screen's available area. frame is the margin a window manager adds around it.
-QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, const QMargins& frame,
-                   const QRect& screen);
+// The ChartFactory of this window.
+ChartWindow* CreateChartWindow(const ChartHost& host);

@@ -14,7 +14,7 @@
 #include "about.h"
 #include "attfid.h"
 #include "bldns.h"
-#include "chart.h"
+#include "chartloader.h"
 #include "extfunc.h"
 #include "fieldstrength.h"
 #include "formkit.h"
@@ -305,7 +305,7 @@ void TGenForm::Recalculate() {
         SetResultsCurrent(true);
     });
     // The chart follows every change, whatever the panel shows.
-    if (ChartForm) ChartForm->InputsChanged();
+    ChartInputsChanged();
 }
 
 void TGenForm::ShowResults(const std::string& text) {

@@ -9,10 +9,12 @@
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -675,6 +677,42 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     EXPECT_TRUE(QFileInfo(folder.filePath("taken.svg")).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList{"chart.png", "chart.svg", "chart.tsv"}));
+    EXPECT_TRUE(reports.empty());
+}
+
+// The program loads the window from its module at the first "&График": it
+// links no chart library, and the module makes the same window.
+TEST_F(ChartWindowTest, TheProgramLoadsTheWindowFromItsModuleOnFirstUse) {
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"),
+                  {QStringLiteral("-d"), QStringLiteral(POLEMER_PROGRAM)});
+    ASSERT_TRUE(readelf.waitForFinished(30000));
+    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains("libQt6Widgets")) << needed.toStdString();
+    EXPECT_FALSE(needed.contains("Charts")) << needed.toStdString();
+    EXPECT_FALSE(needed.contains("Svg")) << needed.toStdString();
+
+    QLibrary module(QStringLiteral(POLEMER_CHART_MODULE));
+    const auto factory = reinterpret_cast<ChartFactory>(module.resolve(kChartFactorySymbol));
+    ASSERT_NE(factory, nullptr) << module.errorString().toStdString();
+    ChartHost host;
+    host.mainWindow = GenForm;
+    host.readInputs = [] { return InputsOf(*GenForm); };
+    host.separator = [] { return DecimalSeparator(); };
+    ChartWindow* window = factory(host);
+    QWidget* widget = window->Widget();
+    widget->show();
+    // Its own numeric layer reads and writes with the program's separator.
+    const auto* radius = widget->findChild<QLabel*>(QStringLiteral("LabelRadius"));
+    ASSERT_NE(radius, nullptr);
+    EXPECT_TRUE(radius->text().startsWith("Радиус зоны: 8,8 км (формулы), "))
+        << radius->text().toStdString();
+    GenForm->Edit5->setText("1000");
+    window->InputsChanged();
+    EXPECT_TRUE(radius->text().startsWith("Радиус зоны: 13,9 км (формулы), "))
+        << radius->text().toStdString();
+    EXPECT_EQ(ChartForm, nullptr);  // the window linked in was not made
+    delete widget;
     EXPECT_TRUE(reports.empty());
 }
 
