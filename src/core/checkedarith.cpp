@@ -34,10 +34,6 @@ void extdetail::ThrowOverflow() {
     throw EOverflow();
 }
 
-double ToDouble(Ext x) {
-    return Real(x).value();
-}
-
 // ---------------------------------------------------------------------------
 // TruncToInt
 

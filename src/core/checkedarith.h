@@ -154,7 +154,9 @@ class Real {
 };
 
 // Rounds an extended value to double: EOverflow when a finite value becomes infinite.
-double ToDouble(Ext x);
+inline double ToDouble(Ext x) {
+    return Real(x).value();
+}
 
 // Truncates toward zero to 64 bits and keeps the low 32 bits. Fails with
 // EInvalidOp for a NaN, an infinity or a value outside [-2^63, 2^63).
