@@ -1,6 +1,9 @@
-// Three arbitrary texts and a band: a loss, "ошибка", or a declared failure.
+// Three arbitrary texts and a band: a loss, none (the dialog writes "ошибка"),
+// or a declared failure; the text is the loss as written.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "fields.h"
@@ -20,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetDecimalSeparator(size % 2 ? "," : ".");
     SetMathErrorReport([](const char*, const char*) {});
     try {
+        const std::optional<double> loss = FeederLoss(in, frequency);
         const std::string text = CalculateFeederLoss(in, frequency);
-        if (text != kFeederErrorMessage) {
-            // Anything else is a number as RealToText writes it.
-            if (text != "NAN" && text != "INF" && text != "-INF") (void)TextToReal(text);
-        }
+        if (text != FeederLossText(loss)) std::abort();
+        // A loss is a number as RealToText writes it, and reads back.
+        if (loss && std::isfinite(*loss)) (void)TextToReal(text);
     } catch (const EInvalidOp&) {
     } catch (const EZeroDivide&) {
     } catch (const EOverflow&) {
