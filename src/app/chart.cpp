@@ -56,7 +56,8 @@ QString Number(double x) {
 
 QString ReadoutHint() {
     return QStringLiteral(
-        "Наведите указатель на график или выберите его и нажимайте ← → (Shift: по 0,1 км).");
+               "Наведите указатель на график или выберите его и нажимайте ← → (Shift: по ") +
+           Number(0.1) + QStringLiteral(" км).");
 }
 
 void HideLegendMarker(QChart* chart, QAbstractSeries* series, bool hidden = true) {
@@ -72,8 +73,31 @@ QLineSeries* NewLine(const QString& name, const QPen& pen) {
 
 }  // namespace
 
+template <class Work>
+void TChartForm::Safely(Work work) noexcept {
+    // Nothing may leave a handler for Qt's event loop, and the chart opens no
+    // message box: a failure stands on the chart in place of the curves.
+    try {
+        work();
+        return;
+    } catch (const std::exception& failure) {
+        curves_ = ChartCurves{};
+        curves_.note = failure.what();
+    } catch (...) {
+        curves_ = ChartCurves{};
+        curves_.note = "Unknown failure";
+    }
+    try {
+        UpdateCoverage();
+        Redraw();
+    } catch (...) {
+        // Nothing more can be shown.
+    }
+}
+
 TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Window), host_(host) {
     ChartForm = this;
+    SetDecimalSeparator(host_.separator());
     setupUi(this);
     exportFolder_ = QDir::homePath();
     AskExportFile = [this](QWidget* parent, ExportFormat& format) {
@@ -104,14 +128,17 @@ TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Win
     BuildChart();
     LabelReadout->setText(ReadoutHint());
 
-    connect(ComboMaxDistance, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
-    connect(CheckLogarithmic, &QCheckBox::toggled, this, [this] { Redraw(); });
+    connect(ComboMaxDistance, &QComboBox::currentIndexChanged, this,
+            [this] { Safely([this] { Redraw(); }); });
+    connect(CheckLogarithmic, &QCheckBox::toggled, this, [this] { Safely([this] { Redraw(); }); });
     connect(ComboEnvironment, &QComboBox::currentIndexChanged, this, [this] { InputsChanged(); });
     connect(EditThreshold, &QLineEdit::textChanged, this, [this] {
-        UpdateCoverage();
-        Redraw();
+        Safely([this] {
+            UpdateCoverage();
+            Redraw();
+        });
     });
-    connect(ButtonSave, &QPushButton::clicked, this, &TChartForm::SaveClick);
+    connect(ButtonSave, &QPushButton::clicked, this, [this] { Safely([this] { SaveClick(); }); });
     ChartView->viewport()->setMouseTracking(true);
     ChartView->viewport()->installEventFilter(this);
     ChartView->installEventFilter(this);
@@ -266,15 +293,17 @@ QWidget* TChartForm::Widget() {
 }
 
 void TChartForm::InputsChanged() {
-    // The numbers are read and written as the program does; in the module the
-    // numeric layer is a copy of its own.
-    SetDecimalSeparator(host_.separator());
-    // A closed window waits until it is shown again.
-    stale_ = !isVisible();
-    if (stale_) return;
-    Recompute();
-    UpdateCoverage();
-    Redraw();
+    Safely([this] {
+        // The numbers are read and written as the program does; in the module
+        // the numeric layer is a copy of its own.
+        SetDecimalSeparator(host_.separator());
+        // A closed window waits until it is shown again.
+        stale_ = !isVisible();
+        if (stale_) return;
+        Recompute();
+        UpdateCoverage();
+        Redraw();
+    });
 }
 
 void TChartForm::showEvent(QShowEvent* event) {

@@ -51,6 +51,8 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
+    template <class Work>
+    void Safely(Work work) noexcept;
     void BuildChart();
     void Recompute();
     void UpdateCoverage();
