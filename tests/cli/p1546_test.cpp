@@ -543,7 +543,7 @@ TEST(P1546Cli, ThresholdDistancesWithoutAResultAreNotCovered) {
 // ---------------------------------------------------------------------------
 // Profiles
 
-class P1546Profile : public ::testing::Test {
+class P1546CliProfile : public ::testing::Test {
   protected:
     // Writes text to a file of the test's own and returns its path.
     std::string File(const std::string& name, const std::string& text) {
@@ -552,7 +552,7 @@ class P1546Profile : public ::testing::Test {
         files_.push_back(path);
         return path;
     }
-    ~P1546Profile() override {
+    ~P1546CliProfile() override {
         for (const std::string& path : files_) std::remove(path.c_str());
     }
 
@@ -567,7 +567,7 @@ std::string FlatProfile(const std::string& lineEnd = "\n") {
     return text;
 }
 
-TEST_F(P1546Profile, ResultOfTheProfilesQuantities) {
+TEST_F(P1546CliProfile, ResultOfTheProfilesQuantities) {
     // Over flat ground heff is the mast height, and the path length 20 km.
     const CliRun run = RunPolemerCli({"p1546", "--profile", File("flat.csv", FlatProfile()),
                                       "--tx-mast-height", "60", "--digits", "6"});
@@ -591,7 +591,7 @@ TEST_F(P1546Profile, ResultOfTheProfilesQuantities) {
     EXPECT_EQ(same.status, 0) << same.err;
 }
 
-TEST_F(P1546Profile, MalformedProfilesNameTheFileAndTheLine) {
+TEST_F(P1546CliProfile, MalformedProfilesNameTheFileAndTheLine) {
     const std::string head = "distance_km,height_m,zone\n";
     const struct {
         const char* name;
