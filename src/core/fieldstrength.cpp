@@ -261,6 +261,7 @@ double DensityCorrectionKb(Real R, int32_t N, Band band) {
 FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in) {
     const Band band = ParseBand(in.band);
     FieldStrengthResult result;
+    result.outcome = Outcome::InvalidInput;  // until every text has been read
     result.frequencyMHz = BandFrequency(band);
 
     // Only the reading of the inputs is guarded: a text that is not a number,
