@@ -24,20 +24,6 @@ void RequireFinite(const std::optional<double>& value, Quantity quantity, const 
 // The zones in the order the reference lists the parts of a path.
 constexpr Zone kZoneOrder[4] = {Zone::Land, Zone::Sea, Zone::ColdSea, Zone::WarmSea};
 
-double LengthOf(const ZoneLengths& lengths, Zone zone) {
-    switch (zone) {
-        case Zone::Land:
-            return lengths.land;
-        case Zone::Sea:
-            return lengths.sea;
-        case Zone::WarmSea:
-            return lengths.warmSea;
-        case Zone::ColdSea:
-            return lengths.coldSea;
-    }
-    return 0;
-}
-
 }  // namespace
 
 double DefaultClutterHeight(Environment environment) {
@@ -94,7 +80,7 @@ Result Predict(const Inputs& in) {
     double lengths[4] = {0, 0, 0, 0};  // by kZoneOrder
     if (in.subPaths) {
         for (int i = 0; i < 4; ++i) {
-            lengths[i] = LengthOf(*in.subPaths, kZoneOrder[i]);
+            lengths[i] = in.subPaths->Of(kZoneOrder[i]);
             RequireFinite(lengths[i], Quantity::Distance, "sub-path length");
             if (lengths[i] < 0) {
                 throw InputError(Quantity::Distance, "sub-path lengths must be 0 km or more");

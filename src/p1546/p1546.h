@@ -48,6 +48,22 @@ struct ZoneLengths {
     double sea = 0;
     double warmSea = 0;
     double coldSea = 0;
+
+    // The length of one zone's parts.
+    double& Of(Zone zone) {
+        switch (zone) {
+            case Zone::Land:
+                return land;
+            case Zone::Sea:
+                return sea;
+            case Zone::WarmSea:
+                return warmSea;
+            case Zone::ColdSea:
+                break;
+        }
+        return coldSea;
+    }
+    double Of(Zone zone) const { return const_cast<ZoneLengths&>(*this).Of(zone); }
 };
 
 // The inputs of one prediction. The defaults are the command line's defaults.

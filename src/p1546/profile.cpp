@@ -9,24 +9,6 @@
 
 namespace p1546 {
 
-namespace {
-
-double& LengthOf(ZoneLengths& lengths, Zone zone) {
-    switch (zone) {
-        case Zone::Land:
-            return lengths.land;
-        case Zone::Sea:
-            return lengths.sea;
-        case Zone::WarmSea:
-            return lengths.warmSea;
-        case Zone::ColdSea:
-            break;
-    }
-    return lengths.coldSea;
-}
-
-}  // namespace
-
 ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double ha, double h2) {
     if (!std::isfinite(ha)) {
         throw InputError(Quantity::TxMastHeight,
@@ -61,7 +43,7 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
         const double previous = profile[i > 0 ? i - 1 : i].distance;
         const double next = profile[i + 1 < n ? i + 1 : i].distance;
         const double w = (next - previous) / 2;
-        LengthOf(q.lengths, profile[i].zone) += w;
+        q.lengths.Of(profile[i].zone) += w;
     }
     for (double length : {q.lengths.land, q.lengths.sea, q.lengths.coldSea, q.lengths.warmSea}) {
         if (length > 0) q.d += length;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <optional>
@@ -156,4 +157,18 @@ std::string FileText(const std::string& path) {
     std::stringstream buffer;
     buffer << file.rdbuf();
     return buffer.str();
+}
+
+std::vector<std::string> CoverageLines(const std::vector<std::string>& distances,
+                                       const std::vector<bool>& covered) {
+    const size_t gap = std::find(covered.begin(), covered.end(), false) - covered.begin();
+    std::vector<std::string> result = {gap == 0 ? "0" : distances[gap - 1]};
+    for (size_t i = gap; i < covered.size(); ++i) {
+        if (!covered[i]) continue;
+        size_t last = i;
+        while (last + 1 < covered.size() && covered[last + 1]) ++last;
+        result.push_back(distances[i] + "\t" + distances[last]);
+        i = last;
+    }
+    return result;
 }

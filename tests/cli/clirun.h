@@ -51,5 +51,12 @@ std::vector<Example> CommandExamples(const std::string& text, const BlockMarker&
 // Runs each example and expects its output, its warnings and exit status 0.
 void ExpectExamplesGiveTheirOutput(const std::vector<Example>& examples);
 
+// The lines of coverage's output that rows of a grid from 1 km imply: the
+// distance of the row before the first one not covered (the radius, "0" when the
+// first row is not covered), then each later run of covered rows as
+// "FIRST<tab>LAST". An independent reading of the rule, for the tests.
+std::vector<std::string> CoverageLines(const std::vector<std::string>& distances,
+                                       const std::vector<bool>& covered);
+
 // The whole text of a file.
 std::string FileText(const std::string& path);

@@ -485,16 +485,7 @@ std::vector<std::string> CoverageFromSweep(const CliRun& sweep, double threshold
         distances.push_back(row[0]);
         covered.push_back(!row[1].empty() && Number(row[1]) >= threshold);
     }
-    const size_t gap = std::find(covered.begin(), covered.end(), false) - covered.begin();
-    std::vector<std::string> result = {gap == 0 ? "0" : distances[gap - 1]};
-    for (size_t i = gap; i < covered.size(); ++i) {
-        if (!covered[i]) continue;
-        size_t last = i;
-        while (last + 1 < covered.size() && covered[last + 1]) ++last;
-        result.push_back(distances[i] + "\t" + distances[last]);
-        i = last;
-    }
-    return result;
+    return CoverageLines(distances, covered);
 }
 
 TEST(P1546Cli, ThresholdAgreesWithTheSweep) {

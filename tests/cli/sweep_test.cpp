@@ -239,16 +239,7 @@ std::vector<std::string> CoverageFromSweep(const std::string& sweepOut, double t
         distances.push_back(cells[0]);
         covered.push_back(value >= threshold);
     }
-    const size_t firstGap = std::find(covered.begin(), covered.end(), false) - covered.begin();
-    std::vector<std::string> result = {firstGap == 0 ? "0" : distances[firstGap - 1]};
-    for (size_t i = firstGap; i < covered.size(); ++i) {
-        if (!covered[i]) continue;
-        size_t last = i;
-        while (last + 1 < covered.size() && covered[last + 1]) ++last;
-        result.push_back(distances[i] + "\t" + distances[last]);
-        i = last;
-    }
-    return result;
+    return CoverageLines(distances, covered);
 }
 
 struct CoverageCase {
