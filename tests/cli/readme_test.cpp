@@ -154,13 +154,7 @@ TEST(Readme, ComparisonFiguresAreThoseOfTheProgram) {
         ++rows;
         const std::string band =
             line.substr(line.find("band ") + 5, line.find(" (") - line.find("band ") - 5);
-        std::vector<std::string> cells;
-        std::istringstream row(line);
-        for (std::string cell; std::getline(row, cell, '|');) {
-            cell.erase(0, cell.find_first_not_of(' '));
-            cell.erase(cell.find_last_not_of(' ') + 1);
-            if (!cell.empty()) cells.push_back(cell);
-        }
+        const std::vector<std::string> cells = TableCells(line);
         ASSERT_EQ(cells.size(), distances.size() + 1) << line;
         for (size_t i = 0; i < distances.size(); ++i) {
             const CliRun run = RunPolemerCli({"field", "--separator", ".", "--band", band,

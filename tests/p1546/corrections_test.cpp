@@ -13,18 +13,10 @@
 
 using namespace p1546;
 using p1546test::DataPath;
+using p1546test::EnvironmentOf;
 using p1546test::Number;
 
 namespace {
-
-Environment EnvironmentOf(const std::string& name) {
-    const std::map<std::string, Environment> names = {{"rural", Environment::Rural},
-                                                      {"suburban", Environment::Suburban},
-                                                      {"urban", Environment::Urban},
-                                                      {"dense-urban", Environment::DenseUrban},
-                                                      {"sea", Environment::Sea}};
-    return names.at(name);
-}
 
 // "land=24.44;sea=52.6" → {land: 24.44, sea: 52.6}
 std::map<std::string, double> Pairs(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -51,6 +52,16 @@ std::vector<Row> ReadRows(const std::string& path) {
     std::vector<Row> rows;
     for (std::size_t i = 1; i < lines.size(); ++i) rows.push_back(Row{lines[0], lines[i]});
     return rows;
+}
+
+p1546::Environment EnvironmentOf(const std::string& name) {
+    using p1546::Environment;
+    const std::map<std::string, Environment> names = {{"rural", Environment::Rural},
+                                                      {"suburban", Environment::Suburban},
+                                                      {"urban", Environment::Urban},
+                                                      {"dense-urban", Environment::DenseUrban},
+                                                      {"sea", Environment::Sea}};
+    return names.at(name);
 }
 
 }  // namespace p1546test

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "p1546.h"
+
 namespace p1546test {
 
 // The path of a file under data/p1546.
@@ -23,5 +25,8 @@ struct Row {
     double Num(const std::string& column) const { return Number((*this)[column]); }
 };
 std::vector<Row> ReadRows(const std::string& path);
+
+// The receiver's surroundings by the names the data files give them.
+p1546::Environment EnvironmentOf(const std::string& name);
 
 }  // namespace p1546test

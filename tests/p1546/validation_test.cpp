@@ -11,6 +11,7 @@
 
 using namespace p1546;
 using p1546test::DataPath;
+using p1546test::EnvironmentOf;
 using p1546test::Number;
 using p1546test::ReadRows;
 using p1546test::Row;
@@ -29,15 +30,6 @@ std::vector<ProfilePoint> ReadProfile(const std::string& name) {
         points.push_back({Number(rows[i].at(0)), Number(rows[i].at(1)), zones.at(rows[i].at(2))});
     }
     return points;
-}
-
-Environment EnvironmentOf(const std::string& name) {
-    const std::map<std::string, Environment> names = {{"rural", Environment::Rural},
-                                                      {"suburban", Environment::Suburban},
-                                                      {"urban", Environment::Urban},
-                                                      {"dense-urban", Environment::DenseUrban},
-                                                      {"sea", Environment::Sea}};
-    return names.at(name);
 }
 
 // The inputs of a row of cases.csv, as the command line would give them.
