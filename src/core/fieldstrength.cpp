@@ -1,5 +1,7 @@
 #include "fieldstrength.h"
 
+#include <cmath>
+
 #include "mathfunc.h"
 #include "numbertext.h"
 
@@ -258,33 +260,45 @@ double DensityCorrectionKb(Real R, int32_t N, Band band) {
 
 // ---------------------------------------------------------------------------
 
-FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in) {
-    const Band band = ParseBand(in.band);
+std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthInputs& in) {
+    FieldStrengthValues v;
+    v.band = ParseBand(in.band);
+    // A text that is not a number, or a value out of range, ends the reading.
+    try {
+        v.P = TextToReal(in.power);
+        if (!(Real(v.P) > 0)) return std::nullopt;
+        v.Lf = TextToReal(in.feederLoss);
+        v.Ga = TextToReal(in.gain);
+        v.dh = TextToReal(in.terrain);
+        v.h1 = TextToReal(in.txHeight);
+        v.h2 = TextToReal(in.rxHeight);
+        v.R = TextToReal(in.distance);
+        if (!(Real(v.R) >= 1)) return std::nullopt;
+        v.pL = TruncToInt(TextToReal(in.locations));
+        v.pT = TruncToInt(TextToReal(in.time));
+        v.N = TruncToInt(TextToReal(in.density));
+    } catch (const EFailure&) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+FieldStrengthResult CalculateFieldStrength(const FieldStrengthValues& v) {
+    const Band band = v.band;
     FieldStrengthResult result;
-    result.outcome = Outcome::InvalidInput;  // until every text has been read
+    result.outcome = Outcome::InvalidInput;
     result.frequencyMHz = BandFrequency(band);
 
-    // Only the reading of the inputs is guarded: a text that is not a number,
-    // or a value out of range, ends the calculation with the message.
-    Real P, Pk, Lf, Ga, dh, h1, h2, R;
-    int32_t pL, pT, N;
-    try {
-        P = TextToReal(in.power);  // W
-        if (!(P > 0)) return result;
-        Pk = 10 * Lg(0.001 * P);  // dBkW
-        Lf = TextToReal(in.feederLoss);
-        Ga = TextToReal(in.gain);
-        dh = TextToReal(in.terrain);
-        h1 = TextToReal(in.txHeight);
-        h2 = TextToReal(in.rxHeight);
-        R = TextToReal(in.distance);
-        if (!(R >= 1)) return result;
-        pL = TruncToInt(TextToReal(in.locations));
-        pT = TruncToInt(TextToReal(in.time));
-        N = TruncToInt(TextToReal(in.density));
-    } catch (const EFailure&) {
-        return result;
+    // Numbers that no text reads into are refused as their texts would be.
+    const double numbers[] = {v.P, v.Lf, v.Ga, v.dh, v.h1, v.h2, v.R};
+    for (const double x : numbers) {
+        if (std::isnan(x)) return result;
     }
+    if (!(v.P > 0) || !(v.R >= 1)) return result;
+
+    const Real P = v.P, Lf = v.Lf, Ga = v.Ga, dh = v.dh, h1 = v.h1, h2 = v.h2, R = v.R;
+    const int32_t pL = v.pL, pT = v.pT, N = v.N;
+    const Real Pk = 10 * Lg(0.001 * P);  // dBkW
 
     if (dh * 0.5 > h1) {
         result.outcome = Outcome::TxAntennaTooLow;
@@ -316,6 +330,17 @@ FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in) 
     result.Ereal = Ereal.value();
     result.Efree = Efree.value();
     return result;
+}
+
+FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in) {
+    const std::optional<FieldStrengthValues> values = ReadFieldStrengthValues(in);
+    if (!values) {
+        FieldStrengthResult result;
+        result.outcome = Outcome::InvalidInput;
+        result.frequencyMHz = BandFrequency(ParseBand(in.band));
+        return result;
+    }
+    return CalculateFieldStrength(*values);
 }
 
 std::array<std::string, 4> ResultNumberTexts(const FieldStrengthResult& result) {

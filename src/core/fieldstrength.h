@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,11 +65,34 @@ struct FieldStrengthResult {
     double Efree = 0;  // free-space field strength [dB(µV/m)]
 };
 
-// Reads the eleven texts and computes. Only the reading is guarded: a text
-// that is not a number, or a value out of range, gives Outcome::InvalidInput.
-// Failures after the reading (EInvalidOp, EZeroDivide, EOverflow) leave the
-// function; maths errors are reported through the installed report and the
-// calculation goes on.
+// The eleven inputs as numbers: what the calculation works on.
+struct FieldStrengthValues {
+    Band band = Band::IV;
+    double P = 100;   // transmitter power [W], > 0
+    double Lf = 0;    // feeder loss [dB]; its sign is ignored
+    double Ga = 0;    // antenna gain [dB]; its sign is ignored
+    double dh = 50;   // terrain irregularity [m]
+    double h1 = 100;  // transmitting antenna height [m]
+    double h2 = 10;   // receiving antenna height [m]
+    double R = 10;    // distance [km], >= 1
+    int32_t pL = 50;  // percentage of locations [%], whole
+    int32_t pT = 50;  // percentage of time [%], whole
+    int32_t N = 0;    // building density [%], whole
+};
+
+// Reads the eleven texts into numbers. Only this step is guarded: a text that
+// is not a number, P <= 0 W or R < 1 km gives no values (the calculation's
+// Outcome::InvalidInput).
+std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthInputs& in);
+
+// The calculation on numbers. Values that reading could not have given
+// (P <= 0, R < 1, a NaN) give Outcome::InvalidInput, as their texts would.
+// Failures (EInvalidOp, EZeroDivide, EOverflow) leave the function; maths
+// errors are reported through the installed report and the calculation goes on.
+FieldStrengthResult CalculateFieldStrength(const FieldStrengthValues& v);
+
+// Reads the eleven texts and computes: ReadFieldStrengthValues, then
+// CalculateFieldStrength on what it read.
 FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in);
 
 // The four numbers as the panel writes them, each rounded to tenths, in the

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -226,6 +227,44 @@ TEST_F(Calculation, TypedResult) {
     in.power = "100";
     in.terrain = "200,1";
     EXPECT_EQ(CalculateFieldStrengthResult(in).outcome, Outcome::TxAntennaTooLow);
+}
+
+// The calculation on numbers: the reading gives the values the texts stand
+// for, and numbers no text reads into are refused as their texts would be.
+TEST_F(Calculation, OnNumbers) {
+    FieldStrengthInputs texts;
+    texts.band = "III";
+    texts.txHeight = "37,5";
+    texts.distance = "12,3";
+    texts.locations = "95,7";
+    const std::optional<FieldStrengthValues> read = ReadFieldStrengthValues(texts);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->band, Band::III);
+    EXPECT_EQ(read->h1, 37.5);
+    EXPECT_EQ(read->R, 12.3);
+    EXPECT_EQ(read->pL, 95);
+
+    FieldStrengthValues v = *read;
+    const FieldStrengthResult fromTexts = CalculateFieldStrengthResult(texts);
+    const FieldStrengthResult fromNumbers = CalculateFieldStrength(v);
+    EXPECT_EQ(fromNumbers.outcome, Outcome::Results);
+    EXPECT_EQ(fromNumbers.Ereal, fromTexts.Ereal);
+    EXPECT_EQ(fromNumbers.Efree, fromTexts.Efree);
+    EXPECT_EQ(fromNumbers.ERP, fromTexts.ERP);
+    EXPECT_EQ(fromNumbers.frequencyMHz, 199.25);
+
+    const std::function<void(FieldStrengthValues&)> refused[] = {
+        [](auto& x) { x.P = 0; },    [](auto& x) { x.R = 0.99; }, [](auto& x) { x.P = NAN; },
+        [](auto& x) { x.h1 = NAN; }, [](auto& x) { x.dh = NAN; },
+    };
+    for (const auto& change : refused) {
+        FieldStrengthValues bad = v;
+        change(bad);
+        EXPECT_EQ(CalculateFieldStrength(bad).outcome, Outcome::InvalidInput);
+    }
+    v.dh = 2 * v.h1 + 1;
+    EXPECT_EQ(CalculateFieldStrength(v).outcome, Outcome::TxAntennaTooLow);
+    EXPECT_EQ(ReadFieldStrengthValues(FieldStrengthInputs{.distance = "0,5"}), std::nullopt);
 }
 
 TEST(Band, ParsedOnceFromItsText) {
