@@ -2,9 +2,10 @@
 # Checks a `cmake --install` into ROOT with the prefix /usr: the files where a
 # desktop and a package manager look for them, named by one application id,
 # and agreeing with each other and with the version of the build.
-#   layout.sh ROOT VERSION APP_ID WITH_APP(ON|OFF)
+#   layout.sh ROOT VERSION APP_ID WITH_APP(ON|OFF) [PYTHON]
+# With PYTHON (the interpreter the module is built for), the module polemer too.
 set -uo pipefail
-root=$1 version=$2 id=$3 with_app=$4
+root=$1 version=$2 id=$3 with_app=$4 python=${5:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -15,6 +16,11 @@ if [ "$with_app" = ON ]; then
                "/usr/share/applications/$id.desktop"
                "/usr/share/icons/hicolor/scalable/apps/$id.svg"
                "/usr/share/metainfo/$id.metainfo.xml")
+fi
+if [ -n "$python" ]; then
+    module=/usr/lib/python3/dist-packages/polemer
+    suffix=$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+    expected+=("$module/__init__.py" "$module/p1546.py" "$module/_core$suffix")
 fi
 installed=$(cd "$root" && find . ! -type d | sed 's|^\.||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
@@ -61,6 +67,13 @@ if [ "$with_app" = ON ]; then
         fail "the metadata does not launch $id.desktop"
     grep -q "<release version=\"$version\"" "$meta" || fail "the metadata's release is not $version"
     ! grep -q '@' "$meta" || fail "the metadata keeps an unconfigured @VARIABLE@"
+fi
+
+if [ -n "$python" ]; then
+    # Debian's python3 finds the package in dist-packages; here, under ROOT.
+    said=$(PYTHONPATH=$root/usr/lib/python3/dist-packages "$python" -c \
+        'import polemer; print(polemer.field_strength().e_real_dbuvm)' 2>&1)
+    [ "$said" = 63.1 ] || fail "the installed module polemer does not compute: $said"
 fi
 
 [ "$failures" -eq 0 ] && echo "The installed layout is complete and consistent."

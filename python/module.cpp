@@ -1,0 +1,253 @@
+// The compiled part of the Python module polemer: the libraries' calculations
+// on numbers and NumPy arrays. The package's Python files give them their
+// keyword arguments, named results and documentation.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "checkedarith.h"
+#include "fieldstrength.h"
+#include "mathfunc.h"
+#include "p1546.h"
+#include "profiletext.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The main window's calculation
+
+// The calculation on numbers. Returns the outcome's name, the frequency and the
+// four results, and the maths-error reports met on the way (the caller turns
+// them into warnings).
+py::tuple FieldStrength(const std::string& band, double distance, double txHeight, double rxHeight,
+                        double terrain, double density, double power, double gain,
+                        double feederLoss, double locations, double time) {
+    FieldStrengthValues v;
+    v.band = ParseBand(band);
+    v.R = distance;
+    v.h1 = txHeight;
+    v.h2 = rxHeight;
+    v.dh = terrain;
+    v.P = power;
+    v.Ga = gain;
+    v.Lf = feederLoss;
+    std::vector<std::string> reports;
+    FieldStrengthResult r;
+    r.frequencyMHz = BandFrequency(v.band);
+    std::string failure;
+    {
+        ThreadMathErrorReport report([&reports](const char* function, const char* kind) {
+            reports.push_back(MathErrorText(function, kind));
+        });
+        bool read = true;
+        try {
+            // The percentages and the density count in whole units, truncated
+            // toward zero, as the window reads them; beyond the 32-bit range
+            // they are not numbers the window reads.
+            v.pL = TruncToInt(locations);
+            v.pT = TruncToInt(time);
+            v.N = TruncToInt(density);
+        } catch (const EFailure&) {
+            read = false;
+        }
+        if (read) {
+            try {
+                r = CalculateFieldStrength(v);
+            } catch (const EFailure& error) {
+                failure = error.what();
+            }
+        }
+    }
+    if (!failure.empty()) throw py::value_error(failure);
+    std::string outcome;
+    switch (r.outcome) {
+        case Outcome::Results:
+            outcome = "results";
+            break;
+        case Outcome::InvalidInput:
+            outcome = "invalid-input";
+            break;
+        case Outcome::TxAntennaTooLow:
+            outcome = "tx-antenna-too-low";
+            break;
+    }
+    return py::make_tuple(outcome, ResultsText(r), r.frequencyMHz, r.Rlos, r.ERP, r.Ereal, r.Efree,
+                          reports);
+}
+
+// ---------------------------------------------------------------------------
+// P.1546 on arrays
+
+using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// One numeric input of a prediction: a pointer into a broadcast array, or absent.
+struct Column {
+    const double* data = nullptr;
+    std::optional<double> At(std::size_t i) const {
+        if (!data) return std::nullopt;
+        return data[i];
+    }
+};
+
+Column ColumnOf(const std::optional<Array>& array, std::size_t n) {
+    if (!array) return {};
+    if (static_cast<std::size_t>(array->size()) != n) {
+        throw py::value_error("the arrays must be broadcast to one shape first");
+    }
+    return {array->data()};
+}
+
+// Why element i has no result.
+struct Failure {
+    std::size_t index = 0;
+    p1546::Quantity quantity = p1546::Quantity::Distance;
+    bool arithmetic = false;
+    std::string message;
+};
+
+py::tuple Predict1546(std::size_t n, const std::string& environment, const std::string& path,
+                      bool pathGiven, const std::optional<Array>& f, const std::optional<Array>& t,
+                      const std::optional<Array>& q, const std::optional<Array>& heff,
+                      const std::optional<Array>& ha, const std::optional<Array>& h2,
+                      const std::optional<Array>& R2, const std::optional<Array>& R1,
+                      const std::optional<Array>& tca, const std::optional<Array>& wa,
+                      const std::optional<Array>& erp, const std::optional<Array>& d,
+                      const std::optional<std::string>& profile) {
+    p1546::Inputs base;
+    static constexpr std::pair<const char*, p1546::Environment> kEnvironments[] = {
+        {"rural", p1546::Environment::Rural},
+        {"suburban", p1546::Environment::Suburban},
+        {"urban", p1546::Environment::Urban},
+        {"dense-urban", p1546::Environment::DenseUrban},
+        {"sea", p1546::Environment::Sea}};
+    bool known = false;
+    for (const auto& [name, value] : kEnvironments) {
+        if (environment == name) {
+            base.environment = value;
+            known = true;
+        }
+    }
+    if (!known) {
+        throw py::value_error(
+            "environment must be one of rural, suburban, urban, dense-urban, sea, not '" +
+            environment + "'");
+    }
+    if (pathGiven && !p1546::ZoneFromName(path, base.zone)) {
+        throw py::value_error("path must be one of land, sea, warm-sea, cold-sea, not '" + path +
+                              "'");
+    }
+
+    const Column cf = ColumnOf(f, n), ct = ColumnOf(t, n), cq = ColumnOf(q, n),
+                 cheff = ColumnOf(heff, n), cha = ColumnOf(ha, n), ch2 = ColumnOf(h2, n),
+                 cR2 = ColumnOf(R2, n), cR1 = ColumnOf(R1, n), ctca = ColumnOf(tca, n),
+                 cwa = ColumnOf(wa, n), cerp = ColumnOf(erp, n), cd = ColumnOf(d, n);
+
+    // A profile's points, read once; each element analyses it with its own heights.
+    std::vector<p1546::ProfilePoint> points;
+    if (profile) {
+        try {
+            points = p1546::ReadProfileText(*profile).points;
+        } catch (const p1546::ProfileSyntaxError& error) {
+            throw py::value_error("profile, line " + std::to_string(error.line()) + ": " +
+                                  error.what());
+        }
+    }
+
+    Array e(static_cast<py::ssize_t>(n)), lb(static_cast<py::ssize_t>(n));
+    double* eOut = e.mutable_data();
+    double* lbOut = lb.mutable_data();
+    std::vector<std::uint32_t> warnings(n);
+    std::vector<Failure> failures;
+    std::mutex failuresMutex;
+
+    const auto one = [&](std::size_t i) {
+        p1546::Inputs in = base;
+        if (auto x = cf.At(i)) in.f = *x;
+        if (auto x = ct.At(i)) in.t = *x;
+        if (auto x = cq.At(i)) in.q = *x;
+        if (auto x = cheff.At(i)) in.heff = *x;
+        in.ha = cha.At(i);
+        if (auto x = ch2.At(i)) in.h2 = *x;
+        in.R2 = cR2.At(i);
+        in.R1 = cR1.At(i);
+        in.tca = ctca.At(i);
+        if (auto x = cwa.At(i)) in.wa = *x;
+        if (auto x = cerp.At(i)) in.erp = *x;
+        if (auto x = cd.At(i)) in.d = *x;
+        try {
+            if (profile) {
+                p1546::ApplyProfile(p1546::AnalyseProfile(points, *in.ha, in.h2), in);
+            }
+            const p1546::Result r = p1546::Predict(in);
+            eOut[i] = r.E;
+            lbOut[i] = r.Lb;
+            warnings[i] = r.warnings;
+        } catch (const p1546::InputError& error) {
+            const std::lock_guard lock(failuresMutex);
+            failures.push_back({i, error.quantity(), false, error.what()});
+        } catch (const p1546::ProfileError& error) {
+            const std::lock_guard lock(failuresMutex);
+            failures.push_back(
+                {i, p1546::Quantity::Distance, false, std::string("profile: ") + error.what()});
+        } catch (const p1546::ArithmeticError& error) {
+            const std::lock_guard lock(failuresMutex);
+            failures.push_back({i, p1546::Quantity::Distance, true, error.what()});
+        }
+    };
+
+    {
+        py::gil_scoped_release release;
+        // Small arrays on this thread; large ones on every core, in blocks.
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t workers = n < 4096 ? 1 : cores;
+        if (workers == 1) {
+            for (std::size_t i = 0; i < n; ++i) one(i);
+        } else {
+            std::vector<std::thread> threads;
+            const std::size_t block = (n + workers - 1) / workers;
+            for (std::size_t w = 0; w < workers; ++w) {
+                const std::size_t from = w * block, to = std::min(n, from + block);
+                if (from >= to) break;
+                threads.emplace_back([&one, from, to] {
+                    for (std::size_t i = from; i < to; ++i) one(i);
+                });
+            }
+            for (std::thread& thread : threads) thread.join();
+        }
+    }
+
+    if (!failures.empty()) {
+        const Failure& first =
+            *std::min_element(failures.begin(), failures.end(),
+                              [](const Failure& a, const Failure& b) { return a.index < b.index; });
+        return py::make_tuple(e, lb, std::vector<std::uint32_t>{}, first.index,
+                              static_cast<int>(first.quantity), first.arithmetic, first.message);
+    }
+    std::uint32_t all = 0;
+    for (const std::uint32_t w : warnings) all |= w;
+    std::vector<std::string> texts;
+    for (const p1546::Warning w : p1546::kAllWarnings) {
+        if (all & static_cast<std::uint32_t>(w)) texts.emplace_back(p1546::WarningText(w));
+    }
+    return py::make_tuple(e, lb, texts, py::none(), py::none(), false, py::none());
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "The compiled calculations of polemer; use the package's functions.";
+    m.def("field_strength", &FieldStrength);
+    m.def("predict_1546", &Predict1546);
+}
