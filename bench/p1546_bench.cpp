@@ -79,6 +79,27 @@ void BM_P1546Grid1M(benchmark::State& state) {
 }
 BENCHMARK(BM_P1546Grid1M)->Unit(benchmark::kMillisecond);
 
+// The floor of the Python module's array call: the library's own loop over a
+// million points (1 to 1000 km, nine heights in turn), on one core.
+void BM_P1546Array1M(benchmark::State& state) {
+    constexpr int n = 1000000;
+    const double heights[] = {37.5, 100, 150, 300, 450, 600, 1200, 75, 20};
+    std::vector<double> E(n), Lb(n);
+    for (auto _ : state) {
+        for (int k = 0; k < n; ++k) {
+            p1546::Inputs in;
+            in.d = 1 + k * (999.0 / (n - 1));
+            in.heff = heights[k % 9];
+            const p1546::Result r = p1546::Predict(in);
+            E[k] = r.E;
+            Lb[k] = r.Lb;
+        }
+        benchmark::DoNotOptimize(E.data());
+        benchmark::DoNotOptimize(Lb.data());
+    }
+}
+BENCHMARK(BM_P1546Array1M)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -32,6 +32,9 @@ gbench build-bench/bench/core_bench
 gbench build-bench/bench/cli_bench
 gbench build-bench/bench/p1546_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
+if [ -d build-bench/python/polemer ]; then
+    PYTHONPATH=build-bench/python /usr/bin/python3 bench/python_bench.py >> "$results"
+fi
 
 # Whole processes: wall times in nanoseconds.
 run_once() {
@@ -75,7 +78,8 @@ TextToReal FromChars -
 RealToText ToChars -
 Sweep100k Baseline_Sweep100k -
 P1546Point P1546TableInterpolation -
-Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3"
+Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3
+Python_P1546Array1M P1546Array1M 1.5"
 
 printf '%-34s %14s   %-30s %8s %6s\n' "figure" "time" "baseline" "ratio" "goal"
 while read -r name base goal; do
@@ -88,7 +92,7 @@ while read -r name base goal; do
     }'
 done <<< "$pairs"
 # Figures without a baseline of their own.
-for name in Process_Sweep100k Process_P1546Sweep1M P1546Grid1M Keystroke ChartKeystroke ChartCurves; do
+for name in Process_Sweep100k Process_P1546Sweep1M P1546Grid1M Python_P1546Array1M_EveryCore Keystroke ChartKeystroke ChartCurves; do
     t=$(awk -F'\t' -v k="BM_$name" -v p="$name" '$1 == k || $1 == p { print $2 }' "$results")
     [ -n "$t" ] && awk -v n="$name" -v t="$t" 'BEGIN {
         unit = t >= 1e6 ? "ms" : t >= 1e3 ? "us" : "ns"; div = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -124,7 +123,7 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
                       const std::optional<Array>& R2, const std::optional<Array>& R1,
                       const std::optional<Array>& tca, const std::optional<Array>& wa,
                       const std::optional<Array>& erp, const std::optional<Array>& d,
-                      const std::optional<std::string>& profile) {
+                      const std::optional<std::string>& profile, unsigned threads) {
     p1546::Inputs base;
     static constexpr std::pair<const char*, p1546::Environment> kEnvironments[] = {
         {"rural", p1546::Environment::Rural},
@@ -168,10 +167,8 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
     Array e(static_cast<py::ssize_t>(n)), lb(static_cast<py::ssize_t>(n));
     double* eOut = e.mutable_data();
     double* lbOut = lb.mutable_data();
-    std::vector<std::uint32_t> warnings(n);
-    std::vector<Failure> failures;
-    std::mutex failuresMutex;
 
+    // One element: its warnings, or an exception of the library.
     const auto one = [&](std::size_t i) {
         p1546::Inputs in = base;
         if (auto x = cf.At(i)) in.f = *x;
@@ -186,57 +183,66 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
         if (auto x = cwa.At(i)) in.wa = *x;
         if (auto x = cerp.At(i)) in.erp = *x;
         if (auto x = cd.At(i)) in.d = *x;
-        try {
-            if (profile) {
-                p1546::ApplyProfile(p1546::AnalyseProfile(points, *in.ha, in.h2), in);
+        if (profile) p1546::ApplyProfile(p1546::AnalyseProfile(points, *in.ha, in.h2), in);
+        const p1546::Result r = p1546::Predict(in);
+        eOut[i] = r.E;
+        lbOut[i] = r.Lb;
+        return r.warnings;
+    };
+
+    // A block of elements in order: the union of their warnings and the first
+    // element without a result, if any.
+    struct Block {
+        std::size_t from = 0, to = 0;
+        std::uint32_t warnings = 0;
+        std::optional<Failure> failure;
+    };
+    const auto run = [&one](Block& block) {
+        for (std::size_t i = block.from; i < block.to; ++i) {
+            try {
+                block.warnings |= one(i);
+            } catch (const p1546::InputError& error) {
+                block.failure = Failure{i, error.quantity(), false, error.what()};
+            } catch (const p1546::ProfileError& error) {
+                block.failure = Failure{i, p1546::Quantity::Distance, false,
+                                        std::string("profile: ") + error.what()};
+            } catch (const p1546::ArithmeticError& error) {
+                block.failure = Failure{i, p1546::Quantity::Distance, true, error.what()};
             }
-            const p1546::Result r = p1546::Predict(in);
-            eOut[i] = r.E;
-            lbOut[i] = r.Lb;
-            warnings[i] = r.warnings;
-        } catch (const p1546::InputError& error) {
-            const std::lock_guard lock(failuresMutex);
-            failures.push_back({i, error.quantity(), false, error.what()});
-        } catch (const p1546::ProfileError& error) {
-            const std::lock_guard lock(failuresMutex);
-            failures.push_back(
-                {i, p1546::Quantity::Distance, false, std::string("profile: ") + error.what()});
-        } catch (const p1546::ArithmeticError& error) {
-            const std::lock_guard lock(failuresMutex);
-            failures.push_back({i, p1546::Quantity::Distance, true, error.what()});
+            if (block.failure) return;
         }
     };
 
+    std::vector<Block> blocks;
     {
         py::gil_scoped_release release;
-        // Small arrays on this thread; large ones on every core, in blocks.
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        // Small arrays on this thread; large ones in one block per thread
+        // (threads = 0: one per core).
+        const std::size_t cores =
+            threads ? threads : std::max(1u, std::thread::hardware_concurrency());
         const std::size_t workers = n < 4096 ? 1 : cores;
-        if (workers == 1) {
-            for (std::size_t i = 0; i < n; ++i) one(i);
+        const std::size_t size = (n + workers - 1) / workers;
+        for (std::size_t from = 0; from < n; from += size) {
+            blocks.push_back(Block{from, std::min(n, from + size), 0, std::nullopt});
+        }
+        if (blocks.size() == 1) {
+            run(blocks[0]);
         } else {
-            std::vector<std::thread> threads;
-            const std::size_t block = (n + workers - 1) / workers;
-            for (std::size_t w = 0; w < workers; ++w) {
-                const std::size_t from = w * block, to = std::min(n, from + block);
-                if (from >= to) break;
-                threads.emplace_back([&one, from, to] {
-                    for (std::size_t i = from; i < to; ++i) one(i);
-                });
-            }
-            for (std::thread& thread : threads) thread.join();
+            std::vector<std::thread> workersRunning;
+            for (Block& block : blocks) workersRunning.emplace_back([&run, &block] { run(block); });
+            for (std::thread& worker : workersRunning) worker.join();
         }
     }
 
-    if (!failures.empty()) {
-        const Failure& first =
-            *std::min_element(failures.begin(), failures.end(),
-                              [](const Failure& a, const Failure& b) { return a.index < b.index; });
-        return py::make_tuple(e, lb, std::vector<std::uint32_t>{}, first.index,
-                              static_cast<int>(first.quantity), first.arithmetic, first.message);
-    }
     std::uint32_t all = 0;
-    for (const std::uint32_t w : warnings) all |= w;
+    for (const Block& block : blocks) {
+        if (const auto& first = block.failure) {
+            return py::make_tuple(e, lb, std::vector<std::string>{}, first->index,
+                                  static_cast<int>(first->quantity), first->arithmetic,
+                                  first->message);
+        }
+        all |= block.warnings;
+    }
     std::vector<std::string> texts;
     for (const p1546::Warning w : p1546::kAllWarnings) {
         if (all & static_cast<std::uint32_t>(w)) texts.emplace_back(p1546::WarningText(w));

@@ -31,7 +31,7 @@ _NUMERIC = ["frequency", "time", "locations", "tx_height", "tx_mast_height", "rx
 def predict(*, band="IV", frequency=None, time=50, locations=50, tx_height=None,
             tx_mast_height=None, rx_height=10, environment="rural", rx_clutter_height=None,
             tx_clutter_height=None, path=None, tca=None, area_width=500, erp=0,
-            distance=None, profile=None):
+            distance=None, profile=None, threads=None):
     """The field strength and basic transmission loss by ITU-R P.1546-6.
 
     Every numeric argument is a number or a NumPy array; they are broadcast
@@ -55,6 +55,7 @@ def predict(*, band="IV", frequency=None, time=50, locations=50, tx_height=None,
     profile: a path profile file (the format ``polemer-cli profile`` writes and
         ``polemer-cli p1546 --profile`` reads), or its text; it gives the
         distance, heff, tca and the zones, which may then not be given.
+    threads: how many threads share a large array (default: one per core).
 
     Returns Prediction(e_dbuvm, lb_db). Raises ValueError naming the argument
     (and the element of an array) where the command refuses its input. The
@@ -103,7 +104,7 @@ def predict(*, band="IV", frequency=None, time=50, locations=50, tx_height=None,
 
     e, lb, warnings, index, quantity, arithmetic, message = _core.predict_1546(
         n, environment, path or "land", path is not None,
-        *(flat.get(name) for name in _NUMERIC), profile_text)
+        *(flat.get(name) for name in _NUMERIC), profile_text, _threads(threads))
     if message is not None:
         where = ""
         if shape:
@@ -127,3 +128,12 @@ def _profile_text(profile):
         with open(profile, encoding="utf-8") as file:
             return file.read()
     return str(profile)
+
+
+def _threads(threads):
+    """The number of threads for the compiled part: 0 for one per core."""
+    if threads is None:
+        return 0
+    if isinstance(threads, bool) or not isinstance(threads, int) or threads < 1:
+        raise ValueError(f"threads must be a whole number of at least 1, not {threads!r}")
+    return threads
