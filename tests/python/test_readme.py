@@ -19,10 +19,9 @@ def test_python_examples_give_the_output_shown():
     assert len(blocks) >= 2
     parser = doctest.DocTestParser()
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
-    globs = {}
+    # One session, as a reader types the blocks one after another.
+    test = parser.get_doctest("\n".join(blocks), {}, "README, Python", None, 0)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
-        for number, block in enumerate(blocks):
-            test = parser.get_doctest(block, globs, f"README Python block {number + 1}", None, 0)
-            runner.run(test, clear_globs=False)
+        runner.run(test)
     assert runner.summarize(verbose=False).failed == 0
