@@ -1,0 +1,119 @@
+#include "combine.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace network {
+
+using terrain::Raster;
+
+double PixelAreaKm2(const terrain::GeoTransform& t, std::size_t row) {
+    // Its four corners; the edges of a pixel are short enough that geodesic
+    // edges and the raster's parallels enclose the same area to far below a
+    // square metre.
+    GeographicLib::PolygonArea polygon(GeographicLib::Geodesic::WGS84());
+    const double north = t.north - row * t.dlat;
+    const double south = north - t.dlat;
+    // Counter-clockwise, so that the area comes out positive.
+    polygon.AddPoint(north, t.west);
+    polygon.AddPoint(south, t.west);
+    polygon.AddPoint(south, t.west + t.dlon);
+    polygon.AddPoint(north, t.west + t.dlon);
+    double perimeter = 0, area = 0;
+    polygon.Compute(false, true, perimeter, area);
+    return area / 1e6;
+}
+
+Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, std::size_t height,
+                   std::size_t stations, CombineOptions options)
+    : transform_(transform),
+      width_(width),
+      height_(height),
+      stations_(stations),
+      options_(std::move(options)),
+      power_(width * height, 0.0),
+      best_(width * height, Raster::kNodata),
+      bestIndex_(width * height, Raster::kNodata),
+      served_(stations, 0.0) {
+    if (options_.wanted) {
+        if (*options_.wanted >= stations || options_.coChannel.size() != stations) {
+            throw std::invalid_argument("the wanted station is not one of the stations");
+        }
+        wanted_.assign(width * height, Raster::kNodata);
+        interference_.assign(width * height, 0.0);
+    }
+    rowArea_.reserve(height);
+    for (std::size_t row = 0; row < height; ++row) rowArea_.push_back(PixelAreaKm2(transform, row));
+}
+
+void Combiner::Add(std::size_t k, const Raster& map) {
+    if (k != next_ || k >= stations_) throw std::logic_error("stations added out of order");
+    if (map.width != width_ || map.height != height_ || map.values.size() != width_ * height_) {
+        throw std::invalid_argument("a station's map is not on the network's grid");
+    }
+    ++next_;
+    const bool isWanted = options_.wanted && *options_.wanted == k;
+    const bool interferes = options_.wanted && !isWanted && options_.coChannel[k];
+    const float position = static_cast<float>(k + 1);
+    for (std::size_t i = 0; i < map.values.size(); ++i) {
+        const float E = map.values[i];
+        if (E == Raster::kNodata) continue;
+        const double p = std::pow(10.0, E / 10.0);
+        power_[i] += p;
+        if (bestIndex_[i] == Raster::kNodata || E > best_[i]) {
+            best_[i] = E;
+            bestIndex_[i] = position;
+        }
+        if (isWanted) wanted_[i] = E;
+        if (interferes) interference_[i] += p;
+        if (E >= options_.threshold) served_[k] += rowArea_[i / width_];
+    }
+}
+
+Bands Combiner::Finish() const {
+    const auto raster = [this] {
+        Raster r;
+        r.width = width_;
+        r.height = height_;
+        r.transform = transform_;
+        r.values.assign(width_ * height_, Raster::kNodata);
+        return r;
+    };
+    Bands bands{raster(), raster(), std::nullopt};
+    for (std::size_t i = 0; i < power_.size(); ++i) {
+        if (bestIndex_[i] == Raster::kNodata) continue;
+        bands.composite.values[i] = static_cast<float>(10 * std::log10(power_[i]));
+        bands.bestServer.values[i] = bestIndex_[i];
+    }
+    if (options_.wanted) {
+        bands.ci = raster();
+        for (std::size_t i = 0; i < power_.size(); ++i) {
+            if (wanted_[i] == Raster::kNodata || interference_[i] == 0) continue;
+            bands.ci->values[i] =
+                static_cast<float>(wanted_[i] - 10 * std::log10(interference_[i]));
+        }
+    }
+    return bands;
+}
+
+Areas Combiner::FinishAreas() const {
+    Areas areas{served_, std::nullopt};
+    if (options_.wanted) {
+        double area = 0;
+        for (std::size_t i = 0; i < wanted_.size(); ++i) {
+            const float C = wanted_[i];
+            if (C == Raster::kNodata || C < options_.threshold) continue;
+            const bool isProtected =
+                interference_[i] == 0 ||
+                C - 10 * std::log10(interference_[i]) >= options_.protectionRatio;
+            if (isProtected) area += rowArea_[i / width_];
+        }
+        areas.protectedArea = area;
+    }
+    return areas;
+}
+
+}  // namespace network

@@ -1,0 +1,200 @@
+#include "stations.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace network {
+
+namespace {
+
+std::string Where(const std::string& file, std::size_t line, const std::string& field) {
+    std::string where = file;
+    if (line > 0) where += ", line " + std::to_string(line);
+    if (!field.empty()) where += ", " + field;
+    return where;
+}
+
+// The cells of one CSV line: commas separate, double quotes may enclose a
+// cell (with "" for a quote inside), blanks around a cell are dropped.
+std::vector<std::string> Cells(std::string_view line, bool& wellFormed) {
+    std::vector<std::string> cells;
+    std::string cell;
+    bool quoted = false, wasQuoted = false;
+    wellFormed = true;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == '"' && cell.find_first_not_of(" \t") == std::string::npos) {
+            quoted = wasQuoted = true;
+            cell.clear();
+        } else if (c == ',') {
+            cells.push_back(cell);
+            cell.clear();
+            wasQuoted = false;
+        } else if (!(wasQuoted && (c == ' ' || c == '\t'))) {
+            if (wasQuoted) wellFormed = false;
+            cell += c;
+        }
+    }
+    if (quoted) wellFormed = false;
+    cells.push_back(cell);
+    for (std::string& x : cells) {
+        const auto first = x.find_first_not_of(" \t");
+        const auto last = x.find_last_not_of(" \t");
+        x = first == std::string::npos ? std::string() : x.substr(first, last - first + 1);
+    }
+    return cells;
+}
+
+std::optional<double> Number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+') ++begin;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+struct Column {
+    const char* name;
+    bool required;
+};
+constexpr Column kColumns[] = {
+    {"id", true},       {"lat", true},           {"lon", true},           {"mast_height_m", true},
+    {"erp_dbkw", true}, {"frequency_mhz", true}, {"antenna_file", false}, {"azimuth_deg", false},
+};
+
+}  // namespace
+
+StationsError::StationsError(const std::string& file, std::size_t line, const std::string& field,
+                             const std::string& message)
+    : std::runtime_error(Where(file, line, field) + ": " + message) {}
+
+std::vector<Station> ParseStations(std::string_view text, const std::string& file) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
+    std::vector<Station> stations;
+    std::vector<int> index(std::size(kColumns), -1);  // column of each field
+    std::size_t columns = 0;
+    bool header = true;
+    std::size_t lineNumber = 0;
+    std::set<std::string> ids;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        if (line.find('\0') != std::string_view::npos) {
+            throw StationsError(file, lineNumber, "", "not a text line");
+        }
+        bool wellFormed = true;
+        const std::vector<std::string> cells = Cells(line, wellFormed);
+        if (!wellFormed) throw StationsError(file, lineNumber, "", "a quoted cell is not closed");
+        if (header) {
+            header = false;
+            columns = cells.size();
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                bool known = false;
+                for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+                    if (cells[c] == kColumns[k].name) {
+                        if (index[k] >= 0) {
+                            throw StationsError(file, lineNumber, cells[c],
+                                                "the column is named twice");
+                        }
+                        index[k] = static_cast<int>(c);
+                        known = true;
+                    }
+                }
+                if (!known) {
+                    throw StationsError(file, lineNumber, "",
+                                        "unknown column '" + cells[c] +
+                                            "' (the columns are id, lat, lon, mast_height_m, "
+                                            "erp_dbkw, frequency_mhz, antenna_file, azimuth_deg)");
+                }
+            }
+            for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+                if (kColumns[k].required && index[k] < 0) {
+                    throw StationsError(file, lineNumber, kColumns[k].name,
+                                        "the header has no such column");
+                }
+            }
+            continue;
+        }
+        if (cells.size() != columns) {
+            throw StationsError(file, lineNumber, "",
+                                std::to_string(cells.size()) + " fields where the header has " +
+                                    std::to_string(columns));
+        }
+        const auto cell = [&](std::size_t k) -> const std::string& {
+            static const std::string empty;
+            return index[k] < 0 ? empty : cells[static_cast<std::size_t>(index[k])];
+        };
+        const auto number = [&](std::size_t k, double low, double high, const char* range) {
+            const std::optional<double> x = Number(cell(k));
+            if (!x) {
+                throw StationsError(file, lineNumber, kColumns[k].name,
+                                    "'" + cell(k) + "' is not a number");
+            }
+            if (!(*x >= low && *x <= high)) {
+                throw StationsError(file, lineNumber, kColumns[k].name,
+                                    "'" + cell(k) + "' is out of range (" + range + ")");
+            }
+            return *x;
+        };
+        Station s;
+        s.line = lineNumber;
+        s.id = cell(0);
+        if (s.id.empty()) throw StationsError(file, lineNumber, "id", "empty");
+        if (!ids.insert(s.id).second) {
+            throw StationsError(file, lineNumber, "id", "'" + s.id + "' names an earlier station");
+        }
+        s.lat = number(1, -90, 90, "-90 to 90 degrees");
+        s.lon = number(2, -180, 180, "-180 to 180 degrees");
+        s.mastHeight = number(3, 0.001, 10000, "above 0 m, at most 10 km");
+        s.erp = number(4, -100, 100, "-100 to 100 dBkW");
+        s.frequency = number(5, 0.001, 100000, "above 0 MHz, at most 100 GHz");
+        s.antennaFile = cell(6);
+        if (!cell(7).empty()) s.azimuth = number(7, -360, 360, "-360 to 360 degrees");
+        if (s.azimuth && s.antennaFile.empty()) {
+            throw StationsError(file, lineNumber, "azimuth_deg",
+                                "an azimuth needs an antenna_file");
+        }
+        stations.push_back(std::move(s));
+    }
+    if (header) throw StationsError(file, 0, "", "no header line");
+    if (stations.empty()) throw StationsError(file, 0, "", "no stations");
+    return stations;
+}
+
+std::vector<Station> ReadStations(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw StationsError(path, 0, "", "cannot open the file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw StationsError(path, 0, "", "cannot read the file");
+    std::vector<Station> stations = ParseStations(text.str(), path);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    for (Station& s : stations) {
+        if (!s.antennaFile.empty() && std::filesystem::path(s.antennaFile).is_relative()) {
+            s.antennaFile = (folder / s.antennaFile).string();
+        }
+    }
+    return stations;
+}
+
+}  // namespace network

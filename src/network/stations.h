@@ -1,0 +1,49 @@
+// The stations of a network, as a planner lists them: a CSV file with a header
+// and one row a station.
+//
+//   id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,antenna_file,azimuth_deg
+//   north,55.75,37.62,150,20,602,,
+//   south,55.40,37.55,200,17,602,patterns/panel.msi,135
+//
+// The columns are found by name in the header, in any order; antenna_file and
+// azimuth_deg may be left out or empty (an omnidirectional antenna). Numbers
+// use the point; coordinates are decimal degrees (north and east positive).
+// A row that cannot be used is an error naming the file, the line and the field:
+// nothing is computed from a half-read file.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace network {
+
+struct Station {
+    std::string id;
+    double lat = 0;           // [deg], -90..90
+    double lon = 0;           // [deg], -180..180
+    double mastHeight = 0;    // antenna above ground [m], > 0
+    double erp = 0;           // effective radiated power [dBkW]
+    double frequency = 0;     // [MHz], > 0
+    std::string antennaFile;  // a pattern file, relative to the stations file's folder; empty: none
+    std::optional<double> azimuth;  // the pattern's main direction [deg]
+    std::size_t line = 0;           // the row's line in the file (1-based)
+};
+
+class StationsError : public std::runtime_error {
+  public:
+    // file: as the user named it; line 0: the whole file; field: a column's name or empty.
+    StationsError(const std::string& file, std::size_t line, const std::string& field,
+                  const std::string& message);
+};
+
+// The stations of a text; `file` names it in errors.
+std::vector<Station> ParseStations(std::string_view text, const std::string& file);
+
+// The stations of a file; antenna files are made relative to its folder.
+std::vector<Station> ReadStations(const std::string& path);
+
+}  // namespace network

@@ -1,0 +1,89 @@
+// The stations file: every field checked, errors naming the file, the line and the field.
+#include "stations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using network::ParseStations;
+
+TEST(Stations, ColumnsByNameOptionalPatternQuotedCells) {
+    const auto stations = ParseStations(
+        "\xEF\xBB\xBF"
+        "frequency_mhz,id,lat,lon,mast_height_m,erp_dbkw,antenna_file,azimuth_deg\r\n"
+        "602, north ,55.75,37.62,150,20,,\r\n"
+        "\n"
+        "602,\"south, old\",-55.4,-37.55,200,-3.5,panel.msi,135\n",
+        "net.csv");
+    ASSERT_EQ(stations.size(), 2u);
+    EXPECT_EQ(stations[0].id, "north");
+    EXPECT_EQ(stations[0].frequency, 602);
+    EXPECT_FALSE(stations[0].azimuth.has_value());
+    EXPECT_TRUE(stations[0].antennaFile.empty());
+    EXPECT_EQ(stations[1].id, "south, old");
+    EXPECT_EQ(stations[1].lat, -55.4);
+    EXPECT_EQ(stations[1].erp, -3.5);
+    EXPECT_EQ(stations[1].antennaFile, "panel.msi");
+    EXPECT_EQ(stations[1].azimuth, 135);
+    EXPECT_EQ(stations[1].line, 4u);
+
+    // The pattern's columns may be left out altogether.
+    EXPECT_EQ(
+        ParseStations("id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz\na,1,2,3,4,5\n", "f").size(),
+        1u);
+}
+
+TEST(Stations, ErrorsNameFileLineAndField) {
+    const std::string header =
+        "id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,antenna_file,azimuth_deg\n";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "s.csv: no header line"},
+        {header, "s.csv: no stations"},
+        {"id,lat,lon,erp_dbkw,frequency_mhz\n",
+         "s.csv, line 1, mast_height_m: the header has no such column"},
+        {"id,lat,lat,lon\n", "s.csv, line 1, lat: the column is named twice"},
+        {"id,lat,lon,height\n",
+         "s.csv, line 1: unknown column 'height' (the columns are id, lat, lon, "
+         "mast_height_m, erp_dbkw, frequency_mhz, antenna_file, azimuth_deg)"},
+        {header + "a,1,2,3,4,5,,\nb,1,2,3,4\n", "s.csv, line 3: 5 fields where the header has 8"},
+        {header + "a,95,2,3,4,5,,\n",
+         "s.csv, line 2, lat: '95' is out of range (-90 to 90 degrees)"},
+        {header + "a,1,east,3,4,5,,\n", "s.csv, line 2, lon: 'east' is not a number"},
+        {header + "a,1,2,0,4,5,,\n",
+         "s.csv, line 2, mast_height_m: '0' is out of range (above 0 m, at most 10 km)"},
+        {header + "a,1,2,3,1e308,5,,\n",
+         "s.csv, line 2, erp_dbkw: '1e308' is out of range (-100 to 100 dBkW)"},
+        {header + "a,1,2,3,4,nan,,\n", "s.csv, line 2, frequency_mhz: 'nan' is not a number"},
+        {header + "a,1,2,3,4,,,\n", "s.csv, line 2, frequency_mhz: '' is not a number"},
+        {header + "a,1,2,3,4,5,,90\n",
+         "s.csv, line 2, azimuth_deg: an azimuth needs an antenna_file"},
+        {header + ",1,2,3,4,5,,\n", "s.csv, line 2, id: empty"},
+        {header + "a,1,2,3,4,5,,\na,1,2,3,4,5,,\n",
+         "s.csv, line 3, id: 'a' names an earlier station"},
+        {header + "\"a,1,2,3,4,5,,\n", "s.csv, line 2: a quoted cell is not closed"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseStations(c.text, "s.csv");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const network::StationsError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message) << c.text;
+        }
+    }
+}
+
+TEST(Stations, MissingFileIsNamed) {
+    try {
+        network::ReadStations("no/such/stations.csv");
+        FAIL();
+    } catch (const network::StationsError& error) {
+        EXPECT_EQ(std::string(error.what()), "no/such/stations.csv: cannot open the file");
+    }
+}
+
+}  // namespace
