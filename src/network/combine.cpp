@@ -37,7 +37,7 @@ Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, st
       power_(width * height, 0.0),
       best_(width * height, Raster::kNodata),
       bestIndex_(width * height, Raster::kNodata),
-      served_(stations, 0.0) {
+      served_(stations * height, 0) {
     if (options_.wanted) {
         if (*options_.wanted >= stations || options_.coChannel.size() != stations) {
             throw std::invalid_argument("the wanted station is not one of the stations");
@@ -45,8 +45,6 @@ Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, st
         wanted_.assign(width * height, Raster::kNodata);
         interference_.assign(width * height, 0.0);
     }
-    rowArea_.reserve(height);
-    for (std::size_t row = 0; row < height; ++row) rowArea_.push_back(PixelAreaKm2(transform, row));
 }
 
 void Combiner::Add(std::size_t k, const Raster& map) {
@@ -69,7 +67,7 @@ void Combiner::Add(std::size_t k, const Raster& map) {
         }
         if (isWanted) wanted_[i] = E;
         if (interferes) interference_[i] += p;
-        if (E >= options_.threshold) served_[k] += rowArea_[i / width_];
+        if (E >= options_.threshold) ++served_[k * height_ + i / width_];
     }
 }
 
@@ -99,19 +97,32 @@ Bands Combiner::Finish() const {
     return bands;
 }
 
-Areas Combiner::FinishAreas() const {
-    Areas areas{served_, std::nullopt};
+RowCounts Combiner::Counts() const {
+    RowCounts counts{stations_, height_, served_, std::nullopt};
     if (options_.wanted) {
-        double area = 0;
+        std::vector<std::uint32_t> protectedPixels(height_, 0);
         for (std::size_t i = 0; i < wanted_.size(); ++i) {
             const float C = wanted_[i];
             if (C == Raster::kNodata || C < options_.threshold) continue;
             const bool isProtected =
                 interference_[i] == 0 ||
                 C - 10 * std::log10(interference_[i]) >= options_.protectionRatio;
-            if (isProtected) area += rowArea_[i / width_];
+            if (isProtected) ++protectedPixels[i / width_];
         }
-        areas.protectedArea = area;
+        counts.protectedPixels = std::move(protectedPixels);
+    }
+    return counts;
+}
+
+Areas AreasOf(const terrain::GeoTransform& transform, const RowCounts& counts) {
+    Areas areas{std::vector<double>(counts.stations, 0.0), std::nullopt};
+    if (counts.protectedPixels) areas.protectedArea = 0;
+    for (std::size_t row = 0; row < counts.rows; ++row) {
+        const double pixel = PixelAreaKm2(transform, row);
+        for (std::size_t k = 0; k < counts.stations; ++k) {
+            areas.served[k] += counts.served[k * counts.rows + row] * pixel;
+        }
+        if (counts.protectedPixels) *areas.protectedArea += (*counts.protectedPixels)[row] * pixel;
     }
     return areas;
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,18 @@ struct Areas {
     std::optional<double> protectedArea;  // the wanted station's: above it and protected [km²]
 };
 
+// The pixels that the areas count, row by row: what the tiles of a grid hand
+// back, to be put together and summed on the whole grid.
+struct RowCounts {
+    std::size_t stations = 0;
+    std::size_t rows = 0;
+    std::vector<std::uint32_t> served;                          // [station * rows + row]
+    std::optional<std::vector<std::uint32_t>> protectedPixels;  // [row], with a wanted station
+};
+
+// The areas of the counted pixels, the rows summed in order from the north.
+Areas AreasOf(const terrain::GeoTransform& transform, const RowCounts& counts);
+
 class Combiner {
   public:
     Combiner(const terrain::GeoTransform& transform, std::size_t width, std::size_t height,
@@ -57,7 +70,8 @@ class Combiner {
     void Add(std::size_t k, const terrain::Raster& map);
 
     Bands Finish() const;
-    Areas FinishAreas() const;
+    RowCounts Counts() const;
+    Areas FinishAreas() const { return AreasOf(transform_, Counts()); }
 
   private:
     terrain::GeoTransform transform_;
@@ -69,8 +83,8 @@ class Combiner {
     std::vector<float> bestIndex_;      // its 1-based position
     std::vector<float> wanted_;         // the wanted station's field
     std::vector<double> interference_;  // Σ 10^(E/10) of its co-channel stations
-    std::vector<double> rowArea_;       // [km²] per pixel of each row
-    std::vector<double> served_;
+    std::vector<std::uint32_t>
+        served_;  // [station * height + row]: pixels at or above the threshold
 };
 
 }  // namespace network
