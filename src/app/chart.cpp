@@ -73,6 +73,26 @@ QLineSeries* NewLine(const QString& name, const QPen& pen) {
 
 }  // namespace
 
+EAxis FitEAxis(double lowest, double highest, std::optional<double> threshold) {
+    if (!(lowest <= highest)) lowest = 0, highest = 100;
+    // Whole tens around the curves, within what a field strength can be.
+    auto fit = [](double from, double to) {
+        EAxis axis;
+        axis.Emin = std::clamp(std::floor(from / 10) * 10, kEAxisFloor, kEAxisCeiling - 20);
+        axis.Emax = std::clamp(std::ceil(to / 10) * 10, axis.Emin + 20, kEAxisCeiling);
+        return axis;
+    };
+    EAxis axis = fit(lowest, highest);
+    // A threshold near the curves, within half their axis, widens it to show
+    // its line among them; a farther one would only squash them.
+    if (threshold && std::isfinite(*threshold)) {
+        const double margin = (axis.Emax - axis.Emin) / 2;
+        if (*threshold >= axis.Emin - margin && *threshold <= axis.Emax + margin)
+            axis = fit(std::min(lowest, *threshold), std::max(highest, *threshold));
+    }
+    return axis;
+}
+
 template <class Work>
 void TChartForm::Safely(Work work) noexcept {
     // Nothing may leave a handler for Qt's event loop, and the chart opens no
@@ -278,6 +298,13 @@ void TChartForm::BuildChart() {
     note_->setBrush(QColor(170, 0, 0));
     note_->setZValue(10);
     note_->hide();
+    for (QGraphicsSimpleTextItem** edge : {&aboveAxis_, &belowAxis_}) {
+        *edge = new QGraphicsSimpleTextItem(chart);
+        (*edge)->setFont(font());
+        (*edge)->setBrush(QColor(200, 30, 30));
+        (*edge)->setZValue(7);
+        (*edge)->hide();
+    }
     cursorLine_ = new QGraphicsLineItem(chart);
     cursorLine_->setPen(QPen(QColor(0, 0, 0, 140), 1));
     cursorLine_->setZValue(6);
@@ -416,17 +443,18 @@ void TChartForm::Redraw() {
             }
         }
     }
-    if (threshold_ && std::isfinite(*threshold_)) {
-        lowest = std::min(lowest, *threshold_);
-        highest = std::max(highest, *threshold_);
-    }
-    if (!(lowest <= highest)) lowest = 0, highest = 100;
-    Emin_ = std::floor(lowest / 10) * 10;
-    Emax_ = std::ceil(highest / 10) * 10;
-    if (Emax_ - Emin_ < 20) Emax_ = Emin_ + 20;
+    const EAxis axis = FitEAxis(lowest, highest, threshold_);
+    Emin_ = axis.Emin;
+    Emax_ = axis.Emax;
     axisE_->setRange(Emin_, Emax_);
     const double span = Emax_ - Emin_;
     axisE_->setTickInterval(span <= 120 ? 10 : span <= 240 ? 20 : 50);
+    // A value far beyond the axis is drawn at a bounded distance from it: the
+    // part of the line inside the plot hardly moves, and the painting never
+    // meets coordinates of astronomical size.
+    for (QList<QPointF>* points : {&real, &free, &p1546})
+        for (QPointF& point : *points)
+            point.setY(std::clamp(point.y(), Emin_ - 4 * span, Emax_ + 4 * span));
 
     real_->replace(real);
     free_->replace(free);
@@ -444,14 +472,30 @@ void TChartForm::Redraw() {
         HideLegendMarker(chart, line, !curves_.HasCurves());
 
     QList<QPointF> threshold, radius, radiusP1546;
+    QStringList above, below;  // what lies beyond the axis, told at its edges
+    if (curves_.HasCurves() && highest > Emax_)
+        above << QStringLiteral("кривые до ") + Number(highest) + QStringLiteral(" дБмкВ/м");
+    if (curves_.HasCurves() && lowest < Emin_)
+        below << QStringLiteral("кривые до ") + Number(lowest) + QStringLiteral(" дБмкВ/м");
     if (threshold_ && std::isfinite(*threshold_) && curves_.HasCurves()) {
-        threshold = {QPointF(kChartFrom, *threshold_), QPointF(Rmax, *threshold_)};
-        thresholdLine_->setName(QStringLiteral("порог ") + Number(*threshold_));
-        if (coverage_.radius && *coverage_.radius <= Rmax)
-            radius.append(QPointF(*coverage_.radius, *threshold_));
-        if (coverageP1546_.radius && *coverageP1546_.radius <= Rmax)
-            radiusP1546.append(QPointF(*coverageP1546_.radius, *threshold_));
+        const QString name = QStringLiteral("порог ") + Number(*threshold_);
+        thresholdLine_->setName(name);
+        if (*threshold_ > Emax_) {
+            above << name + QStringLiteral(" дБмкВ/м");
+        } else if (*threshold_ < Emin_) {
+            below << name + QStringLiteral(" дБмкВ/м");
+        } else {
+            threshold = {QPointF(kChartFrom, *threshold_), QPointF(Rmax, *threshold_)};
+            if (coverage_.radius && *coverage_.radius <= Rmax)
+                radius.append(QPointF(*coverage_.radius, *threshold_));
+            if (coverageP1546_.radius && *coverageP1546_.radius <= Rmax)
+                radiusP1546.append(QPointF(*coverageP1546_.radius, *threshold_));
+        }
     }
+    aboveAxis_->setText(QStringLiteral("▲ выше шкалы: ") + above.join(QStringLiteral("; ")));
+    aboveAxis_->setVisible(!above.isEmpty());
+    belowAxis_->setText(QStringLiteral("▼ ниже шкалы: ") + below.join(QStringLiteral("; ")));
+    belowAxis_->setVisible(!below.isEmpty());
     thresholdLine_->replace(threshold);
     HideLegendMarker(chart, thresholdLine_, threshold.isEmpty());
     radius_->replace(radius);
@@ -525,6 +569,12 @@ void TChartForm::PlaceMarks() {
         // Upright along the left of its line, from the top of the plot.
         label->setPos(at.x() - box.height(), plot.top() + box.width() + 4);
     }
+    // Inside the plot, at the right end of the edge that they lie beyond.
+    if (aboveAxis_->isVisible())
+        aboveAxis_->setPos(plot.right() - aboveAxis_->boundingRect().width() - 4, plot.top() + 2);
+    if (belowAxis_->isVisible())
+        belowAxis_->setPos(plot.right() - belowAxis_->boundingRect().width() - 4,
+                           plot.bottom() - belowAxis_->boundingRect().height() - 2);
     if (note_->isVisible()) {
         const QRectF box = note_->boundingRect();
         note_->setPos(plot.center() - box.center());

@@ -22,6 +22,18 @@ class QLogValueAxis;
 class QScatterSeries;
 class QValueAxis;
 
+// The field strength axis [dB(µV/m)] never leaves what a field strength can
+// be: beyond, a curve or a threshold is told at the edge, not drawn to scale.
+constexpr double kEAxisFloor = -200;
+constexpr double kEAxisCeiling = 300;
+
+struct EAxis {
+    double Emin = 0, Emax = 100;  // dB(µV/m)
+};
+// The axis for curves from lowest to highest (none when lowest > highest) and
+// a threshold: whole tens, at least 20 dB, within the floor and the ceiling.
+EAxis FitEAxis(double lowest, double highest, std::optional<double> threshold);
+
 class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     Q_OBJECT
 
@@ -87,6 +99,8 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     std::vector<QLineSeries*> boundLines_;
     std::vector<QGraphicsSimpleTextItem*> boundLabels_;
     QGraphicsSimpleTextItem* note_ = nullptr;
+    QGraphicsSimpleTextItem* aboveAxis_ = nullptr;  // what lies above the E axis
+    QGraphicsSimpleTextItem* belowAxis_ = nullptr;  // and below it
     QGraphicsLineItem* cursorLine_ = nullptr;
     double Emin_ = 0, Emax_ = 100;  // the E axis [dB(µV/m)]
 };

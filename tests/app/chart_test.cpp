@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <cmath>
 #include <string>
@@ -30,6 +31,7 @@
 #include "coverage.h"
 #include "fieldstrength.h"
 #include "p1546.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -677,6 +679,78 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     EXPECT_TRUE(QFileInfo(folder.filePath("taken.svg")).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList{"chart.png", "chart.svg", "chart.tsv"}));
+    EXPECT_TRUE(reports.empty());
+}
+
+// Numbers no field strength has: the axis stays on the curves and within
+// what a field strength can be, a threshold beyond it is told at its edge,
+// and the window keeps answering (the watchdog ends a stalled run).
+TEST_F(ChartWindowTest, NoNumberStretchesTheAxisOrStallsTheWindow) {
+    Watchdog watchdog;
+    watchdog.Beat("open the chart");
+    Open();
+    QApplication::processEvents();
+    const QValueAxis* axisE = nullptr;
+    for (QAbstractAxis* axis : ChartForm->Chart()->axes(Qt::Vertical))
+        axisE = qobject_cast<QValueAxis*>(axis);
+    ASSERT_NE(axisE, nullptr);
+    const double min65 = axisE->min(), max65 = axisE->max();
+    const auto edgeTexts = [] {
+        QStringList edges;
+        for (const QString& text : VisibleTexts())
+            if (text.startsWith("▲") || text.startsWith("▼")) edges << text;
+        return edges;
+    };
+    EXPECT_TRUE(edgeTexts().isEmpty());
+
+    // The highest or the lowest value of the curves up to the axis end.
+    const auto extreme = [](bool highest) {
+        const ChartCurves& curves = ChartForm->Curves();
+        double found = highest ? -INFINITY : INFINITY;
+        for (const std::vector<double>* E : {&curves.Ereal, &curves.Efree, &curves.Ep1546})
+            for (size_t i = 0; i < E->size() && curves.R[i] <= 100; ++i)
+                if (std::isfinite((*E)[i]))
+                    found = highest ? std::max(found, (*E)[i]) : std::min(found, (*E)[i]);
+        return QString::fromStdString(RealToText(found));
+    };
+    const struct {
+        const char* threshold;
+        const char* gain;
+        const char* feederLoss;
+        const char* above;  // what the top edge tells, after "▲ выше шкалы: "
+        const char* below;
+    } cases[] = {
+        {"1e308", "0", "0", "порог 1E308 дБмкВ/м", nullptr},
+        {"1000", "0", "0", "порог 1000 дБмкВ/м", nullptr},
+        {"-1e300", "0", "0", nullptr, "порог -1E300 дБмкВ/м"},
+        {"1e-300", "0", "0", nullptr, nullptr},  // as good as 0: within reach of the curves
+        {"65", "1e7", "0", "кривые до %1 дБмкВ/м", "порог 65 дБмкВ/м"},
+        {"65", "0", "1e7", "порог 65 дБмкВ/м", "кривые до %1 дБмкВ/м"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string("threshold ") + c.threshold + ", gain " + c.gain +
+                                 ", feeder loss " + c.feederLoss;
+        SCOPED_TRACE(what);
+        watchdog.Beat(what);
+        GenForm->Edit7->setText(c.gain);
+        GenForm->Edit6->setText(c.feederLoss);
+        ChartForm->EditThreshold->setText(c.threshold);
+        // Laid out and painted as on a screen.
+        QApplication::processEvents();
+        EXPECT_FALSE(ChartForm->ChartView->grab().isNull());
+        EXPECT_GE(axisE->min(), kEAxisFloor);
+        EXPECT_LE(axisE->max(), kEAxisCeiling);
+        QStringList edges;
+        if (c.above) edges << "▲ выше шкалы: " + QString(c.above).replace("%1", extreme(true));
+        if (c.below) edges << "▼ ниже шкалы: " + QString(c.below).replace("%1", extreme(false));
+        EXPECT_EQ(edgeTexts(), edges);
+        if (c.threshold != std::string("65") && !edges.isEmpty()) {
+            // The curves keep the axis they had with the threshold among them.
+            EXPECT_EQ(axisE->min(), min65);
+            EXPECT_EQ(axisE->max(), max65);
+            EXPECT_TRUE(Series("порог")->points().isEmpty());
+        }
+    }
     EXPECT_TRUE(reports.empty());
 }
 

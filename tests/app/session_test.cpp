@@ -1,14 +1,22 @@
-// A long random session: the main window and its dialogs driven through
-// thousands of steps as a user would drive them, with what the windows show
-// checked against the core after every step.
+// A long random session: the main window, its dialogs and the chart window
+// driven through thousands of steps as a user would drive them, with what the
+// windows show checked against the core after every step. Every field also
+// meets numbers no station has (huge, tiny, beyond a double, negative), and a
+// watchdog fails the session when a step stalls the event loop.
 //
 // The session is seeded; POLEMER_SESSION_SEED replays another one, and
 // POLEMER_SESSION_STEPS runs a longer one by hand.
+#include <QAbstractAxis>
+#include <QApplication>
+#include <QChart>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <cstdint>
 #include <deque>
@@ -22,8 +30,10 @@
 #include <vector>
 
 #include "apptest.h"
+#include "chart.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -31,6 +41,16 @@ constexpr uint64_t kDefaultSeed = 7;
 constexpr long kDefaultSteps = 10000;
 
 const QString kExactValue = QStringLiteral("точное значение");
+
+// Numbers that no station has, pasted into every field: huge, tiny, beyond
+// what a double holds either way, and negative.
+const std::vector<QString> kExtremes = {"1e308",   "-1e308", "1e-308", "1e400",
+                                        "-1e-400", "1e7",    "-1e7",   "-0"};
+
+std::vector<QString> WithExtremes(std::vector<QString> values) {
+    values.insert(values.end(), kExtremes.begin(), kExtremes.end());
+    return values;
+}
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
     const QByteArray text = qgetenv(name);
@@ -125,24 +145,29 @@ class Session {
     Session(uint64_t seed, long steps, const std::vector<Report>& reports)
         : seed_(seed), steps_(steps), reports_(reports), random_(seed) {
         mainFields_ = {
-            {GenForm->Edit1,
-             {"1", "5", "10", "20", "50", "100", "300", "0,5", "1000", "-5", "1e300"}},
-            {GenForm->Edit5, {"1", "100", "1000", "50000", "0,5", "0", "1e5"}},
-            {GenForm->Edit6, {"0", "1,2", "3", "-1", "20"}},
-            {GenForm->Edit7, {"0", "3", "10", "-3", "6"}},
-            {GenForm->Edit8, {"15", "50", "80", "110", "275", "0", "-2", "-200", "600", "1e300"}},
-            {GenForm->ComboBox1->lineEdit(), {"37,5", "1", "3", "3000", "-1", "-50", "0"}},
-            {GenForm->ComboBox2->lineEdit(), {"1", "3", "10", "100", "0", "-10"}},
+            {GenForm->Edit1, WithExtremes({"1", "5", "10", "20", "50", "100", "300", "0,5", "1000",
+                                           "-5", "1e300"})},
+            {GenForm->Edit5, WithExtremes({"1", "100", "1000", "50000", "0,5", "0", "1e5"})},
+            {GenForm->Edit6, WithExtremes({"0", "1,2", "3", "-1", "20"})},
+            {GenForm->Edit7, WithExtremes({"0", "3", "10", "-3", "6"})},
+            {GenForm->Edit8,
+             WithExtremes({"15", "50", "80", "110", "275", "0", "-2", "-200", "600", "1e300"})},
+            {GenForm->ComboBox1->lineEdit(),
+             WithExtremes({"37,5", "1", "3", "3000", "-1", "-50", "0"})},
+            {GenForm->ComboBox2->lineEdit(), WithExtremes({"1", "3", "10", "100", "0", "-10"})},
             {GenForm->ComboBox4->lineEdit(), {"I", "II", "III", "IV", "V", "VI", "iv", ""}},
-            {GenForm->ComboBox5->lineEdit(), {"1", "10", "50", "99", "100", "5", "1e10"}},
-            {GenForm->ComboBox6->lineEdit(), {"1", "10", "50", "99", "100", "5", "-50"}},
+            {GenForm->ComboBox5->lineEdit(),
+             WithExtremes({"1", "10", "50", "99", "100", "5", "1e10"})},
+            {GenForm->ComboBox6->lineEdit(),
+             WithExtremes({"1", "10", "50", "99", "100", "5", "-50"})},
             {GenForm->ComboBox3->lineEdit(),
              {"равнинный", "гористый", kExactValue, "холмистый", "Равнинный"}},
         };
         feederFields_ = {
-            {AttFidForm->Edit2, {"0", "10", "50", "100", "-50", "1e308"}},
-            {AttFidForm->Edit3, {"0,01", "0,05", "0,1", "0", "1e300"}},
-            {AttFidForm->Edit4, {"100", "200", "54,5", "0", "-100", "1e400", "1e-320"}},
+            {AttFidForm->Edit2, WithExtremes({"0", "10", "50", "100", "-50", "1e308"})},
+            {AttFidForm->Edit3, WithExtremes({"0,01", "0,05", "0,1", "0", "1e300"})},
+            {AttFidForm->Edit4,
+             WithExtremes({"100", "200", "54,5", "0", "-100", "1e400", "1e-320"})},
         };
         densities_ = {{BlDnsForm->RadioButton6, 0},  {BlDnsForm->RadioButton1, 5},
                       {BlDnsForm->RadioButton2, 10}, {BlDnsForm->RadioButton3, 20},
@@ -163,7 +188,8 @@ class Session {
         std::cout << "\n";
         for (const char* what :
              {"results", "invalid input", "low antenna", "failure", "maths report", "feeder loss",
-              "feeder error", "feeder failure", "density dialog", "feeder dialog", "about box"})
+              "feeder error", "feeder failure", "density dialog", "feeder dialog", "about box",
+              "chart window", "chart step"})
             EXPECT_GT(met_.count(what), 0u) << "never met: " << what << " (seed " << seed_ << ")";
     }
 
@@ -202,6 +228,16 @@ class Session {
     }
 
     std::deque<Step> PlanMain() {
+        // The chart window, beside the main window, takes some of the steps
+        // while it is open.
+        if (ChartOpen()) {
+            if (Pick(100) < 30) return PlanChart();
+        } else if (Pick(100) < 2) {
+            return {{"open the chart", [this] {
+                         met_["chart window"]++;
+                         GenForm->mnuChart->trigger();
+                     }}};
+        }
         const int roll = Pick(100);
         if (roll < 4)
             return {Open(BlDnsForm, "open the density dialog", [] { GenForm->Button1->click(); })};
@@ -239,6 +275,34 @@ class Session {
             if (!broken.empty()) return EditSomeField(broken, /*paste=*/true);
         }
         return EditSomeField(MainFields());
+    }
+
+    static bool ChartOpen() { return ChartForm != nullptr && ChartForm->isVisible(); }
+
+    std::deque<Step> PlanChart() {
+        met_["chart step"]++;
+        const int roll = Pick(100);
+        if (roll < 4) return {{"close the chart", [] { ChartForm->close(); }}};
+        if (roll < 14) {
+            const int index = Pick(ChartForm->ComboMaxDistance->count());
+            return {{"pick distance " + std::to_string(index) + " of the chart",
+                     [index] { ChartForm->ComboMaxDistance->setCurrentIndex(index); }}};
+        }
+        if (roll < 20) {
+            const int index = Pick(ChartForm->ComboEnvironment->count());
+            return {{"pick surroundings " + std::to_string(index) + " of the chart",
+                     [index] { ChartForm->ComboEnvironment->setCurrentIndex(index); }}};
+        }
+        if (roll < 25)
+            return {{"toggle the logarithmic scale", [] { ChartForm->CheckLogarithmic->click(); }}};
+        if (roll < 40) {
+            static const Qt::Key kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
+            const Qt::Key key = kKeys[Pick(4)];
+            return {{"key " + std::to_string(key) + " on the chart",
+                     [key] { QTest::keyClick(ChartForm->ChartView, key); }}};
+        }
+        return EditSomeField({{ChartForm->EditThreshold,
+                               WithExtremes({"65", "40", "54,5", "0", "-20", "120", "1000"})}});
     }
 
     static bool ReadsAsNumber(const QString& text) {
@@ -386,12 +450,15 @@ class Session {
 
     void Do(const std::string& what, const Action& act) {
         ++done_;
+        watchdog_.Beat(std::to_string(done_) + ": " + what);
         history_.push_back(std::to_string(done_) + ": " + what);
         if (history_.size() > 12) history_.pop_front();
         const QDialog* before = OpenDialog();
         const FeederLossInputs feeder = FeederInputs();
         act();
         if (stopped_) return;
+        // The chart lays itself out and paints as on a screen.
+        if (ChartOpen()) QApplication::processEvents();
         // Closing a report box hands the activation back to the window in front.
         if (reports_.size() > reportsSeen_) Activate(OpenDialog());
         // A step that opened a dialog was checked inside it, step by step.
@@ -474,6 +541,19 @@ class Session {
         EXPECT_EQ(GenForm->Edit6->text(), edit6_);
         EXPECT_EQ(GenForm->Edit8->isEnabled(), GenForm->ComboBox3->currentText() == kExactValue);
         EXPECT_EQ(OpenDialog(), open);
+        if (ChartOpen()) {
+            // Whatever the inputs, the field strength axis stays within reach.
+            for (QAbstractAxis* axis : ChartForm->Chart()->axes(Qt::Vertical)) {
+                const auto* E = qobject_cast<QValueAxis*>(axis);
+                if (E == nullptr) {
+                    ADD_FAILURE() << "the E axis is not a value axis";
+                    continue;
+                }
+                EXPECT_GE(E->min(), kEAxisFloor);
+                EXPECT_LE(E->max(), kEAxisCeiling);
+            }
+            EXPECT_TRUE(ChartForm->LabelRadius->text().startsWith("Радиус зоны: "));
+        }
 
         if (::testing::Test::HasFailure()) {
             std::string trail;
@@ -522,6 +602,7 @@ class Session {
     bool stopped_ = false;
     std::deque<std::string> history_;
     std::map<std::string, long> met_;
+    Watchdog watchdog_;
 
     // The model: what the windows must show.
     std::optional<FieldStrengthInputs> inputs_;  // of the latest recalculation
