@@ -67,6 +67,25 @@ void CheckInputs(const Inputs& in) {
     Require(true, in.erp, Quantity::Erp, "e.r.p. must be a number");
 }
 
+// Every step's value a finite number: a NaN would otherwise pass through a
+// comparison unseen (the largest of NaN and a number is either).
+void RequireFiniteSteps(const Intermediates& s) {
+    for (const double value :
+         {s.d,        s.omega,   s.dtm,     s.dlm,     s.phiCentre, s.psiCentre, s.tau,
+          s.mu1,      s.mu4,     s.beta0,   s.ae,      s.ab,        s.hts,       s.hrs,
+          s.thetaT,   s.thetaR,  s.theta,   s.dlt,     s.dlr,       s.hst,       s.hsr,
+          s.hstd,     s.hsrd,    s.hstDuct, s.hsrDuct, s.hte,       s.hre,       s.hm,
+          s.Fi,       s.Fj,      s.Fk,      s.Lbfs,    s.Lb0p,      s.Lb0b,      s.Lbulla50,
+          s.Lbulls50, s.Ldsph50, s.Ld50,    s.Lbullab, s.Lbullsb,   s.Ldsphb,    s.Ldb,
+          s.Ldp,      s.Lbd50,   s.Lbd,     s.Lminb0p, s.Lba,       s.Lminbap,   s.Lbda,
+          s.Lbam,     s.Lbs,     s.Lbc,     s.sigma}) {
+        if (!std::isfinite(value)) {
+            throw ArithmeticError(
+                "a step of the method is not a finite number: the inputs lie beyond it");
+        }
+    }
+}
+
 void RequireFiniteResult(double value, const char* what) {
     if (!std::isfinite(value)) {
         throw ArithmeticError(std::string(what) +
@@ -268,6 +287,7 @@ Result Predict(const Inputs& in, std::span<const ProfilePoint> profile) {
             s.sigma = in.sigmaL ? *in.sigmaL : LocationSigma(f, in.wa, in.hrg, rx.R);
         }
     }
+    RequireFiniteSteps(s);
     r.Lb = LossAtLocations(s.Lb0p, s.Lbc, in.pL, s.sigma);
     r.Ep1kW = FieldStrength1kW(f, r.Lb);  // §4.10
     r.Ep = r.Ep1kW + in.erp;

@@ -6,7 +6,7 @@
 //
 // Everything here is a pure function of its arguments: nothing is read or
 // written, no state is kept, so every function may be called from any number
-// of threads at once. (The maps of ΔN and N0 are read by maps.h, from files
+// of threads at once. (The maps of ΔN and N0 are read by refractivitymaps.h, from files
 // the caller names.)
 //
 // Errors and warnings are values the caller gets back:
@@ -57,7 +57,7 @@ struct Inputs {
     double hrg = 10;  // receiving antenna centre above ground [m], 1-3000
     Polarization polarization = Polarization::Horizontal;
 
-    // Radio-meteorology at the path centre (§3.5): from the maps (maps.h) or given.
+    // Radio-meteorology at the path centre (§3.5): from the maps (refractivitymaps.h) or given.
     double deltaN = 45;  // average refractivity lapse rate through the lowest 1 km [N-units/km]
     double N0 = 325;     // sea-level surface refractivity [N-units]
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "profiletext.h"
+#include "profilecsv.h"
 
 namespace p1812test {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "maps.h"
+#include "refractivitymaps.h"
 
 using namespace p1812;
 

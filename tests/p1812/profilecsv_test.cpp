@@ -2,7 +2,7 @@
 // that is no profile refused at its line.
 #include <gtest/gtest.h>
 
-#include "profiletext.h"
+#include "profilecsv.h"
 
 using namespace p1812;
 

@@ -1,4 +1,4 @@
-#include "maps.h"
+#include "refractivitymaps.h"
 
 #include <algorithm>
 #include <charconv>

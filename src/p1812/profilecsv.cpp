@@ -1,4 +1,4 @@
-#include "profiletext.h"
+#include "profilecsv.h"
 
 #include <array>
 #include <charconv>
