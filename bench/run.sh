@@ -31,6 +31,7 @@ gbench() {
 gbench build-bench/bench/core_bench
 gbench build-bench/bench/cli_bench
 gbench build-bench/bench/p1546_bench
+gbench build-bench/bench/p1812_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
 
 # Whole processes: wall times in nanoseconds.
@@ -75,6 +76,9 @@ TextToReal FromChars -
 RealToText ToChars -
 Sweep100k Baseline_Sweep100k -
 P1546Point P1546TableInterpolation -
+P1812Path/100 P1812ProfileFloor/100 -
+P1812Path/1000 P1812ProfileFloor/1000 -
+P1812Path/10000 P1812ProfileFloor/10000 -
 Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3"
 
 printf '%-34s %14s   %-30s %8s %6s\n' "figure" "time" "baseline" "ratio" "goal"
