@@ -19,8 +19,8 @@ bool IsLand(Zone zone) {
 GeoPoint PathCentre(GeoPoint tx, GeoPoint rx, double d) {
     const double phiT = tx.phi * kDegree, phiR = rx.phi * kDegree;
     const double dPsi = (rx.psi - tx.psi) * kDegree;
-    // P.2001 Att. H, eqs (H.2.1)-(H.3.3): the bearing from the transmitter,
-    // then the point at d/2 along that bearing.
+    // P.2001 Attachment H: the bearing from the transmitter, then the point
+    // d/2 along that bearing.
     const double r =
         std::sin(phiT) * std::sin(phiR) + std::cos(phiT) * std::cos(phiR) * std::cos(dPsi);
     const double x1 = std::sin(phiR) - r * std::sin(phiT);

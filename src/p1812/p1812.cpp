@@ -39,10 +39,17 @@ void CheckInputs(const Inputs& in) {
             "transmitting antenna height above ground htg must be 1–3000 m");
     Require(in.hrg >= 1 && in.hrg <= 3000, in.hrg, Quantity::RxHeight,
             "receiving antenna height above ground hrg must be 1–3000 m");
+    if (!in.deltaN) {
+        throw InputError(Quantity::DeltaN,
+                         "the refractivity lapse rate ΔN at the path centre is needed");
+    }
     // At 157 N-units/km a ray follows the Earth: the effective radius is infinite.
-    Require(in.deltaN > 0 && in.deltaN < 157, in.deltaN, Quantity::DeltaN,
+    Require(*in.deltaN > 0 && *in.deltaN < 157, *in.deltaN, Quantity::DeltaN,
             "refractivity lapse rate ΔN must be above 0 and below 157 N-units/km");
-    Require(true, in.N0, Quantity::N0, "surface refractivity N0 must be a number");
+    if (!in.N0) {
+        throw InputError(Quantity::N0, "the surface refractivity N0 at the path centre is needed");
+    }
+    Require(true, *in.N0, Quantity::N0, "surface refractivity N0 must be a number");
     for (const auto& [phi, psi, quantity, name] :
          {std::tuple{in.phiT, in.psiT, Quantity::TxPosition, "transmitter"},
           std::tuple{in.phiR, in.psiR, Quantity::RxPosition, "receiver"}}) {
@@ -178,7 +185,7 @@ Result Predict(const Inputs& in, std::span<const ProfilePoint> profile) {
     s.mu1 = incidence.mu1;
     s.mu4 = incidence.mu4;
     s.beta0 = incidence.beta0;
-    s.ae = MedianEarthRadius(in.deltaN);
+    s.ae = MedianEarthRadius(*in.deltaN);
     s.ab = kBetaEarthRadius;
 
     // §3.8 and Attachment 1: horizons, path type, effective heights.
@@ -227,7 +234,7 @@ Result Predict(const Inputs& in, std::span<const ProfilePoint> profile) {
     s.Lbd = s.Lb0p + s.Ldp;                                                             // eq. (43)
 
     // §4.4: troposcatter.
-    s.Lbs = TroposcatterLoss(f, d, s.theta, in.N0, in.p).Lbs;
+    s.Lbs = TroposcatterLoss(f, d, s.theta, *in.N0, in.p).Lbs;
 
     // §4.5: ducting and layer reflection. §3.4: a terminal at sea is 0 km from the coast.
     DuctingPath duct;

@@ -57,9 +57,10 @@ struct Inputs {
     double hrg = 10;  // receiving antenna centre above ground [m], 1-3000
     Polarization polarization = Polarization::Horizontal;
 
-    // Radio-meteorology at the path centre (§3.5): from the maps (refractivitymaps.h) or given.
-    double deltaN = 45;  // average refractivity lapse rate through the lowest 1 km [N-units/km]
-    double N0 = 325;     // sea-level surface refractivity [N-units]
+    // Radio-meteorology at the path centre (§3.5), both needed: given, or read
+    // from the maps at the path centre (refractivitymaps.h, PathCentre()).
+    std::optional<double> deltaN;  // average refractivity lapse rate, lowest 1 km [N-units/km]
+    std::optional<double> N0;      // sea-level surface refractivity [N-units]
 
     // The terminals [deg]: latitude north positive, longitude east positive.
     // They give the path centre, whose latitude sets the incidence of ducting.

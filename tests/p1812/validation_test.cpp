@@ -75,11 +75,14 @@ constexpr Step kSteps[] = {
     {"i_sigma_l_db", &Intermediates::sigma},
 };
 
-// The quantity each refused case is about, by the tag of its name.
+// The quantity each refused case is about, by the tag of its name (the
+// other refused cases, a polarization of neither kind and a missing file, are
+// the command's own).
 const std::map<std::string, Quantity> kRefused = {
     {"+err-time0.5", Quantity::Time},
     {"+err-loc0", Quantity::Locations},
     {"+err-f6500", Quantity::Frequency},
+    {"+err-no-dn", Quantity::DeltaN},
 };
 
 // The tolerance of a step: 10⁻⁶, or half a unit of the tenth significant
@@ -129,12 +132,12 @@ TEST(P1812Validation, EveryCaseAndEveryStep) {
         worstLb, worstEp, worstStep, results);
 }
 
-// The cases the command refuses as out of range are refused by the library,
-// naming the quantity; the usage and file faults are the command's own.
-TEST(P1812Validation, RangeErrorsNameTheQuantity) {
+// The cases the command refuses for their values are refused by the library,
+// naming the quantity.
+TEST(P1812Validation, RefusedInputsNameTheQuantity) {
     int refused = 0;
     for (const Case& c : p1812test::ReadCases()) {
-        if (c["expect"] != "range_error") continue;
+        if (!kRefused.contains(Tag(c["case_id"]))) continue;
         SCOPED_TRACE(c["case_id"]);
         ++refused;
         try {
@@ -144,5 +147,5 @@ TEST(P1812Validation, RangeErrorsNameTheQuantity) {
             EXPECT_EQ(error.quantity(), kRefused.at(Tag(c["case_id"]))) << error.what();
         }
     }
-    EXPECT_EQ(refused, 3);
+    EXPECT_EQ(refused, 4);
 }

@@ -83,7 +83,7 @@ TEST(P1812WorkedExample, OneKilometreStepByStep) {
     const GeoPoint centre = PathCentre({in.phiT, in.psiT}, {in.phiR, in.psiR}, d);  // §3.2
     const ZoneSections zones = ZoneSectionsOf(profile);                             // §3.3
     const DuctingIncidence incidence = DuctingIncidenceOf(zones, centre.phi);       // §3.4
-    const double ae = MedianEarthRadius(in.deltaN);                                 // §3.5
+    const double ae = MedianEarthRadius(*in.deltaN);                                // §3.5
     ExpectFigures({{"φ", centre.phi, "53.18551669"},
                    {"ψ", centre.psi, "-6.32677344"},
                    {"ω", zones.omega, "0"},
@@ -162,7 +162,7 @@ TEST(P1812WorkedExample, OneKilometreStepByStep) {
                    {"Ldsph aβ", atBeta.spherical.Ldsph[kH], "0"},
                    {"Ldβ", atBeta.Ld[kH], "15.33794877"}});
 
-    const Troposcatter tropo = TroposcatterLoss(f, d, g.theta, in.N0, in.p);  // §4.4
+    const Troposcatter tropo = TroposcatterLoss(f, d, g.theta, *in.N0, in.p);  // §4.4
     ExpectFigures({{"Lf", tropo.Lf, "-29.89147169"}, {"Lbs", tropo.Lbs, "96.62572426"}});
 
     DuctingPath path;  // §4.5
