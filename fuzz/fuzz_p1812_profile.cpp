@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.htg = 60;
     in.hrg = 7;
     in.polarization = size % 2 ? p1812::Polarization::Horizontal : p1812::Polarization::Vertical;
+    in.deltaN = 45;
+    in.N0 = 326.08;
     in.phiT = 53.18;
     in.psiT = -6.33;
     in.phiR = 53.19;
