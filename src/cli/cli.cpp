@@ -99,10 +99,12 @@ std::string Usage() {
            "A distance where an arithmetic failure leaves the calculation counts as not\n"
            "covered and is written to stderr as DISTANCE<tab>MESSAGE.\n"
            "\n" +
-           P1546Usage() + "\n" + P1812Usage() +
+           P1546Usage() +
            "\n"
            "A grid is refused when its step does not advance the distance as written, to\n"
            "15 significant digits.\n"
+           "\n" +
+           P1812Usage() +
            "\n"
            "--separator C       the decimal separator: one ASCII punctuation mark other\n"
            "                    than '+' and '-', or '·' or '٫' (default: from the locale\n"

@@ -23,7 +23,7 @@ namespace p1812 {
 
 namespace {
 
-// A finite value within [low, high], or an InputError naming it.
+// A finite value that keeps its rule, or an InputError naming its quantity.
 void Require(bool within, double value, Quantity quantity, const std::string& rule) {
     if (!std::isfinite(value)) throw InputError(quantity, rule + " (not a finite number)");
     if (!within) throw InputError(quantity, rule);
