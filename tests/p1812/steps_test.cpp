@@ -12,6 +12,7 @@
 #include "combination.h"
 #include "normal.h"
 #include "p1812.h"
+#include "pathanalysis.h"
 
 using namespace p1812;
 
@@ -170,6 +171,20 @@ TEST_F(OneKilometre, WarningsLeaveTheResultStanding) {
     const Result onLand = Predict(given, profile);
     EXPECT_EQ(onLand.warnings, 0u);
     EXPECT_NEAR(onLand.Lb - plain.Lb, -InverseNormal(0.9) * 5.5, 1e-12);
+}
+
+// On a line-of-sight path both horizons are the Bullington point, the largest
+// ν; of equal ones, the last. A flat 5 km path between equal antennas has
+// two, at 2 and 3 km, by symmetry to the last bit.
+TEST(P1812PathAnalysis, LineOfSightHorizonIsTheLastOfEqualPoints) {
+    std::vector<ProfilePoint> flat;
+    for (int i = 0; i <= 5; ++i) flat.push_back({double(i), 0, 0, Zone::Inland});
+    const PathGeometry g = AnalysePath(flat, 30, 30, 8500, 1);
+    EXPECT_FALSE(g.transHorizon);
+    EXPECT_EQ(g.ilt, 3u);
+    EXPECT_EQ(g.ilr, 3u);
+    EXPECT_EQ(g.dlt, 3);
+    EXPECT_EQ(g.dlr, 2);
 }
 
 TEST(P1812LocationVariability, HeightFactorAboveTheClutter) {
