@@ -9,9 +9,10 @@ namespace p1812 {
 
 double RefractivityMap::At(double phi, double psi) const {
     if (psi < 0) psi += 360;
-    // The grid position, held within the grid (its edges included).
-    const double row = std::clamp((90 - phi) / kStep, 0.0, double(kRows - 1));
-    const double column = std::clamp(psi / kStep, 0.0, double(kColumns - 1));
+    // The grid position, held within the grid (its edges included; a NaN at its first post).
+    const auto within = [](double x, double last) { return x >= 0 ? std::min(x, last) : 0.0; };
+    const double row = within((90 - phi) / kStep, double(kRows - 1));
+    const double column = within(psi / kStep, double(kColumns - 1));
     const auto k = std::min(static_cast<std::size_t>(row), kRows - 2);
     const auto j = std::min(static_cast<std::size_t>(column), kColumns - 2);
     const double r = row - double(k), c = column - double(j);

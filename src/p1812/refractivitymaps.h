@@ -23,7 +23,8 @@ class RefractivityMap {
     // The value at grid row k, column j.
     double At(std::size_t k, std::size_t j) const { return values_[k * kColumns + j]; }
     // The value at latitude phi (−90…90) and longitude psi (−180…360) [deg],
-    // interpolated bilinearly between the four posts around it.
+    // interpolated bilinearly between the four posts around it; a point
+    // beyond the grid is read at its edge.
     double At(double phi, double psi) const;
 
   private:

@@ -4,6 +4,7 @@
 // anywhere, so that the orientation and the weights show.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "refractivitymaps.h"
@@ -47,6 +48,9 @@ TEST(P1812Maps, OrientationAndBilinearInterpolation) {
           Point{-33.3, 151.2}, Point{0, 180}, Point{75, 359.9}, Point{-89.9, 0.1}}) {
         EXPECT_NEAR(map.At(p.phi, p.psi), Expected(p.phi, p.psi), 1e-9) << p.phi << ", " << p.psi;
     }
+    // Beyond the grid, its edge.
+    EXPECT_EQ(map.At(95.0, 400.0), Expected(90, 360));
+    EXPECT_EQ(map.At(std::nan(""), -400.0), Expected(90, 0));
     // A western longitude is read 360° further east.
     EXPECT_NEAR(map.At(53.18551669, -6.32677344), Expected(53.18551669, 360 - 6.32677344), 1e-9);
 }
