@@ -9,6 +9,7 @@
 #include "mathfunc.h"
 #include "options.h"
 #include "p1546command.h"
+#include "p1812command.h"
 #include "point.h"
 #include "polemer_version.h"
 #include "sweep.h"
@@ -31,6 +32,7 @@ std::string Usage() {
            "  polemer-cli coverage --threshold E [field options except --distance] [--to KM]\n"
            "                       [--step KM]\n"
            "  polemer-cli p1546 [OPTIONS]\n"
+           "  polemer-cli p1812 [OPTIONS]\n"
            "  polemer-cli --help | -h\n"
            "  polemer-cli --version\n"
            "\n"
@@ -101,6 +103,8 @@ std::string Usage() {
            "\n"
            "A grid is refused when its step does not advance the distance as written, to\n"
            "15 significant digits.\n"
+           "\n" +
+           P1812Usage() +
            "\n"
            "--separator C       the decimal separator: one ASCII punctuation mark other\n"
            "                    than '+' and '-', or '·' or '٫' (default: from the locale\n"
@@ -116,14 +120,16 @@ std::string Usage() {
            "Exit status: 0 results (with any warnings), --help or --version;\n"
            "1 a message of the calculation (sweep: in every row; coverage: at 1 km;\n"
            "p1546: in every row);\n"
-           "2 a usage error (p1546: also a value outside the method's range, or a\n"
-           "profile that cannot be read or used);\n"
-           "3 an arithmetic failure (sweep, p1546: in some row, and the sweep goes on);\n"
+           "2 a usage error (p1546, p1812: also a value outside the method's range, or\n"
+           "a profile or map file that cannot be read or used);\n"
+           "3 an arithmetic failure (sweep, p1546: in some row, and the sweep goes on;\n"
+           "p1812: in its row);\n"
            "4 the output could not be written (standard output closed or full).\n";
 }
 
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
-// (sweep, coverage) and p1546command.h (p1546); a new family adds its unit and its rows here.
+// (sweep, coverage), p1546command.h (p1546) and p1812command.h (p1812); a new family adds
+// its unit and its rows here.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"field", RunField, true, true, {}},
@@ -135,6 +141,7 @@ const std::vector<Command>& Commands() {
         {"sweep", RunSweep, true, false, {"--from", "--to", "--step"}},
         {"coverage", RunCoverage, true, false, {"--threshold", "--to", "--step"}},
         {"p1546", RunP1546, false, false, P1546Options()},
+        {"p1812", RunP1812, false, false, P1812Options()},
     };
     return commands;
 }

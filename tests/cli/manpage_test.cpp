@@ -32,7 +32,7 @@ TEST(ManPage, DescribesEveryCommandAndOptionOfTheHelp) {
     const std::string help = RunPolemerCli({"--help"}).out;
     const std::string page = ManPage();
     std::set<std::string> described;
-    const std::regex option("--[a-z-]+");
+    const std::regex option("--[a-z][a-z0-9-]*");
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
          it != std::sregex_iterator(); ++it) {
         described.insert(it->str());
@@ -51,7 +51,7 @@ TEST(ManPage, DescribesEveryCommandAndOptionOfTheHelp) {
         EXPECT_NE(page.find("\n.TP\n.B " + (*it)[1].str() + "\n"), std::string::npos)
             << (*it)[1].str();
     }
-    EXPECT_EQ(commands, 5);
+    EXPECT_EQ(commands, 6);
 }
 
 }  // namespace

@@ -220,4 +220,55 @@ TEST(Readme, TheStepAtABoundIsThatOfTheProgram) {
     EXPECT_LT(Number(R1), ToDouble(Rlos));  // within the line of sight, as the curve's piece
 }
 
+// The P.1812-8 examples name files of the repository from its top folder.
+std::vector<Example> P1812Examples() {
+    std::vector<Example> examples = ReadmeExamples("ITU-R P.1812-8");
+    const std::string readme = POLEMER_README;
+    const std::string top = readme.substr(0, readme.size() - std::string("README.md").size());
+    for (Example& example : examples) {
+        for (std::string& arg : example.args) {
+            if (arg.starts_with("data/")) arg = top + arg;
+        }
+    }
+    return examples;
+}
+
+TEST(Readme, P1812ExamplesGiveTheOutputShown) {
+    const std::vector<Example> examples = P1812Examples();
+    ASSERT_EQ(examples.size(), 4u);
+    ExpectExamplesGiveTheirOutput(examples);
+}
+
+// The table of the two methods on one profile: the examples' commands at
+// each percentage of time of its header row.
+TEST(Readme, P1812SideBySideIsThatOfTheProgram) {
+    const std::vector<Example> examples = P1812Examples();
+    ASSERT_EQ(examples.size(), 4u);
+    std::vector<std::string> times;
+    int rows = 0;
+    for (const std::string& line : Lines(ReadmeSection("ITU-R P.1812-8"))) {
+        if (line.starts_with("| Time, % |")) {
+            times = TableCells(line);
+            times.erase(times.begin());
+        }
+        const bool p1546 = line.starts_with("| P.1546-6 |");
+        if (!p1546 && !line.starts_with("| P.1812-8 |")) continue;
+        ++rows;
+        const std::vector<std::string> cells = TableCells(line);
+        ASSERT_EQ(cells.size(), times.size() + 1) << line;
+        for (size_t i = 0; i < times.size(); ++i) {
+            std::vector<std::string> args = examples[p1546 ? 2 : 3].args;
+            args.insert(args.end(), {"--time", times[i]});
+            const CliRun run = RunPolemerCli(args);
+            const std::vector<std::string> out = Lines(run.out);
+            ASSERT_EQ(out.size(), 2u) << run.out << run.err;
+            // p1546 writes E first, p1812 Lb first.
+            EXPECT_EQ(Cells(out[1]).at(p1546 ? 1 : 2), AsWritten(cells[i + 1], false))
+                << cells[0] << " at " << times[i] << " %";
+        }
+    }
+    EXPECT_EQ(times.size(), 3u);
+    EXPECT_EQ(rows, 2);
+}
+
 }  // namespace

@@ -1,0 +1,76 @@
+// One ITU-R P.1812-8 prediction along a path of 100, 1,000 and 10,000 points
+// in the same run (the goal: 100 points under 10 µs, the cost linear in the
+// points), against its floor: one pass over the same profile that takes each
+// point's elevation angle from the transmitter, the least any path method does.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "p1812.h"
+
+namespace {
+
+// A hilly 100 km path of n points: two ranges of hills with clutter on them,
+// the last fifth over sea.
+std::vector<p1812::ProfilePoint> HillyPath(int n) {
+    std::vector<p1812::ProfilePoint> profile(static_cast<std::size_t>(n));
+    constexpr double kLength = 100;
+    for (int i = 0; i < n; ++i) {
+        p1812::ProfilePoint& p = profile[static_cast<std::size_t>(i)];
+        p.d = kLength * i / (n - 1);
+        const bool sea = p.d > 0.8 * kLength;
+        p.h = sea ? 0 : 150 + 120 * std::sin(p.d / 7) + 60 * std::sin(p.d / 2.3);
+        p.R = sea ? 0 : (i % 7 < 3 ? 15 : 0);
+        p.zone = sea                   ? p1812::Zone::Sea
+                 : p.d > 0.7 * kLength ? p1812::Zone::Coastal
+                                       : p1812::Zone::Inland;
+    }
+    return profile;
+}
+
+p1812::Inputs PathInputs() {
+    p1812::Inputs in;
+    in.f = 600;
+    in.p = 10;
+    in.pL = 90;
+    in.htg = 150;
+    in.hrg = 10;
+    in.polarization = p1812::Polarization::Horizontal;
+    in.deltaN = 45;
+    in.N0 = 325;
+    in.phiT = 53.0;
+    in.psiT = -6.0;
+    in.phiR = 53.6;
+    in.psiR = -4.8;
+    return in;
+}
+
+void BM_P1812Path(benchmark::State& state) {
+    const auto profile = HillyPath(static_cast<int>(state.range(0)));
+    const p1812::Inputs in = PathInputs();
+    for (auto _ : state) benchmark::DoNotOptimize(p1812::Predict(in, profile).Lb);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_P1812Path)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+// The floor: the transmitter's elevation angle to each point, the largest kept.
+void BM_P1812ProfileFloor(benchmark::State& state) {
+    const auto profile = HillyPath(static_cast<int>(state.range(0)));
+    const double hts = profile.front().h + 150, ae = 8500;
+    for (auto _ : state) {
+        double highest = -1e300;
+        for (std::size_t i = 1; i + 1 < profile.size(); ++i) {
+            const double d = profile[i].d;
+            highest = std::max(highest,
+                               1000 * std::atan((profile[i].h - hts) / (1000 * d) - d / (2 * ae)));
+        }
+        benchmark::DoNotOptimize(highest);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_P1812ProfileFloor)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,328 @@
+#include "p1812command.h"
+
+#include <GeographicLib/Constants.hpp>
+#include <GeographicLib/DMS.hpp>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "cli.h"
+#include "fixednumber.h"
+#include "meteorology.h"
+#include "numbertext.h"
+#include "profilecsv.h"  // and with it the library's p1812.h
+#include "refractivitymaps.h"
+
+namespace {
+
+using p1812::Quantity;
+
+// What a command line asks of p1812.
+struct Request {
+    p1812::Inputs in;
+    std::string profile;  // the file of --profile
+    std::optional<double> deltaN, N0;
+    std::optional<std::string> maps;  // the folder of --maps
+    int digits = 1;
+};
+
+// A required number option.
+double Required(const Options& options, std::string_view option, const char* what) {
+    const std::optional<double> value = ReadNumber(options, option);
+    if (!value) {
+        throw UsageError{"p1812 needs " + std::string(option) + ", " + what};
+    }
+    return *value;
+}
+
+// A position as planners type it, latitude first: "53.18,-6.33",
+// "53.18N,6.33W" or "53°11'N 6°20'W" (GeographicLib's DMS reads each half).
+// The comma or the blanks separate the two halves, so the numbers are
+// written with a decimal point whatever the separator in force.
+p1812::GeoPoint ReadPosition(const Options& options, std::string_view option, const char* what) {
+    const auto text = Find(options, option);
+    if (!text) throw UsageError{"p1812 needs " + std::string(option) + " LAT,LON, " + what};
+    const auto fault = [&](const std::string& why) {
+        return UsageError{std::string(option) + " " + Quoted(*text) + ": " + why};
+    };
+    const auto trimmed = [](std::string_view s) {
+        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+        while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+        return std::string(s);
+    };
+    std::string lat, lon;
+    const std::string_view all = *text;
+    const std::size_t comma = all.find(',');
+    if (comma != std::string_view::npos) {
+        if (all.find(',', comma + 1) != std::string_view::npos) {
+            throw fault("one comma separates the latitude from the longitude");
+        }
+        lat = trimmed(all.substr(0, comma));
+        lon = trimmed(all.substr(comma + 1));
+    } else {
+        const std::string whole = trimmed(all);
+        const std::size_t blank = whole.find_first_of(" \t");
+        if (blank == std::string::npos) {
+            throw fault("the latitude and the longitude, separated by a comma, are needed");
+        }
+        lat = whole.substr(0, blank);
+        lon = trimmed(std::string_view(whole).substr(blank));
+    }
+    if (lat.empty() || lon.empty()) {
+        throw fault("the latitude and the longitude, separated by a comma, are needed");
+    }
+    p1812::GeoPoint point;
+    try {
+        GeographicLib::Math::real phi = 0, psi = 0;
+        GeographicLib::DMS::DecodeLatLon(lat, lon, phi, psi);
+        point = {phi, psi};
+    } catch (const GeographicLib::GeographicErr& error) {
+        throw fault(error.what());
+    }
+    return point;
+}
+
+constexpr struct {
+    std::string_view name;
+    p1812::Polarization value;
+} kPolarizations[] = {{"horizontal", p1812::Polarization::Horizontal},
+                      {"vertical", p1812::Polarization::Vertical}};
+
+Request ReadRequest(const Options& options) {
+    Request r;
+    p1812::Inputs& in = r.in;
+    const auto profile = Find(options, "--profile");
+    if (!profile) throw UsageError{"p1812 needs --profile FILE, the path profile"};
+    r.profile = *profile;
+    in.f = Required(options, "--frequency", "the frequency in MHz");
+    in.p = Required(options, "--time", "the percentage of time");
+    in.pL = ReadNumber(options, "--locations", 50);
+    in.htg =
+        Required(options, "--tx-mast-height", "the transmitting antenna's height above ground");
+    in.hrg = Required(options, "--rx-height", "the receiving antenna's height above ground");
+    const auto polarization = Find(options, "--polarization");
+    if (!polarization) throw UsageError{"p1812 needs --polarization horizontal|vertical"};
+    bool known = false;
+    for (const auto& named : kPolarizations) {
+        if (named.name == *polarization) {
+            in.polarization = named.value;
+            known = true;
+        }
+    }
+    if (!known) {
+        throw UsageError{"--polarization must be horizontal or vertical, not " +
+                         Quoted(*polarization)};
+    }
+    r.deltaN = ReadNumber(options, "--delta-n");
+    r.N0 = ReadNumber(options, "--n0");
+    if (const auto maps = Find(options, "--maps")) r.maps = std::string(*maps);
+    if ((!r.deltaN || !r.N0) && !r.maps) {
+        throw UsageError{std::string(r.deltaN ? "--n0" : "--delta-n") +
+                         " is needed, or --maps DIR with ITU's DN50.TXT and N050.TXT"};
+    }
+    const p1812::GeoPoint tx = ReadPosition(options, "--tx", "the transmitter's position");
+    const p1812::GeoPoint rx = ReadPosition(options, "--rx", "the receiver's position");
+    in.phiT = tx.phi;
+    in.psiT = tx.psi;
+    in.phiR = rx.phi;
+    in.psiR = rx.psi;
+    in.dct = ReadNumber(options, "--dct");
+    in.dcr = ReadNumber(options, "--dcr");
+    in.erp = ReadNumber(options, "--erp", 0);
+    in.wa = ReadNumber(options, "--area-width", 100);
+    in.sigmaL = ReadNumber(options, "--location-sigma");
+    r.digits = ReadDigits(options);
+    return r;
+}
+
+// The option an input error is about.
+std::string_view OptionOf(Quantity quantity, const Request& r) {
+    switch (quantity) {
+        case Quantity::Frequency:
+            return "--frequency";
+        case Quantity::Time:
+            return "--time";
+        case Quantity::Locations:
+            return "--locations";
+        case Quantity::TxHeight:
+            return "--tx-mast-height";
+        case Quantity::RxHeight:
+            return "--rx-height";
+        case Quantity::DeltaN:
+            return r.deltaN ? "--delta-n" : "--maps";
+        case Quantity::N0:
+            return r.N0 ? "--n0" : "--maps";
+        case Quantity::TxPosition:
+            return "--tx";
+        case Quantity::RxPosition:
+            return "--rx";
+        case Quantity::TxCoastDistance:
+            return "--dct";
+        case Quantity::RxCoastDistance:
+            return "--dcr";
+        case Quantity::AreaWidth:
+            return "--area-width";
+        case Quantity::LocationSigma:
+            return "--location-sigma";
+        case Quantity::Erp:
+            break;
+    }
+    return "--erp";
+}
+
+// The whole of a file an option names; a file that cannot be read is a usage error.
+std::string ReadFile(const std::string& path, const std::string& where) {
+    const auto fault = [&where](const char* what) {
+        const int error = errno;
+        std::string message = where + ": " + what;
+        if (error != 0) message += " (" + std::generic_category().message(error) + ")";
+        return UsageError{message};
+    };
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw fault("cannot open the file");
+    std::string text;
+    char buffer[1 << 16];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(file.gcount()));
+    }
+    if (file.bad() || !file.eof()) throw fault("cannot read the file");
+    return text;
+}
+
+// The profile of --profile, checked; its faults name the file and the line.
+std::vector<p1812::ProfilePoint> ReadProfile(const std::string& path) {
+    const std::string where = "--profile " + path;
+    p1812::ProfileText text;
+    try {
+        text = p1812::ReadProfileText(ReadFile(path, where));
+    } catch (const p1812::ProfileSyntaxError& error) {
+        throw UsageError{where + ", line " + std::to_string(error.line()) + ": " + error.what()};
+    }
+    try {
+        p1812::CheckProfile(text.points);
+    } catch (const p1812::ProfileError& error) {
+        if (const auto point = error.point()) {
+            throw UsageError{where + ", line " + std::to_string(text.lines.at(*point)) + ": " +
+                             error.what()};
+        }
+        throw UsageError{where + ": " + error.what()};
+    }
+    return std::move(text.points);
+}
+
+// The value of one of ITU's maps in the folder of --maps at a point.
+double FromMap(const std::string& folder, const char* name, p1812::GeoPoint at) {
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    const std::string where = "--maps " + folder + ": " + name;
+    try {
+        return p1812::ReadRefractivityMap(ReadFile(path, where)).At(at.phi, at.psi);
+    } catch (const p1812::MapSyntaxError& error) {
+        throw UsageError{where + ", line " + std::to_string(error.line()) + ": " + error.what()};
+    }
+}
+
+constexpr const char* kHeader = "distance_km\tlb_db\tep_dbuvm\tmessage\n";
+
+}  // namespace
+
+const std::vector<std::string_view>& P1812Options() {
+    static const std::vector<std::string_view> options = {"--profile",
+                                                          "--frequency",
+                                                          "--time",
+                                                          "--locations",
+                                                          "--tx-mast-height",
+                                                          "--rx-height",
+                                                          "--polarization",
+                                                          "--delta-n",
+                                                          "--n0",
+                                                          "--maps",
+                                                          "--tx",
+                                                          "--rx",
+                                                          "--dct",
+                                                          "--dcr",
+                                                          "--erp",
+                                                          "--area-width",
+                                                          "--location-sigma",
+                                                          "--digits"};
+    return options;
+}
+
+int RunP1812(const Options& options, std::ostream& out, std::ostream& err) {
+    Request r = ReadRequest(options);
+    const std::vector<p1812::ProfilePoint> profile = ReadProfile(r.profile);
+    const double d = profile.back().d;
+    if (r.deltaN) r.in.deltaN = *r.deltaN;
+    if (r.N0) r.in.N0 = *r.N0;
+    if (!r.deltaN || !r.N0) {
+        // §3.5: the maps are read at the path centre, d/2 along the great circle.
+        const p1812::GeoPoint centre =
+            p1812::PathCentre({r.in.phiT, r.in.psiT}, {r.in.phiR, r.in.psiR}, d);
+        if (!r.deltaN) r.in.deltaN = FromMap(*r.maps, p1812::kDeltaNMapName, centre);
+        if (!r.N0) r.in.N0 = FromMap(*r.maps, p1812::kN0MapName, centre);
+    }
+
+    std::string line = RealToText(d);
+    p1812::Result result;
+    try {
+        result = p1812::Predict(r.in, profile);
+    } catch (const p1812::InputError& error) {
+        const std::string_view option = OptionOf(error.quantity(), r);
+        std::string message(option);
+        if (const auto text = Find(options, option)) message += " " + std::string(*text);
+        throw UsageError{message + ": " + error.what()};
+    } catch (const p1812::ArithmeticError& error) {
+        out << kHeader << line << "\t\t\t" << error.what() << '\n';
+        err << "polemer-cli: " << error.what() << '\n';
+        return kExitArithmetic;
+    }
+    line += '\t';
+    AppendFixed(line, result.Lb, r.digits);
+    line += '\t';
+    AppendFixed(line, result.Ep, r.digits);
+    line += "\t\n";
+    out << kHeader << line;
+    for (const std::string_view text : result.WarningTexts()) {
+        err << "warning: " << text << '\n';
+    }
+    return kExitResults;
+}
+
+std::string P1812Usage() {
+    return "p1812: the basic transmission loss and the field strength of one path\n"
+           "profile by Recommendation ITU-R P.1812-8 (30-6000 MHz): a header line\n"
+           "distance_km, lb_db, ep_dbuvm, message, then one row with the path length,\n"
+           "the loss Lb, dB, not exceeded and the field strength Ep, dB(uV/m), exceeded\n"
+           "for p % of time and pL % of locations.\n"
+           "  --profile FILE         the path from the transmitter: CSV whose header names\n"
+           "                         the columns d_km, h_m, r_m and zone (inland, coastal\n"
+           "                         or sea), decimal point; at least 5 points (required)\n"
+           "  --frequency MHZ        frequency f, 30-6000 (required)\n"
+           "  --time PERCENT         percentage of time p, 1-50 (required)\n"
+           "  --locations PERCENT    percentage of locations pL, 1-99 (default 50)\n"
+           "  --tx-mast-height M     transmitting antenna above ground, 1-3000 (required)\n"
+           "  --rx-height M          receiving antenna above ground, 1-3000 (required)\n"
+           "  --polarization P       horizontal or vertical (required)\n"
+           "  --delta-n X            refractivity lapse rate at the path centre, N-units/km\n"
+           "                         (required without --maps)\n"
+           "  --n0 X                 sea-level surface refractivity there, N-units\n"
+           "                         (required without --maps)\n"
+           "  --maps DIR             a folder with your own copies of ITU's DN50.TXT and\n"
+           "                         N050.TXT, read where --delta-n or --n0 is not given\n"
+           "  --tx LAT,LON           transmitter position, degrees: 53.18,-6.33,\n"
+           "                         53.18N,6.33W or 53d11'N 6d20'W, decimal point\n"
+           "                         (required)\n"
+           "  --rx LAT,LON           receiver position (required, as --tx)\n"
+           "  --dct KM, --dcr KM     distance over land from the transmitter, receiver to\n"
+           "                         the coast (default 500; 0 for a terminal at sea)\n"
+           "  --erp DBKW             effective radiated power, dBkW (default 0, 1 kW)\n"
+           "  --area-width M         width of the area of location variability (default\n"
+           "                         100)\n"
+           "  --location-sigma DB    the location variability itself, replacing the one\n"
+           "                         from --area-width (default none)\n"
+           "  --digits N             decimals of Lb and Ep, 0-6 (default 1)\n";
+}
