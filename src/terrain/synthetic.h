@@ -18,10 +18,11 @@ namespace terrain {
 
 enum class TerrainKind {
     Flat,     // `base` everywhere
-    Ridge,    // a north-south ridge `peak` above `base`, `featureKm` east of the centre
+    Ridge,    // a north-south ridge `peak` above `base`, `featureKm` east of the centre,
+              // its cross-section a triangle 4 km wide at the foot
     Cone,     // a cone `peak` above `base` at the centre, `featureKm` in radius
     SeaLand,  // sea (0 m) west of the centre's meridian, land at `base` east of it
-    Fractal,  // hills of `peak` metres around `base`, features of about `featureKm`
+    Fractal,  // hills from `base` up to `base` + `peak`, the largest about `featureKm` across
 };
 
 struct SyntheticTerrain {
