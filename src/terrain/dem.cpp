@@ -239,7 +239,11 @@ bool ElevationModel::HeightAt(GeoPoint p, double& height, std::size_t& hint,
         fx = g.x - x0;
         fy = g.y - y0;
     }
-    // A post with no weight does not count: a place on a post or on the line
+    if (!std::isnan(v00 + v01 + v10 + v11)) {
+        height = (v00 * (1 - fx) + v01 * fx) * (1 - fy) + (v10 * (1 - fx) + v11 * fx) * fy;
+        return true;
+    }
+    // A void with no weight does not count: a place on a post or on the line
     // between two posts needs those only.
     const bool isVoid =
         (std::isnan(v00) && fx < 1 && fy < 1) || (std::isnan(v01) && fx > 0 && fy < 1) ||

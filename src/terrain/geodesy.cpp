@@ -192,9 +192,10 @@ void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size
     bool exact = polar || std::abs(b.lat) > kCubicLatitude;
     Cubic lat = HermiteOf(a.lat, a.dlat, b.lat, b.dlat, h);
     Cubic lon = HermiteOf(a.lon, a.dlon, b.lon, b.dlon, h);
+    const double ds = L / static_cast<double>(n), perH = 1 / h;
     for (std::size_t i = 1; i < n; ++i) {
-        const double s = L * static_cast<double>(i) / static_cast<double>(n);
-        const std::size_t k = std::min(stretches - 1, static_cast<std::size_t>(s / h));
+        const double s = ds * static_cast<double>(i);
+        const std::size_t k = std::min(stretches - 1, static_cast<std::size_t>(s * perH));
         while (!exact && stretch < k) {
             ++stretch;
             a = b;
@@ -208,7 +209,7 @@ void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size
             points[i].lon = InRange(points[i].lon);
             continue;
         }
-        const double t = (s - h * static_cast<double>(k)) / h;
+        const double t = (s - h * static_cast<double>(k)) * perH;
         points[i] = {lat.At(t), InRange(lon.At(t))};
     }
 }
