@@ -43,8 +43,11 @@ bool Halves(std::string_view text, std::string& first, std::string& second) {
     return !first.empty() && !second.empty();
 }
 
-// Ends of a stretch of geodesic that the cubic stands in for [m].
+// Ends of a stretch of geodesic that the cubic stands in for [m]: closer
+// where the meridians converge faster.
 constexpr double kNodeSpacing = 20000;
+constexpr double kNodeSpacingFar = 5000;  // beyond kFarLatitude
+constexpr double kFarLatitude = 60;
 // Beyond this latitude [deg] the meridians converge too fast for the cubic.
 constexpr double kCubicLatitude = 80;
 
@@ -133,10 +136,11 @@ GeoPoint ParseGeoPoint(std::string_view text) {
 }
 
 std::string GeoPointText(GeoPoint point) {
-    char text[64];
-    char* end = std::to_chars(text, text + sizeof text, point.lat).ptr;
+    // Fixed notation: DMS would read the "e" of an exponent as East.
+    char text[800];
+    char* end = std::to_chars(text, text + sizeof text, point.lat, std::chars_format::fixed).ptr;
     *end++ = ',';
-    end = std::to_chars(end, text + sizeof text, point.lon).ptr;
+    end = std::to_chars(end, text + sizeof text, point.lon, std::chars_format::fixed).ptr;
     return std::string(text, end);
 }
 
@@ -165,8 +169,9 @@ void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size
         return;
     }
 
-    const std::size_t stretches =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(L / kNodeSpacing)));
+    const bool far = std::abs(from.lat) > kFarLatitude || std::abs(to.lat) > kFarLatitude;
+    const std::size_t stretches = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::ceil(L / (far ? kNodeSpacingFar : kNodeSpacing))));
     const double h = L / static_cast<double>(stretches);
     constexpr unsigned kCaps = Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
                                Geodesic::DISTANCE_IN | Geodesic::LONG_UNROLL;
