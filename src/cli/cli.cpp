@@ -13,6 +13,7 @@
 #include "point.h"
 #include "polemer_version.h"
 #include "sweep.h"
+#include "terraincommand.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ std::string Usage() {
            "                       [--step KM]\n"
            "  polemer-cli p1546 [OPTIONS]\n"
            "  polemer-cli p1812 [OPTIONS]\n"
+           "  polemer-cli profile --dem PATH --from LAT,LON --to LAT,LON [--step M]\n"
+           "                      [--sea-mask FILE]\n"
+           "  polemer-cli map --dem PATH --tx LAT,LON --radius KM --tx-mast-height M\n"
+           "                  --output FILE.tif [OPTIONS]\n"
            "  polemer-cli --help | -h\n"
            "  polemer-cli --version\n"
            "\n"
@@ -99,7 +104,7 @@ std::string Usage() {
            "A distance where an arithmetic failure leaves the calculation counts as not\n"
            "covered and is written to stderr as DISTANCE<tab>MESSAGE.\n"
            "\n" +
-           P1546Usage() +
+           P1546Usage() + "\n" + TerrainUsage() +
            "\n"
            "A grid is refused when its step does not advance the distance as written, to\n"
            "15 significant digits.\n"
@@ -113,7 +118,8 @@ std::string Usage() {
            "--version           the version of polemer-cli (the first argument only)\n"
            "\n"
            "Every T is taken exactly as typed into the window, written with the decimal\n"
-           "separator in force; when an option is repeated, the last one counts.\n"
+           "separator in force; when an option is repeated, the last one counts, except\n"
+           "--dem, whose repeats add up.\n"
            "Warnings go to stderr as lines \"warning: ...\", and the results stand: a band\n"
            "that is none of I to V, a result that is not a finite number (INF, -INF, NAN),\n"
            "a stretch of coverage as above.\n"
@@ -124,12 +130,14 @@ std::string Usage() {
            "a profile or map file that cannot be read or used);\n"
            "3 an arithmetic failure (sweep, p1546: in some row, and the sweep goes on;\n"
            "p1812: in its row);\n"
-           "4 the output could not be written (standard output closed or full).\n";
+           "4 the output could not be written (standard output closed or full; map: its\n"
+           "files);\n"
+           "130 map interrupted by Ctrl+C, nothing written.\n";
 }
 
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
-// (sweep, coverage), p1546command.h (p1546) and p1812command.h (p1812); a new family adds
-// its unit and its rows here.
+// (sweep, coverage), p1546command.h (p1546), p1812command.h (p1812) and
+// terraincommand.h (profile, map); a new family adds its unit and its rows here.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"field", RunField, true, true, {}},
@@ -142,6 +150,8 @@ const std::vector<Command>& Commands() {
         {"coverage", RunCoverage, true, false, {"--threshold", "--to", "--step"}},
         {"p1546", RunP1546, false, false, P1546Options()},
         {"p1812", RunP1812, false, false, P1812Options()},
+        {"profile", RunProfile, false, false, ProfileOptions()},
+        {"map", RunMap, false, false, MapOptions()},
     };
     return commands;
 }
