@@ -7,6 +7,7 @@
 #include "feederloss.h"
 #include "fieldstrength.h"
 #include "mathfunc.h"
+#include "networkcommand.h"
 #include "options.h"
 #include "p1546command.h"
 #include "point.h"
@@ -36,6 +37,8 @@ std::string Usage() {
            "                      [--sea-mask FILE]\n"
            "  polemer-cli map --dem PATH --tx LAT,LON --radius KM --tx-mast-height M\n"
            "                  --output FILE.tif [OPTIONS]\n"
+           "  polemer-cli network --stations FILE --dem PATH --radius KM --output FILE.tif\n"
+           "                      [OPTIONS]\n"
            "  polemer-cli --help | -h\n"
            "  polemer-cli --version\n"
            "\n"
@@ -102,7 +105,7 @@ std::string Usage() {
            "A distance where an arithmetic failure leaves the calculation counts as not\n"
            "covered and is written to stderr as DISTANCE<tab>MESSAGE.\n"
            "\n" +
-           P1546Usage() + "\n" + TerrainUsage() +
+           P1546Usage() + "\n" + TerrainUsage() + "\n" + NetworkUsage() +
            "\n"
            "A grid is refused when its step does not advance the distance as written, to\n"
            "15 significant digits.\n"
@@ -127,7 +130,7 @@ std::string Usage() {
            "3 an arithmetic failure (sweep, p1546: in some row, and the sweep goes on);\n"
            "4 the output could not be written (standard output closed or full; map: its\n"
            "files);\n"
-           "130 map interrupted by Ctrl+C, nothing written.\n";
+           "130 map or network interrupted by Ctrl+C, nothing written.\n";
 }
 
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
@@ -146,6 +149,7 @@ const std::vector<Command>& Commands() {
         {"p1546", RunP1546, false, false, P1546Options()},
         {"profile", RunProfile, false, false, ProfileOptions()},
         {"map", RunMap, false, false, MapOptions()},
+        {"network", RunNetwork, false, false, NetworkOptions()},
     };
     return commands;
 }

@@ -23,6 +23,49 @@ long long Index(double edge, double res, double half) {
     return std::llround(edge / res + half);
 }
 
+// Each station's own map: its request (pointing to its pattern) and where its
+// grid lies in the network's, to compute its pixels as its map computes them.
+class StationWalk {
+  public:
+    explicit StationWalk(const NetworkPlan& plan) : plan_(plan), maps_(plan.maps) {
+        const double res = plan.grid.transform.dlat;
+        kN_ = Index(plan.grid.transform.north, res, -0.5);
+        kW_ = Index(plan.grid.transform.west, res, 0.5);
+        for (std::size_t s = 0; s < maps_.size(); ++s) {
+            maps_[s].pattern = plan.hasPattern[s] ? &plan.patterns[s] : nullptr;
+            mapN_.push_back(Index(plan.mapGrids[s].north, res, -0.5));
+            mapW_.push_back(Index(plan.mapGrids[s].west, res, 0.5));
+        }
+    }
+
+    // Station s on row `row` of the network's grid: `add(column, E)` for each
+    // of its pixels with a value, at the place its own map puts the pixel's centre.
+    template <typename Add>
+    void Row(std::size_t s, std::size_t row, terrain::ProfileMaker& maker, Add&& add) const {
+        const long long mapRow = mapN_[s] - (kN_ - static_cast<long long>(row));
+        if (mapRow < 0 || mapRow >= static_cast<long long>(plan_.mapHeights[s])) return;
+        const GeoTransform& own = plan_.mapGrids[s];
+        const double lat = own.RowCentreLat(static_cast<std::size_t>(mapRow));
+        const long long offset = mapW_[s] - kW_;  // the map's first column in the grid
+        const long long first = std::max(0LL, offset);
+        const long long last = std::min(static_cast<long long>(plan_.grid.width),
+                                        offset + static_cast<long long>(plan_.mapWidths[s]));
+        for (long long c = first; c < last; ++c) {
+            const terrain::GeoPoint place{
+                lat, own.ColumnCentreLon(static_cast<std::size_t>(c - offset))};
+            if (const auto E = terrain::MapValue(maps_[s], maker, place)) {
+                add(static_cast<std::size_t>(c), static_cast<float>(*E));
+            }
+        }
+    }
+
+  private:
+    const NetworkPlan& plan_;
+    std::vector<terrain::MapRequest> maps_;
+    long long kN_ = 0, kW_ = 0;
+    std::vector<long long> mapN_, mapW_;
+};
+
 }  // namespace
 
 NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem) {
@@ -117,37 +160,12 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
     tileGrid.north -= static_cast<double>(rowFrom) * res;
     Combiner combiner(tileGrid, width, rows, plan.maps.size(), plan.combine);
 
-    // Each station's own map: its requests, and where its grid lies in the network's.
-    const long long kN = Index(plan.grid.transform.north, res, -0.5);
-    const long long kW = Index(plan.grid.transform.west, res, 0.5);
-    std::vector<terrain::MapRequest> maps = plan.maps;
-    std::vector<long long> mapN, mapW;
-    for (std::size_t s = 0; s < maps.size(); ++s) {
-        maps[s].pattern = plan.hasPattern[s] ? &plan.patterns[s] : nullptr;
-        mapN.push_back(Index(plan.mapGrids[s].north, res, -0.5));
-        mapW.push_back(Index(plan.mapGrids[s].west, res, 0.5));
-    }
-
-    // One row of the tile: every station in order, each over its own map's columns.
+    const StationWalk walk(plan);
     const auto computeRow = [&](std::size_t row, terrain::ProfileMaker& maker) {
-        const long long ky = kN - static_cast<long long>(rowFrom + row);
-        for (std::size_t s = 0; s < maps.size(); ++s) {
-            const long long mapRow = mapN[s] - ky;
-            if (mapRow < 0 || mapRow >= static_cast<long long>(plan.mapHeights[s])) continue;
-            const GeoTransform& own = plan.mapGrids[s];
-            const double lat = own.RowCentreLat(static_cast<std::size_t>(mapRow));
-            const long long first = std::max(0LL, mapW[s] - kW);
-            const long long last =
-                std::min(static_cast<long long>(width),
-                         mapW[s] - kW + static_cast<long long>(plan.mapWidths[s]));
-            for (long long c = first; c < last; ++c) {
-                const auto mapColumn = static_cast<std::size_t>(c + kW - mapW[s]);
-                const terrain::GeoPoint place{lat, own.ColumnCentreLon(mapColumn)};
-                if (const auto E = terrain::MapValue(maps[s], maker, place)) {
-                    combiner.AddPixel(s, row * width + static_cast<std::size_t>(c),
-                                      static_cast<float>(*E));
-                }
-            }
+        for (std::size_t s = 0; s < plan.maps.size(); ++s) {
+            walk.Row(s, rowFrom + row, maker, [&](std::size_t column, float E) {
+                combiner.AddPixel(s, row * width + column, E);
+            });
         }
     };
 
@@ -194,6 +212,19 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
     if (cancelled) return std::nullopt;
     if (progress) progress(1);
     return Tile{rowFrom, rowTo, combiner.Finish(), combiner.Counts()};
+}
+
+Raster StationMap(const NetworkPlan& plan, const terrain::ElevationModel& dem,
+                  const terrain::ElevationModel* seaMask, std::size_t s) {
+    if (s >= plan.maps.size()) throw std::invalid_argument("no such station");
+    Raster map = plan.grid;
+    map.values.assign(map.width * map.height, Raster::kNodata);
+    const StationWalk walk(plan);
+    terrain::ProfileMaker maker(dem, seaMask);
+    for (std::size_t row = 0; row < map.height; ++row) {
+        walk.Row(s, row, maker, [&](std::size_t column, float E) { map.At(row, column) = E; });
+    }
+    return map;
 }
 
 }  // namespace network

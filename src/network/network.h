@@ -23,6 +23,11 @@
 
 namespace network {
 
+// The defaults of the command: the served areas' threshold, the chart's
+// [dB(µV/m)], and the channel spacing, a television channel of bands IV and V [MHz].
+inline constexpr double kDefaultThreshold = 65;
+inline constexpr double kDefaultChannelSpacing = 8;
+
 struct NetworkRequest {
     std::vector<Station> stations;
     double radius = 0;  // [km] around each station: its map's radius, > 0
@@ -37,9 +42,9 @@ struct NetworkRequest {
     double protectionRatio = 0;         // [dB]
     // Stations whose frequencies differ from the wanted one's by less than
     // this [MHz] are co-channel with it and interfere.
-    double channelSpacing = 1;
-    double threshold = 0;  // [dB(µV/m)], for the served areas
-    unsigned threads = 0;  // 0: every core
+    double channelSpacing = kDefaultChannelSpacing;
+    double threshold = kDefaultThreshold;  // [dB(µV/m)], for the served areas
+    unsigned threads = 0;                  // 0: every core
 };
 
 // What the tiles of one request share: the grid and each station's map as it
@@ -75,5 +80,10 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
                                 const terrain::ElevationModel& dem,
                                 const terrain::ElevationModel* seaMask, std::size_t rowFrom,
                                 std::size_t rowTo, const terrain::Progress& progress = {});
+
+// Station s's field alone on the network's grid (one thread): its own map's
+// values where its map has pixels, kNodata elsewhere.
+terrain::Raster StationMap(const NetworkPlan& plan, const terrain::ElevationModel& dem,
+                           const terrain::ElevationModel* seaMask, std::size_t s);
 
 }  // namespace network
