@@ -9,6 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include <gdal.h>
+
+#include <cstdlib>
+
 #include "synthetic.h"
 
 namespace {
@@ -142,6 +146,51 @@ TEST_F(Network, BoundsAndErrors) {
     r.bounds.reset();
     r.stations[0].antennaFile = (*folder_ / "missing.msi").string();
     EXPECT_THROW(network::MakePlan(r, dem_), terrain::PatternError);
+}
+
+// A station's map inside the network is the map that polemer-cli map
+// computes for that station alone, bit for bit, on every pixel they share.
+TEST_F(Network, StationMapIsTheCommandsMap) {
+    const auto r = Request("a,45.5,7.5,50,0,600\nb,45.51,7.46,30,5,700\n");
+    const network::NetworkPlan plan = network::MakePlan(r, dem_);
+    const fs::path tif = *folder_ / "b.tif";
+    const std::string command = std::string(POLEMER_CLI) + " map --dem " +
+                                (*folder_ / "flat.tif").string() +
+                                " --tx 45.51,7.46 --radius 4 --resolution 15 --tx-mast-height 30 "
+                                "--erp 5 --frequency 700 --output " +
+                                tif.string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Raster b = network::StationMap(plan, dem_, nullptr, 1);
+
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(tif.string().c_str(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    double t[6];
+    GDALGetGeoTransform(ds, t);
+    const int width = GDALGetRasterXSize(ds), height = GDALGetRasterYSize(ds);
+    std::vector<float> map(static_cast<std::size_t>(width) * height);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, width, height, map.data(),
+                           width, height, GDT_Float32, 0, 0),
+              CE_None);
+    GDALClose(ds);
+    // The map's grid within the network's: the same pixel size, whole pixels apart.
+    const auto& g = plan.grid.transform;
+    const long long dx = std::llround((t[0] - g.west) / g.dlon);
+    const long long dy = std::llround((g.north - t[3]) / g.dlat);
+    ASSERT_EQ(t[1], g.dlon);
+    std::size_t values = 0;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const float expected = map[static_cast<std::size_t>(row) * width + column];
+            const long long R = row + dy, C = column + dx;
+            ASSERT_TRUE(R >= 0 && R < static_cast<long long>(plan.grid.height) && C >= 0 &&
+                        C < static_cast<long long>(plan.grid.width));
+            ASSERT_EQ(b.At(static_cast<std::size_t>(R), static_cast<std::size_t>(C)), expected)
+                << row << ',' << column;
+            values += expected != Raster::kNodata;
+        }
+    }
+    EXPECT_GT(values, 100u);
 }
 
 }  // namespace
