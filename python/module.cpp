@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,9 +18,15 @@
 #include <vector>
 
 #include "checkedarith.h"
+#include "dem.h"
 #include "fieldstrength.h"
+#include "geodesy.h"
+#include "map.h"
+#include "mapfile.h"
 #include "mathfunc.h"
+#include "network.h"
 #include "p1546.h"
+#include "profile.h"
 #include "profiletext.h"
 
 namespace py = pybind11;
@@ -250,10 +259,231 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
     return py::make_tuple(e, lb, texts, py::none(), py::none(), false, py::none());
 }
 
+// ---------------------------------------------------------------------------
+// Terrain and networks
+
+// The environments by the names the command reads.
+p1546::Environment EnvironmentOf(const std::string& name) {
+    static constexpr std::pair<const char*, p1546::Environment> kNames[] = {
+        {"rural", p1546::Environment::Rural},
+        {"suburban", p1546::Environment::Suburban},
+        {"urban", p1546::Environment::Urban},
+        {"dense-urban", p1546::Environment::DenseUrban},
+        {"sea", p1546::Environment::Sea}};
+    for (const auto& [text, value] : kNames) {
+        if (name == text) return value;
+    }
+    throw py::value_error(
+        "environment must be one of rural, suburban, urban, dense-urban, sea, not '" + name + "'");
+}
+
+// The elevation models of a process, read once: a worker of a cluster reads
+// its files at its first task and keeps them for the next ones.
+struct Models {
+    terrain::ElevationModel dem;
+    std::optional<terrain::ElevationModel> seaMask;
+};
+std::shared_ptr<const Models> ModelsOf(const std::vector<std::string>& dem,
+                                       const std::optional<std::string>& seaMask) {
+    static std::mutex mutex;
+    static std::vector<std::string> key;
+    static std::shared_ptr<const Models> cached;
+    std::vector<std::string> wanted = dem;
+    wanted.push_back(seaMask ? "mask:" + *seaMask : "no mask");
+    const std::lock_guard lock(mutex);
+    if (cached && key == wanted) return cached;
+    auto models = std::make_shared<Models>();
+    try {
+        for (const std::string& path : dem) models->dem.Add(path);
+    } catch (const terrain::RasterFileError& error) {
+        throw py::value_error(std::string("dem: ") + error.what());
+    }
+    if (models->dem.Empty()) throw py::value_error("dem: no elevation file given");
+    if (seaMask) {
+        models->seaMask.emplace();
+        try {
+            models->seaMask->Add(*seaMask);
+        } catch (const terrain::RasterFileError& error) {
+            throw py::value_error(std::string("sea_mask: ") + error.what());
+        }
+    }
+    key = std::move(wanted);
+    cached = std::move(models);
+    return cached;
+}
+
+template <typename T>
+std::optional<T> Get(const py::dict& d, const char* name) {
+    if (!d.contains(name) || d[name].is_none()) return std::nullopt;
+    return d[name].cast<T>();
+}
+
+// A network's request from the keyword arguments of polemer.network.compute.
+network::NetworkRequest NetworkRequestOf(const py::dict& d) {
+    network::NetworkRequest r;
+    const std::string stations = d["stations"].cast<std::string>();
+    try {
+        r.stations = network::ReadStations(stations);
+    } catch (const network::StationsError& error) {
+        throw py::value_error(std::string("stations: ") + error.what());
+    }
+    const auto radius = Get<double>(d, "radius");
+    if (!radius || !(*radius > 0 && *radius <= 1000)) {
+        throw py::value_error("radius must be a number of km > 0 and up to 1000");
+    }
+    r.radius = *radius;
+    if (const auto bounds = Get<std::array<double, 4>>(d, "bounds")) r.bounds = *bounds;
+    if (const auto resolution = Get<double>(d, "resolution")) {
+        if (!(*resolution > 0 && *resolution <= 3600)) {
+            throw py::value_error("resolution must be a number of arc seconds > 0 and up to 3600");
+        }
+        r.resolution = *resolution / 3600;
+    }
+    r.common.t = Get<double>(d, "time").value_or(50);
+    r.common.q = Get<double>(d, "locations").value_or(50);
+    r.common.h2 = Get<double>(d, "rx_height").value_or(10);
+    r.common.environment = EnvironmentOf(Get<std::string>(d, "environment").value_or("rural"));
+    r.common.R2 = Get<double>(d, "rx_clutter_height");
+    r.common.wa = Get<double>(d, "area_width").value_or(500);
+    r.threshold = Get<double>(d, "threshold").value_or(network::kDefaultThreshold);
+    if (const auto wanted = Get<std::string>(d, "wanted")) {
+        for (std::size_t s = 0; s < r.stations.size(); ++s) {
+            if (r.stations[s].id == *wanted) r.wanted = s;
+        }
+        if (!r.wanted) throw py::value_error("wanted: no station has the id '" + *wanted + "'");
+        const auto ratio = Get<double>(d, "protection_ratio");
+        if (!ratio) throw py::value_error("wanted needs protection_ratio, in dB");
+        r.protectionRatio = *ratio;
+        r.channelSpacing =
+            Get<double>(d, "channel_spacing").value_or(network::kDefaultChannelSpacing);
+    }
+    return r;
+}
+
+network::NetworkPlan PlanOf(const network::NetworkRequest& r, const Models& models) {
+    try {
+        return network::MakePlan(r, models.dem);
+    } catch (const terrain::PatternError& error) {
+        throw py::value_error(std::string("antenna_file: ") + error.what());
+    } catch (const std::invalid_argument& error) {
+        throw py::value_error(error.what());
+    }
+}
+
+std::shared_ptr<const Models> ModelsOfRequest(const py::dict& d) {
+    return ModelsOf(d["dem"].cast<std::vector<std::string>>(), Get<std::string>(d, "sea_mask"));
+}
+
+py::tuple GeoTransformOf(const terrain::GeoTransform& t) {
+    return py::make_tuple(t.west, t.dlon, 0.0, t.north, 0.0, -t.dlat);
+}
+
+py::dict NetworkGrid(const py::dict& d) {
+    const network::NetworkRequest r = NetworkRequestOf(d);
+    const auto models = ModelsOfRequest(d);
+    const network::NetworkPlan plan = PlanOf(r, *models);
+    py::dict grid;
+    grid["width"] = plan.grid.width;
+    grid["height"] = plan.grid.height;
+    grid["geotransform"] = GeoTransformOf(plan.grid.transform);
+    std::vector<std::string> ids;
+    for (const network::Station& s : r.stations) ids.push_back(s.id);
+    grid["ids"] = ids;
+    return grid;
+}
+
+py::array_t<float> RasterRows(const terrain::Raster& r) {
+    py::array_t<float> a({static_cast<py::ssize_t>(r.height), static_cast<py::ssize_t>(r.width)});
+    std::copy(r.values.begin(), r.values.end(), a.mutable_data());
+    return a;
+}
+
+py::dict NetworkTile(const py::dict& d, std::size_t rowFrom, std::size_t rowTo, unsigned threads) {
+    network::NetworkRequest r = NetworkRequestOf(d);
+    r.threads = threads;
+    const auto models = ModelsOfRequest(d);
+    const network::NetworkPlan plan = PlanOf(r, *models);
+    std::optional<network::Tile> tile;
+    {
+        py::gil_scoped_release release;
+        tile = network::ComputeTile(r, plan, models->dem,
+                                    models->seaMask ? &*models->seaMask : nullptr, rowFrom, rowTo);
+    }
+    py::dict out;
+    out["composite"] = RasterRows(tile->bands.composite);
+    out["best_server"] = RasterRows(tile->bands.bestServer);
+    out["ci"] = tile->bands.ci ? py::object(RasterRows(*tile->bands.ci)) : py::none();
+    py::array_t<std::uint32_t> served({static_cast<py::ssize_t>(tile->counts.stations),
+                                       static_cast<py::ssize_t>(tile->counts.rows)});
+    std::copy(tile->counts.served.begin(), tile->counts.served.end(), served.mutable_data());
+    out["served_counts"] = served;
+    if (tile->counts.protectedPixels) {
+        out["protected_counts"] = py::array_t<std::uint32_t>(
+            static_cast<py::ssize_t>(tile->counts.rows), tile->counts.protectedPixels->data());
+    } else {
+        out["protected_counts"] = py::none();
+    }
+    return out;
+}
+
+terrain::GeoTransform TransformOf(const py::tuple& t) {
+    return {t[0].cast<double>(), t[3].cast<double>(), t[1].cast<double>(), -t[5].cast<double>()};
+}
+
+py::dict NetworkAreas(
+    const py::dict& grid, const py::array_t<std::uint32_t, py::array::c_style>& served,
+    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& protectedCounts) {
+    network::RowCounts counts;
+    counts.stations = static_cast<std::size_t>(served.shape(0));
+    counts.rows = static_cast<std::size_t>(served.shape(1));
+    counts.served.assign(served.data(), served.data() + served.size());
+    if (protectedCounts) {
+        counts.protectedPixels.emplace(protectedCounts->data(),
+                                       protectedCounts->data() + protectedCounts->size());
+    }
+    const network::Areas areas = network::AreasOf(TransformOf(grid["geotransform"]), counts);
+    py::dict out;
+    out["served"] = areas.served;
+    out["protected"] =
+        areas.protectedArea ? py::object(py::float_(*areas.protectedArea)) : py::none();
+    return out;
+}
+
+terrain::Raster RasterOf(const py::dict& grid, const py::array_t<float, py::array::c_style>& a) {
+    terrain::Raster r;
+    r.width = grid["width"].cast<std::size_t>();
+    r.height = grid["height"].cast<std::size_t>();
+    r.transform = TransformOf(grid["geotransform"]);
+    if (static_cast<std::size_t>(a.size()) != r.width * r.height) {
+        throw py::value_error("a band is not of the grid's size");
+    }
+    r.values.assign(a.data(), a.data() + a.size());
+    return r;
+}
+
+void NetworkWrite(
+    const std::string& path, const py::dict& grid,
+    const std::vector<std::pair<std::string, py::array_t<float, py::array::c_style>>>& bands) {
+    std::vector<terrain::Raster> rasters;
+    for (const auto& band : bands) rasters.push_back(RasterOf(grid, band.second));
+    std::vector<terrain::NamedBand> named;
+    for (std::size_t i = 0; i < bands.size(); ++i) named.push_back({bands[i].first, &rasters[i]});
+    try {
+        terrain::WriteGeoTiffBands(path, named, {{"POLEMER_METHOD", "ITU-R P.1546-6"}});
+    } catch (const terrain::MapFileError& error) {
+        throw py::value_error(error.what());
+    }
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The compiled calculations of polemer; use the package's functions.";
     m.def("field_strength", &FieldStrength);
     m.def("predict_1546", &Predict1546);
+    m.attr("NODATA") = terrain::Raster::kNodata;
+    m.def("network_grid", &NetworkGrid);
+    m.def("network_tile", &NetworkTile);
+    m.def("network_areas", &NetworkAreas);
+    m.def("network_write", &NetworkWrite);
 }
