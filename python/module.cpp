@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -475,6 +476,147 @@ void NetworkWrite(
     }
 }
 
+// A place given as (lat, lon) or as a text the commands read.
+terrain::GeoPoint PlaceOf(const py::handle& place, const char* name) {
+    try {
+        if (py::isinstance<py::str>(place))
+            return terrain::ParseGeoPoint(place.cast<std::string>());
+        const auto pair = place.cast<std::pair<double, double>>();
+        return terrain::ParseGeoPoint(terrain::GeoPointText({pair.first, pair.second}));
+    } catch (const terrain::CoordinateError& error) {
+        throw py::value_error(std::string(name) + ": " + error.what());
+    } catch (const py::cast_error&) {
+        throw py::type_error(std::string(name) +
+                             " must be (lat, lon) or a text such as '55.75,37.62'");
+    }
+}
+
+py::tuple TerrainProfile(const std::vector<std::string>& dem,
+                         const std::optional<std::string>& seaMask, const py::object& from,
+                         const py::object& to, std::optional<double> step) {
+    const auto models = ModelsOf(dem, seaMask);
+    const terrain::GeoPoint a = PlaceOf(from, "from_"), b = PlaceOf(to, "to");
+    for (const auto& [place, name] : {std::pair{a, "from_"}, std::pair{b, "to"}}) {
+        try {
+            (void)models->dem.Height(place);
+        } catch (const terrain::NoHeightError& error) {
+            throw py::value_error(std::string(name) + ": " + error.what());
+        }
+    }
+    std::vector<p1546::ProfilePoint> points;
+    try {
+        points = terrain::MakeProfile(models->dem, models->seaMask ? &*models->seaMask : nullptr, a,
+                                      b, step.value_or(models->dem.PostSpacingMetres()));
+    } catch (const terrain::ProfileMakingError& error) {
+        throw py::value_error(error.what());
+    }
+    py::array_t<double> distance(static_cast<py::ssize_t>(points.size())),
+        height(static_cast<py::ssize_t>(points.size()));
+    std::vector<std::string> zones;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        distance.mutable_data()[i] = points[i].distance;
+        height.mutable_data()[i] = points[i].height;
+        switch (points[i].zone) {
+            case p1546::Zone::Land:
+                zones.emplace_back("land");
+                break;
+            case p1546::Zone::Sea:
+                zones.emplace_back("sea");
+                break;
+            case p1546::Zone::WarmSea:
+                zones.emplace_back("warm-sea");
+                break;
+            case p1546::Zone::ColdSea:
+                zones.emplace_back("cold-sea");
+                break;
+        }
+    }
+    return py::make_tuple(distance, height, zones);
+}
+
+// A coverage map as polemer-cli map computes it.
+py::tuple TerrainMap(const py::dict& d) {
+    const auto models =
+        ModelsOf(d["dem"].cast<std::vector<std::string>>(), Get<std::string>(d, "sea_mask"));
+    terrain::MapRequest request;
+    request.tx = PlaceOf(d["tx"], "tx");
+    try {
+        (void)models->dem.Height(request.tx);
+    } catch (const terrain::NoHeightError& error) {
+        throw py::value_error(std::string("tx: ") + error.what());
+    }
+    request.radius = d["radius"].cast<double>();
+    if (!(request.radius > 0 && request.radius <= 1000)) {
+        throw py::value_error("radius must be a number of km > 0 and up to 1000");
+    }
+    if (const auto resolution = Get<double>(d, "resolution")) {
+        if (!(*resolution > 0 && *resolution <= 3600)) {
+            throw py::value_error("resolution must be a number of arc seconds > 0 and up to 3600");
+        }
+        request.resolution = *resolution / 3600;
+    }
+    p1546::Inputs& in = request.inputs;
+    in.f = d["frequency"].cast<double>();
+    in.t = Get<double>(d, "time").value_or(50);
+    in.q = Get<double>(d, "locations").value_or(50);
+    in.ha = Get<double>(d, "tx_mast_height");
+    if (!in.ha)
+        throw py::value_error("map needs tx_mast_height, the antenna's height above ground");
+    in.h2 = Get<double>(d, "rx_height").value_or(10);
+    in.environment = EnvironmentOf(Get<std::string>(d, "environment").value_or("rural"));
+    in.R2 = Get<double>(d, "rx_clutter_height");
+    in.R1 = Get<double>(d, "tx_clutter_height");
+    in.wa = Get<double>(d, "area_width").value_or(500);
+    if (const auto erp = Get<double>(d, "erp")) {
+        in.erp = *erp;
+    } else {
+        // The e.r.p. of power, gain and feeder loss, as the command makes it [dBkW].
+        const double P = Get<double>(d, "power").value_or(1000);
+        const double G = Get<double>(d, "gain").value_or(0);
+        const double Lf = Get<double>(d, "feeder_loss").value_or(0);
+        in.erp = 10 * std::log10(P / 1000) + G - Lf;
+    }
+    std::optional<terrain::AntennaPattern> pattern;
+    if (const auto antenna = Get<std::string>(d, "antenna")) {
+        try {
+            pattern =
+                terrain::ReadAntennaPattern(*antenna).Turned(Get<double>(d, "azimuth").value_or(0));
+        } catch (const terrain::PatternError& error) {
+            throw py::value_error(std::string("antenna: ") + error.what());
+        }
+        request.pattern = &*pattern;
+    }
+    request.threads = Get<unsigned>(d, "threads").value_or(0);
+    // Every input the method refuses is refused before any work, as the command does.
+    try {
+        p1546::Inputs probe = in;
+        probe.d = 10;
+        (void)p1546::Predict(probe);
+    } catch (const p1546::InputError& error) {
+        throw py::value_error(error.what());
+    } catch (const p1546::ArithmeticError&) {
+    }
+    std::optional<terrain::Raster> raster;
+    try {
+        py::gil_scoped_release release;
+        raster = terrain::ComputeMap(models->dem, models->seaMask ? &*models->seaMask : nullptr,
+                                     request);
+    } catch (const std::invalid_argument& error) {
+        throw py::value_error(error.what());
+    }
+    if (const auto output = Get<std::string>(d, "output")) {
+        try {
+            terrain::WriteGeoTiff(*output, *raster, {{"POLEMER_METHOD", "ITU-R P.1546-6"}});
+            if (const auto kml = Get<std::string>(d, "kml")) {
+                terrain::WriteKml(*kml, *raster, d["threshold"].cast<double>());
+            }
+        } catch (const terrain::MapFileError& error) {
+            throw py::value_error(error.what());
+        }
+    }
+    return py::make_tuple(RasterRows(*raster), GeoTransformOf(raster->transform));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -482,6 +624,8 @@ PYBIND11_MODULE(_core, m) {
     m.def("field_strength", &FieldStrength);
     m.def("predict_1546", &Predict1546);
     m.attr("NODATA") = terrain::Raster::kNodata;
+    m.def("terrain_profile", &TerrainProfile);
+    m.def("terrain_map", &TerrainMap);
     m.def("network_grid", &NetworkGrid);
     m.def("network_tile", &NetworkTile);
     m.def("network_areas", &NetworkAreas);

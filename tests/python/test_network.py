@@ -138,3 +138,28 @@ def test_a_worker_killed_mid_run_changes_nothing(site, cluster):
     for name in ("composite", "best_server", "ci"):
         assert np.array_equal(getattr(here, name), getattr(spread, name), equal_nan=True), name
     assert spread.served_km2 == here.served_km2
+
+
+def test_terrain_profile_and_map_equal_the_commands(site, cli, tmp_path):
+    dem = site / "hills.tif"
+    status, out, err = cli("profile", "--dem", dem, "--from", "45.5,7.5", "--to", "45.56N,7.41E")
+    assert status == 0, err
+    p = polemer.terrain.profile(dem=dem, from_=(45.5, 7.5), to="45.56N,7.41E")
+    rows = [line.split(",") for line in out.splitlines()[1:]]
+    assert [float(r[0]) for r in rows] == list(p.distance_km)
+    assert [float(r[1]) for r in rows] == list(p.height_m)
+    assert [r[2] for r in rows] == p.zone == ["land"] * len(rows)
+
+    status, _, err = cli("map", "--dem", dem, "--tx", "45.5,7.5", "--radius", 5, "--resolution",
+                         20, "--tx-mast-height", 45, "--power", 500, "--gain", 6,
+                         "--feeder-loss", 1.5, "--band", "III", "--output", tmp_path / "cli.tif")
+    assert status == 0, err
+    m = polemer.terrain.map(dem=dem, tx=(45.5, 7.5), radius=5, resolution=20, tx_mast_height=45,
+                            power=500, gain=6, feeder_loss=1.5, band="III",
+                            output=tmp_path / "py.tif", kml=tmp_path / "py.kml", threshold=60)
+    written, transform = bands(tmp_path / "cli.tif")
+    assert transform == m.geotransform
+    assert np.array_equal(list(written.values())[0], m.e_dbuvm, equal_nan=True)
+    assert (tmp_path / "py.kml").exists() and (tmp_path / "py.png").exists()
+    with pytest.raises(ValueError, match="tx: "):
+        polemer.terrain.map(dem=dem, tx=(10, 10), radius=5, tx_mast_height=45)
