@@ -35,6 +35,7 @@ gbench build-bench/bench/p1812_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
 if [ -d build-bench/python/polemer ]; then
     PYTHONPATH=build-bench/python /usr/bin/python3 bench/python_bench.py >> "$results"
+    PYTHONPATH=build-bench/python /usr/bin/python3 bench/network_dask.py 2>/dev/null >> "$results"
 fi
 
 # Whole processes: wall times in nanoseconds.
@@ -83,7 +84,8 @@ P1812Path/100 P1812ProfileFloor/100 -
 P1812Path/1000 P1812ProfileFloor/1000 -
 P1812Path/10000 P1812ProfileFloor/10000 -
 Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3
-Python_P1546Array1M P1546Array1M 1.5"
+Python_P1546Array1M P1546Array1M 1.5
+Dask_Network20_2Workers Dask_Network20_1Worker -"
 
 printf '%-34s %14s   %-30s %8s %6s\n' "figure" "time" "baseline" "ratio" "goal"
 while read -r name base goal; do

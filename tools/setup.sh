@@ -6,7 +6,7 @@ packages=(cmake g++ make qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev
           libbenchmark-dev xvfb xauth fonts-liberation2 clang libclang-rt-14-dev
           desktop-file-utils appstream dpkg-dev
           libgdal-dev gdal-bin libgeographiclib-dev
-          python3-dev pybind11-dev python3-numpy python3-pytest python3-distributed)
+          python3-dev pybind11-dev python3-numpy python3-pytest python3-distributed python3-gdal)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,11 @@ The same calculations as the program ``polemer`` and the command-line tool
 
 - :func:`field_strength`: the main window's calculation (``polemer-cli field``);
 - :func:`polemer.p1546.predict`: Recommendation ITU-R P.1546-6
-  (``polemer-cli p1546``), broadcast over NumPy arrays on every core.
+  (``polemer-cli p1546``), broadcast over NumPy arrays on every core;
+- :func:`polemer.terrain.profile`, :func:`polemer.terrain.map`: profiles and
+  coverage maps on an elevation model (``polemer-cli profile``, ``map``);
+- :func:`polemer.network.compute`: a network of stations on one grid
+  (``polemer-cli network``), on this machine or a Dask cluster.
 
 Keyword arguments are the command's options with dashes as underscores;
 results are named tuples whose fields are the command's column names.
@@ -15,9 +19,9 @@ import collections as _collections
 import warnings as _warnings
 
 from . import _core
-from . import p1546
+from . import network, p1546, terrain
 
-__all__ = ["FieldStrength", "field_strength", "p1546"]
+__all__ = ["FieldStrength", "field_strength", "network", "p1546", "terrain"]
 
 FieldStrength = _collections.namedtuple(
     "FieldStrength", ["frequency_mhz", "los_km", "erp_dbkw", "e_real_dbuvm", "e_free_dbuvm"])

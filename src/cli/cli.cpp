@@ -7,6 +7,7 @@
 #include "feederloss.h"
 #include "fieldstrength.h"
 #include "mathfunc.h"
+#include "networkcommand.h"
 #include "options.h"
 #include "p1546command.h"
 #include "p1812command.h"
@@ -38,6 +39,8 @@ std::string Usage() {
            "                      [--sea-mask FILE]\n"
            "  polemer-cli map --dem PATH --tx LAT,LON --radius KM --tx-mast-height M\n"
            "                  --output FILE.tif [OPTIONS]\n"
+           "  polemer-cli network --stations FILE --dem PATH --radius KM --output FILE.tif\n"
+           "                      [OPTIONS]\n"
            "  polemer-cli --help | -h\n"
            "  polemer-cli --version\n"
            "\n"
@@ -104,7 +107,7 @@ std::string Usage() {
            "A distance where an arithmetic failure leaves the calculation counts as not\n"
            "covered and is written to stderr as DISTANCE<tab>MESSAGE.\n"
            "\n" +
-           P1546Usage() + "\n" + TerrainUsage() +
+           P1546Usage() + "\n" + TerrainUsage() + "\n" + NetworkUsage() +
            "\n"
            "A grid is refused when its step does not advance the distance as written, to\n"
            "15 significant digits.\n"
@@ -132,7 +135,7 @@ std::string Usage() {
            "p1812: in its row);\n"
            "4 the output could not be written (standard output closed or full; map: its\n"
            "files);\n"
-           "130 map interrupted by Ctrl+C, nothing written.\n";
+           "130 map or network interrupted by Ctrl+C, nothing written.\n";
 }
 
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
@@ -152,6 +155,7 @@ const std::vector<Command>& Commands() {
         {"p1812", RunP1812, false, false, P1812Options()},
         {"profile", RunProfile, false, false, ProfileOptions()},
         {"map", RunMap, false, false, MapOptions()},
+        {"network", RunNetwork, false, false, NetworkOptions()},
     };
     return commands;
 }

@@ -191,9 +191,46 @@ class InterruptFlag {
     void (*previous_)(int);
 };
 
-constexpr int kExitInterrupted = 130;  // as a shell reports a command ended by SIGINT
-
 }  // namespace
+
+terrain::ElevationModel ReadDemOptions(const Options& options) {
+    return ReadModel(options);
+}
+
+std::optional<terrain::ElevationModel> ReadSeaMaskOption(const Options& options) {
+    return ReadSeaMask(options);
+}
+
+struct TerminalProgress::Flag {
+    InterruptFlag interrupt;
+};
+
+TerminalProgress::TerminalProgress(std::string name, std::ostream& err)
+    : flag_(std::make_unique<Flag>()),
+      name_(std::move(name)),
+      err_(err),
+      terminal_(isatty(STDERR_FILENO) != 0) {}
+
+TerminalProgress::~TerminalProgress() = default;
+
+bool TerminalProgress::operator()(double fraction) {
+    if (terminal_) {
+        const int percent = static_cast<int>(fraction * 100);
+        if (percent != shown_) {
+            shown_ = percent;
+            err_ << '\r' << name_ << ": " << percent << '%' << std::flush;
+        }
+    }
+    return !flag_->interrupt.Raised();
+}
+
+void TerminalProgress::Done() {
+    if (terminal_ && shown_ >= 0) err_ << '\n';
+}
+
+bool TerminalProgress::Interrupted() const {
+    return flag_->interrupt.Raised();
+}
 
 const std::vector<std::string_view>& ProfileOptions() {
     static const std::vector<std::string_view> options = {"--dem", "--from", "--to", "--step",

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+#include <optional>
+
+#include "dem.h"
 #include "options.h"
 #include "p1546.h"
 
@@ -30,3 +34,35 @@ double ApplyTerrainProfile(const Options& options, p1546::Inputs& in);
 
 // The part of --help about profile and map.
 std::string TerrainUsage();
+
+// What the commands on an elevation model share with the network's.
+// The model of every --dem, and the mask of --sea-mask; usage errors name the file.
+terrain::ElevationModel ReadDemOptions(const Options& options);
+std::optional<terrain::ElevationModel> ReadSeaMaskOption(const Options& options);
+
+// The progress of long work: the percentage on stderr when it is a terminal
+// ("\rNAME: 42%"), quiet otherwise; Ctrl+C while it lives asks the work to stop.
+class TerminalProgress {
+  public:
+    TerminalProgress(std::string name, std::ostream& err);
+    ~TerminalProgress();
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    // The callback for the library: shows the fraction, false once interrupted.
+    bool operator()(double fraction);
+    // Ends the line of the percentage.
+    void Done();
+    bool Interrupted() const;
+
+  private:
+    struct Flag;
+    std::unique_ptr<Flag> flag_;
+    std::string name_;
+    std::ostream& err_;
+    bool terminal_;
+    int shown_ = -1;
+};
+
+// The exit status of work stopped by Ctrl+C, as a shell reports it.
+inline constexpr int kExitInterrupted = 130;

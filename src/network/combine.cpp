@@ -53,22 +53,26 @@ void Combiner::Add(std::size_t k, const Raster& map) {
         throw std::invalid_argument("a station's map is not on the network's grid");
     }
     ++next_;
-    const bool isWanted = options_.wanted && *options_.wanted == k;
-    const bool interferes = options_.wanted && !isWanted && options_.coChannel[k];
-    const float position = static_cast<float>(k + 1);
     for (std::size_t i = 0; i < map.values.size(); ++i) {
-        const float E = map.values[i];
-        if (E == Raster::kNodata) continue;
-        const double p = std::pow(10.0, E / 10.0);
-        power_[i] += p;
-        if (bestIndex_[i] == Raster::kNodata || E > best_[i]) {
-            best_[i] = E;
-            bestIndex_[i] = position;
-        }
-        if (isWanted) wanted_[i] = E;
-        if (interferes) interference_[i] += p;
-        if (E >= options_.threshold) ++served_[k * height_ + i / width_];
+        if (map.values[i] != Raster::kNodata) AddPixel(k, i, map.values[i]);
     }
+}
+
+void Combiner::AddPixel(std::size_t k, std::size_t i, float E) {
+    const double p = std::pow(10.0, E / 10.0);
+    power_[i] += p;
+    if (bestIndex_[i] == Raster::kNodata || E > best_[i]) {
+        best_[i] = E;
+        bestIndex_[i] = static_cast<float>(k + 1);
+    }
+    if (options_.wanted) {
+        if (*options_.wanted == k) {
+            wanted_[i] = E;
+        } else if (options_.coChannel[k]) {
+            interference_[i] += p;
+        }
+    }
+    if (E >= options_.threshold) ++served_[k * height_ + i / width_];
 }
 
 Bands Combiner::Finish() const {

@@ -69,6 +69,11 @@ class Combiner {
     // Adds the map of station k (0-based) on this grid; call in station order.
     void Add(std::size_t k, const terrain::Raster& map);
 
+    // Adds the field E [dB(µV/m)] of station k at pixel i (row-major). Each
+    // pixel's stations must come in station order; different pixels may be
+    // added from different threads when each row belongs to one thread.
+    void AddPixel(std::size_t k, std::size_t i, float E);
+
     Bands Finish() const;
     RowCounts Counts() const;
     Areas FinishAreas() const { return AreasOf(transform_, Counts()); }

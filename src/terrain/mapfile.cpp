@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -232,6 +233,60 @@ void WriteGeoTiff(const std::string& path, const Raster& raster, const MapMetada
         throw MapFileError(path, "cannot write in its folder");
     }
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", "TILED=YES", nullptr};
+    CopyTo(ds, "GTiff", staged->Stage(path), path, options);
+    try {
+        staged->Commit();
+    } catch (const std::runtime_error&) {
+        throw MapFileError(path, "cannot be written");
+    }
+}
+
+void WriteGeoTiffBands(const std::string& path, const std::vector<NamedBand>& bands,
+                       const MapMetadata& metadata) {
+    if (bands.empty()) throw MapFileError(path, "no bands to write");
+    const Raster& first = *bands.front().raster;
+    for (const NamedBand& band : bands) {
+        const Raster& r = *band.raster;
+        try {
+            detail::CheckShape(r, path);
+        } catch (const std::invalid_argument&) {
+            throw MapFileError(path, "the raster has no valid shape");
+        }
+        if (r.width != first.width || r.height != first.height ||
+            std::memcmp(&r.transform, &first.transform, sizeof r.transform) != 0) {
+            throw MapFileError(path, "the bands are not on one grid");
+        }
+    }
+    GDALDatasetH ds = InMemory(first, GDT_Float32, static_cast<int>(bands.size()));
+    DatasetCloser closer{ds};
+    Georeference(ds, first);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const Raster& r = *bands[i].raster;
+        GDALRasterBandH band = GDALGetRasterBand(ds, static_cast<int>(i + 1));
+        GDALSetRasterNoDataValue(band, Raster::kNodata);
+        GDALSetDescription(band, bands[i].description.c_str());
+        if (GDALRasterIO(band, GF_Write, 0, 0, static_cast<int>(r.width),
+                         static_cast<int>(r.height), const_cast<float*>(r.values.data()),
+                         static_cast<int>(r.width), static_cast<int>(r.height), GDT_Float32, 0,
+                         0) != CE_None) {
+            throw MapFileError(path, "the raster cannot be copied");
+        }
+    }
+    for (const auto& [key, value] : metadata) {
+        if (key.empty() || key.find_first_of("= \t\r\n:") != std::string::npos) {
+            throw MapFileError(path, "a metadata key that is not a name: \"" + key + "\"");
+        }
+        GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
+    }
+    std::unique_ptr<detail::StagedFiles> staged;
+    try {
+        staged = std::make_unique<detail::StagedFiles>(path);
+    } catch (const std::runtime_error&) {
+        throw MapFileError(path, "cannot write in its folder");
+    }
+    // Band interleaving keeps each band's tiles together, as a GIS reads one band.
+    const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", "TILED=YES", "INTERLEAVE=BAND",
+                             nullptr};
     CopyTo(ds, "GTiff", staged->Stage(path), path, options);
     try {
         staged->Commit();

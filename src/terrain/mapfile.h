@@ -31,6 +31,17 @@ using MapMetadata = std::vector<std::pair<std::string, std::string>>;
 // Throws MapFileError.
 void WriteGeoTiff(const std::string& path, const Raster& raster, const MapMetadata& metadata = {});
 
+// Several Float32 bands of one grid in EPSG:4326, each with its description
+// (GDAL's band description, which a GIS shows as the band's name), nodata
+// Raster::kNodata, and the metadata. Every raster must have the grid of the
+// first. Throws MapFileError.
+struct NamedBand {
+    std::string description;
+    const Raster* raster;
+};
+void WriteGeoTiffBands(const std::string& path, const std::vector<NamedBand>& bands,
+                       const MapMetadata& metadata = {});
+
 struct KmlOptions {
     std::string name = "Coverage";  // the document's name in the viewer
     std::string description;        // shown with the document; plain text

@@ -3,6 +3,7 @@
 import doctest
 import os
 import re
+import sys
 import warnings
 
 
@@ -14,11 +15,16 @@ def section(title):
     return readme[start:end if end >= 0 else None]
 
 
-def test_python_examples_give_the_output_shown():
+def test_python_examples_give_the_output_shown(tmp_path, monkeypatch):
     blocks = re.findall(r"```pycon\n(.*?)```", section("Python"), re.S)
     assert len(blocks) >= 2
     parser = doctest.DocTestParser()
     runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    # The synthetic network the examples name, in a folder of their own.
+    sys.path.insert(0, os.path.join(os.environ["POLEMER_SOURCE_DIR"], "tools"))
+    import synthetic_network
+    synthetic_network.write(tmp_path / "demo", 20, 0.5)
+    monkeypatch.chdir(tmp_path)
     # One session, as a reader types the blocks one after another.
     test = parser.get_doctest("\n".join(blocks), {}, "README, Python", None, 0)
     with warnings.catch_warnings():

@@ -1,0 +1,133 @@
+"""Networks of stations: ``polemer-cli network`` as a function, on this
+machine's cores or spread over a Dask cluster.
+
+The grid is cut into bands of rows (tiles); each tile is computed whole, every
+station's map on it and their combination, by one task. A pixel's value depends
+only on the stations and the pixel, and its sums run over the stations in file
+order, so the tiles put together are the single-machine result bit for bit,
+whichever worker computed which tile, and a tile lost with a worker is simply
+computed again. Tiles rather than stations keep a task's memory to one band
+of the grid however many stations there are, and let every worker share every
+station's work.
+"""
+
+import collections as _collections
+import os as _os
+
+import numpy as _np
+
+from . import _core
+from .p1546 import _threads
+
+__all__ = ["Network", "compute"]
+
+Network = _collections.namedtuple(
+    "Network", ["composite", "best_server", "ci", "geotransform", "stations", "served_km2",
+                "protected_km2"])
+Network.__doc__ = """The bands of a network and its summary.
+
+composite: the power sum of every station's field, dB(uV/m) (float32, NaN where no
+    station reaches)
+best_server: the 1-based position in the stations file of the strongest station
+    (float32, NaN where none reaches)
+ci: with wanted, the wanted station's C/I against its co-channel stations, dB
+    (NaN where unbounded or without the wanted signal); else None
+geotransform: GDAL's six numbers (west, dlon, 0, north, 0, -dlat), EPSG:4326
+stations: the stations' ids, in file order
+served_km2: per station, the area at or above the threshold, km2
+protected_km2: with wanted, its area above the threshold and protected; else None
+"""
+
+# Rows per task: small enough to spread a map over many workers, large enough
+# that a task's overhead is small against its work.
+_TILE_ROWS = 64
+
+
+def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolution=None,
+            time=50, locations=50, rx_height=10, environment="rural", wanted=None,
+            protection_ratio=None, channel_spacing=None, threshold=None, output=None,
+            client=None, tile_rows=_TILE_ROWS, threads=None):
+    """The composite field, best server and C/I of a network of stations.
+
+    The arguments are the options of ``polemer-cli network``:
+    stations: the stations file (CSV: id, lat, lon, mast_height_m, erp_dbkw,
+        frequency_mhz, antenna_file, azimuth_deg)
+    dem: an elevation file or folder, or a list of them
+    sea_mask: a raster whose non-zero pixels are sea
+    radius: km around each station that the grid covers; or bounds=(S, W, N, E)
+    resolution: the pixel size, arc seconds
+    time, locations, rx_height, environment: as for polemer.p1546.predict
+    wanted, protection_ratio, channel_spacing: the station (its id) whose C/I
+        is computed, its protection ratio (dB) and the channel spacing (MHz)
+    threshold: dB(uV/m), for the served areas
+    output: a GeoTIFF file to write the bands to, as the command writes it
+    client: a dask.distributed Client; the tiles are computed by its workers,
+        which read the stations, elevation and pattern files from the same
+        paths (a folder all of them share). Without one, every core of this
+        machine is used (threads= sets how many).
+    tile_rows: the rows of the grid a task of the cluster computes.
+
+    Returns a Network.
+    """
+    request = _request(locals())
+    output = request.pop("output", None)
+    grid = _core.network_grid(request)
+    height = grid["height"]
+    tiles = [(start, min(height, start + tile_rows)) for start in range(0, height, tile_rows)]
+    if client is None:
+        parts = [_core.network_tile(request, 0, height, _threads(threads))] if height else []
+    else:
+        futures = client.map(_tile, [request] * len(tiles), [t[0] for t in tiles],
+                             [t[1] for t in tiles], pure=True)
+        parts = client.gather(futures)
+    return _assemble(request, grid, parts, output)
+
+
+def _request(arguments):
+    """The options as the compiled part reads them."""
+    request = {k: v for k, v in arguments.items()
+               if k not in ("client", "tile_rows", "output", "threads") and v is not None}
+    for name in ("stations", "sea_mask"):
+        if name in request:
+            request[name] = _os.fspath(request[name])
+    dem = arguments["dem"]
+    request["dem"] = [_os.fspath(dem)] if isinstance(dem, (str, _os.PathLike)) else \
+        [_os.fspath(d) for d in dem]
+    if arguments["bounds"] is not None:
+        request["bounds"] = tuple(float(x) for x in arguments["bounds"])
+    if arguments["output"] is not None:
+        request["output"] = _os.fspath(arguments["output"])
+    return request
+
+
+def _tile(request, row_from, row_to):
+    """One tile, on a worker: every station's map on its rows, combined."""
+    return _core.network_tile(request, row_from, row_to, 1)
+
+
+def _assemble(request, grid, parts, output):
+    """The tiles put together in row order, the areas summed row by row."""
+    width = grid["width"]
+
+    def band(name):
+        if not parts or parts[0][name] is None:
+            return None
+        return _np.concatenate([p[name] for p in parts]).reshape(-1, width)
+
+    raw = {name: band(name) for name in ("composite", "best_server", "ci")}
+    protected = None
+    if parts and parts[0]["protected_counts"] is not None:
+        protected = _np.concatenate([p["protected_counts"] for p in parts])
+    served = _np.concatenate([p["served_counts"] for p in parts], axis=1) if parts else \
+        _np.zeros((len(grid["ids"]), 0), _np.uint32)
+    areas = _core.network_areas(grid, _np.ascontiguousarray(served), protected)
+    if output is not None:
+        _core.network_write(output, grid, [(name, _np.ascontiguousarray(a))
+                                           for name, a in raw.items() if a is not None])
+
+    def with_nan(a):
+        return None if a is None else _np.where(a == _core.NODATA, _np.float32(_np.nan), a)
+
+    return Network(with_nan(raw["composite"]), with_nan(raw["best_server"]), with_nan(raw["ci"]),
+                   grid["geotransform"], list(grid["ids"]), list(areas["served"]),
+                   areas["protected"])

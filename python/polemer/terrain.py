@@ -1,0 +1,77 @@
+"""Terrain and place: ``polemer-cli profile`` and ``polemer-cli map`` as functions."""
+
+import collections as _collections
+import os as _os
+
+import numpy as _np
+
+from . import _core
+from .p1546 import BAND_FREQUENCIES, _threads
+
+__all__ = ["Profile", "Map", "profile", "map"]
+
+Profile = _collections.namedtuple("Profile", ["distance_km", "height_m", "zone"])
+Profile.__doc__ = """A path profile, the columns of polemer-cli profile: distances from the
+transmitter (km) and terrain heights (m) as arrays, zones as a list of names."""
+
+Map = _collections.namedtuple("Map", ["e_dbuvm", "geotransform"])
+Map.__doc__ = """A coverage map: the field strength, dB(uV/m) (float32 rows from the north,
+NaN where the map has no value), and GDAL's geotransform (west, dlon, 0, north, 0, -dlat)
+in EPSG:4326."""
+
+
+def _paths(dem):
+    return [_os.fspath(dem)] if isinstance(dem, (str, _os.PathLike)) else [_os.fspath(d) for d in dem]
+
+
+def profile(*, dem, from_, to, step=None, sea_mask=None):
+    """The profile from one place to another on an elevation model, as
+    ``polemer-cli profile`` writes it (``from_`` stands for ``--from``).
+
+    dem: an elevation file or folder, or a list of them
+    from_, to: (lat, lon) or a text such as "55.75N,37.62E"
+    step: m (default: the model's post spacing)
+    sea_mask: a raster whose non-zero pixels are sea
+    """
+    distance, height, zones = _core.terrain_profile(
+        _paths(dem), None if sea_mask is None else _os.fspath(sea_mask), from_, to,
+        None if step is None else float(step))
+    return Profile(distance, height, zones)
+
+
+def map(*, dem, tx, radius, tx_mast_height, resolution=None, band="IV", frequency=None, time=50,
+        locations=50, rx_height=10, environment="rural", rx_clutter_height=None,
+        tx_clutter_height=None, area_width=500, erp=None, power=None, gain=None,
+        feeder_loss=None, antenna=None, azimuth=None, sea_mask=None, output=None, kml=None,
+        threshold=None, threads=None):
+    """The coverage map of a transmitter, as ``polemer-cli map`` computes it: each
+    pixel the P.1546-6 prediction along the profile to its centre.
+
+    The arguments are the command's options (see polemer.p1546.predict for the
+    method's); erp in dBkW, or power (W), gain and feeder_loss (dB). With output,
+    the GeoTIFF is written too; with kml and threshold, the contour as KML.
+    Returns a Map.
+    """
+    if frequency is None:
+        if band not in BAND_FREQUENCIES:
+            raise ValueError(f"band must be one of I, II, III, IV, V, not {band!r}")
+        frequency = BAND_FREQUENCIES[band]
+    if erp is not None and (power, gain, feeder_loss) != (None, None, None):
+        raise ValueError("erp cannot be given with power, gain or feeder_loss")
+    if power is not None and not float(power) > 0:
+        raise ValueError("power must be a number of watts > 0")
+    if (kml is None) != (threshold is None):
+        raise ValueError("kml and threshold go together: the KML draws the threshold's contour")
+    request = dict(dem=_paths(dem), tx=tx, radius=float(radius), frequency=float(frequency),
+                   time=time, locations=locations, tx_mast_height=tx_mast_height,
+                   rx_height=rx_height, environment=environment,
+                   rx_clutter_height=rx_clutter_height, tx_clutter_height=tx_clutter_height,
+                   area_width=area_width, erp=erp, power=power, gain=gain,
+                   feeder_loss=feeder_loss, resolution=resolution,
+                   antenna=None if antenna is None else _os.fspath(antenna), azimuth=azimuth,
+                   sea_mask=None if sea_mask is None else _os.fspath(sea_mask),
+                   output=None if output is None else _os.fspath(output),
+                   kml=None if kml is None else _os.fspath(kml), threshold=threshold,
+                   threads=_threads(threads))
+    values, transform = _core.terrain_map(request)
+    return Map(_np.where(values == _core.NODATA, _np.float32(_np.nan), values), transform)

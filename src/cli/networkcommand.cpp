@@ -1,0 +1,228 @@
+#include "networkcommand.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "cli.h"
+#include "mapfile.h"
+#include "network.h"
+#include "p1546command.h"
+#include "terraincommand.h"
+
+namespace {
+
+std::string Shortest(double x) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+// "S,W,N,E" in decimal degrees.
+std::array<double, 4> ReadBounds(std::string_view text) {
+    std::array<double, 4> bounds{};
+    std::size_t i = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (i < 4) {
+        const auto [next, ec] = std::from_chars(p, end, bounds[i]);
+        if (ec != std::errc() || !std::isfinite(bounds[i])) break;
+        ++i;
+        p = next;
+        if (i < 4) {
+            if (p == end || *p != ',') break;
+            ++p;
+        }
+    }
+    if (i < 4 || p != end) {
+        throw UsageError{"--bounds " + Quoted(text) +
+                         ": four numbers of degrees S,W,N,E (south, west, north, east)"};
+    }
+    return bounds;
+}
+
+network::NetworkRequest ReadRequest(const Options& options) {
+    network::NetworkRequest r;
+    const auto stations = Find(options, "--stations");
+    if (!stations) throw UsageError{"network needs --stations, the stations file"};
+    try {
+        r.stations = network::ReadStations(std::string(*stations));
+    } catch (const network::StationsError& error) {
+        throw UsageError{"--stations " + std::string(error.what())};
+    }
+    r.common = ReadP1546Inputs(options);
+    const auto radius = ReadNumber(options, "--radius");
+    if (!radius) throw UsageError{"network needs --radius, each station's radius in km"};
+    if (!(*radius > 0 && *radius <= 1000)) {
+        throw UsageError{"--radius " + Quoted(*Find(options, "--radius")) +
+                         ": the radius must be a number of km > 0 and up to 1000"};
+    }
+    r.radius = *radius;
+    if (const auto bounds = Find(options, "--bounds")) r.bounds = ReadBounds(*bounds);
+    if (const auto resolution = ReadNumber(options, "--resolution")) {
+        if (!(*resolution > 0 && *resolution <= 3600)) {
+            throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) +
+                             ": the pixel size must be a number of arc seconds > 0 and up to 3600"};
+        }
+        r.resolution = *resolution / 3600;
+    }
+    r.threshold = ReadNumber(options, "--threshold", network::kDefaultThreshold);
+    if (!std::isfinite(r.threshold)) {
+        throw UsageError{"--threshold " + Quoted(*Find(options, "--threshold")) +
+                         ": the threshold must be a number of dB(uV/m)"};
+    }
+    if (const auto wanted = Find(options, "--wanted")) {
+        for (std::size_t s = 0; s < r.stations.size(); ++s) {
+            if (r.stations[s].id == *wanted) r.wanted = s;
+        }
+        if (!r.wanted) {
+            throw UsageError{"--wanted " + Quoted(*wanted) +
+                             ": no station of --stations has this id"};
+        }
+        const auto ratio = ReadNumber(options, "--protection-ratio");
+        if (!ratio || !std::isfinite(*ratio)) {
+            throw UsageError{"--wanted needs --protection-ratio, the protection ratio in dB"};
+        }
+        r.protectionRatio = *ratio;
+        r.channelSpacing =
+            ReadNumber(options, "--channel-spacing", network::kDefaultChannelSpacing);
+        if (!(r.channelSpacing > 0) || !std::isfinite(r.channelSpacing)) {
+            throw UsageError{"--channel-spacing " + Quoted(*Find(options, "--channel-spacing")) +
+                             ": the spacing must be a number of MHz > 0"};
+        }
+    } else {
+        for (const char* option : {"--protection-ratio", "--channel-spacing"}) {
+            if (Find(options, option)) {
+                throw UsageError{std::string(option) + " belongs to --wanted, which is not given"};
+            }
+        }
+    }
+    // Every station's inputs the method refuses are refused here, before any work.
+    for (const network::Station& station : r.stations) {
+        p1546::Inputs probe = r.common;
+        probe.f = station.frequency;
+        probe.ha = station.mastHeight;
+        probe.erp = station.erp;
+        probe.d = 10;
+        try {
+            (void)p1546::Predict(probe);
+        } catch (const p1546::InputError& error) {
+            throw UsageError{"--stations " + std::string(*stations) + ", line " +
+                             std::to_string(station.line) + ": " + error.what()};
+        } catch (const p1546::ArithmeticError&) {
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& NetworkOptions() {
+    static const std::vector<std::string_view> options = {
+        "--stations",          "--dem",       "--sea-mask",  "--radius",    "--bounds",
+        "--resolution",        "--output",    "--threshold", "--wanted",    "--protection-ratio",
+        "--channel-spacing",   "--time",      "--locations", "--rx-height", "--environment",
+        "--rx-clutter-height", "--area-width"};
+    return options;
+}
+
+int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
+    const auto output = Find(options, "--output");
+    if (!output) throw UsageError{"network needs --output, the GeoTIFF to write"};
+    const network::NetworkRequest request = ReadRequest(options);
+    const terrain::ElevationModel dem = ReadDemOptions(options);
+    const std::optional<terrain::ElevationModel> mask = ReadSeaMaskOption(options);
+
+    network::NetworkPlan plan;
+    try {
+        plan = network::MakePlan(request, dem);
+    } catch (const terrain::PatternError& error) {
+        throw UsageError{"--stations: antenna_file " + std::string(error.what())};
+    } catch (const std::invalid_argument& error) {
+        throw UsageError{std::string("network: ") + error.what()};
+    }
+
+    TerminalProgress progress("network", err);
+    std::optional<network::Tile> tile;
+    try {
+        tile =
+            network::ComputeTile(request, plan, dem, mask ? &*mask : nullptr, 0, plan.grid.height,
+                                 [&progress](double fraction) { return progress(fraction); });
+    } catch (const std::invalid_argument& error) {
+        throw UsageError{std::string("network: ") + error.what()};
+    }
+    progress.Done();
+    if (!tile) {
+        err << "polemer-cli: interrupted; nothing written\n";
+        return kExitInterrupted;
+    }
+
+    std::vector<terrain::NamedBand> bands = {{"composite", &tile->bands.composite},
+                                             {"best_server", &tile->bands.bestServer}};
+    if (tile->bands.ci) bands.push_back({"ci", &*tile->bands.ci});
+    terrain::MapMetadata metadata = {
+        {"POLEMER_METHOD", "ITU-R P.1546-6"},
+        {"POLEMER_STATIONS", std::string(*Find(options, "--stations"))},
+        {"POLEMER_RADIUS_KM", Shortest(request.radius)},
+        {"POLEMER_RESOLUTION_ARCSEC", Shortest(plan.grid.transform.dlat * 3600)},
+        {"POLEMER_TIME_PERCENT", Shortest(request.common.t)},
+        {"POLEMER_LOCATIONS_PERCENT", Shortest(request.common.q)},
+        {"POLEMER_RX_HEIGHT_M", Shortest(request.common.h2)},
+        {"POLEMER_ENVIRONMENT", std::string(Find(options, "--environment").value_or("rural"))},
+    };
+    if (request.wanted) {
+        metadata.emplace_back("POLEMER_WANTED", request.stations[*request.wanted].id);
+        metadata.emplace_back("POLEMER_PROTECTION_RATIO_DB", Shortest(request.protectionRatio));
+        metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ", Shortest(request.channelSpacing));
+    }
+    try {
+        terrain::WriteGeoTiffBands(std::string(*output), bands, metadata);
+    } catch (const terrain::MapFileError& error) {
+        err << "polemer-cli: " << error.what() << '\n';
+        return kExitWrite;
+    }
+    if (progress.Interrupted()) {
+        std::remove(std::string(*output).c_str());
+        err << "polemer-cli: interrupted; nothing written\n";
+        return kExitInterrupted;
+    }
+
+    const network::Areas areas = network::AreasOf(plan.grid.transform, tile->counts);
+    std::string table = "station\tserved_km2\tprotected_km2\n";
+    for (std::size_t s = 0; s < request.stations.size(); ++s) {
+        table += request.stations[s].id + '\t' +
+                 Shortest(std::round(areas.served[s] * 1000) / 1000) + '\t';
+        if (request.wanted && *request.wanted == s) {
+            table += Shortest(std::round(*areas.protectedArea * 1000) / 1000);
+        }
+        table += '\n';
+    }
+    out << table;
+    return kExitResults;
+}
+
+std::string NetworkUsage() {
+    return "network: several stations on one grid. The stations file is CSV with a header\n"
+           "naming the columns id, lat, lon, mast_height_m, erp_dbkw, frequency_mhz and\n"
+           "optionally antenna_file (relative to the file's folder) and azimuth_deg; each\n"
+           "station's map is the one map computes for it alone. --output gets one GeoTIFF\n"
+           "with the bands composite (the power sum of all stations, dB(uV/m)),\n"
+           "best_server (the 1-based row of the strongest station) and with --wanted ci\n"
+           "(its C/I against the stations within the channel spacing of its frequency,\n"
+           "dB). stdout gets per station its area at or above the threshold, km2, and the\n"
+           "wanted station's area above it and protected.\n"
+           "  --stations FILE     the stations (required)\n"
+           "  --dem PATH          an elevation file or folder (required; repeatable)\n"
+           "  --radius KM         each station's radius, up to 1000 (required)\n"
+           "  --bounds S,W,N,E    the grid's extent, degrees (default: every station's map)\n"
+           "  --resolution ARCSEC pixel size (default: the model's post spacing)\n"
+           "  --output FILE.tif   the GeoTIFF to write (required)\n"
+           "  --threshold DBUVM   for the areas (default 65)\n"
+           "  --wanted ID         the station whose C/I is computed\n"
+           "  --protection-ratio DB   its protection ratio (with --wanted)\n"
+           "  --channel-spacing MHZ   stations closer than this in frequency are\n"
+           "                      co-channel (default 8)\n"
+           "  --sea-mask FILE, --time, --locations, --rx-height, --environment,\n"
+           "  --rx-clutter-height, --area-width   as for map\n";
+}

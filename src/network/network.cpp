@@ -1,0 +1,230 @@
+#include "network.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "profile.h"
+
+namespace network {
+
+using terrain::GeoTransform;
+using terrain::Raster;
+
+namespace {
+
+// The index of a grid line: a pixel centre at k·res.
+long long Index(double edge, double res, double half) {
+    return std::llround(edge / res + half);
+}
+
+// Each station's own map: its request (pointing to its pattern) and where its
+// grid lies in the network's, to compute its pixels as its map computes them.
+class StationWalk {
+  public:
+    explicit StationWalk(const NetworkPlan& plan) : plan_(plan), maps_(plan.maps) {
+        const double res = plan.grid.transform.dlat;
+        kN_ = Index(plan.grid.transform.north, res, -0.5);
+        kW_ = Index(plan.grid.transform.west, res, 0.5);
+        for (std::size_t s = 0; s < maps_.size(); ++s) {
+            maps_[s].pattern = plan.hasPattern[s] ? &plan.patterns[s] : nullptr;
+            mapN_.push_back(Index(plan.mapGrids[s].north, res, -0.5));
+            mapW_.push_back(Index(plan.mapGrids[s].west, res, 0.5));
+        }
+    }
+
+    // Station s on row `row` of the network's grid: `add(column, E)` for each
+    // of its pixels with a value, at the place its own map puts the pixel's centre.
+    template <typename Add>
+    void Row(std::size_t s, std::size_t row, terrain::ProfileMaker& maker, Add&& add) const {
+        const long long mapRow = mapN_[s] - (kN_ - static_cast<long long>(row));
+        if (mapRow < 0 || mapRow >= static_cast<long long>(plan_.mapHeights[s])) return;
+        const GeoTransform& own = plan_.mapGrids[s];
+        const double lat = own.RowCentreLat(static_cast<std::size_t>(mapRow));
+        const long long offset = mapW_[s] - kW_;  // the map's first column in the grid
+        const long long first = std::max(0LL, offset);
+        const long long last = std::min(static_cast<long long>(plan_.grid.width),
+                                        offset + static_cast<long long>(plan_.mapWidths[s]));
+        for (long long c = first; c < last; ++c) {
+            const terrain::GeoPoint place{
+                lat, own.ColumnCentreLon(static_cast<std::size_t>(c - offset))};
+            if (const auto E = terrain::MapValue(maps_[s], maker, place)) {
+                add(static_cast<std::size_t>(c), static_cast<float>(*E));
+            }
+        }
+    }
+
+  private:
+    const NetworkPlan& plan_;
+    std::vector<terrain::MapRequest> maps_;
+    long long kN_ = 0, kW_ = 0;
+    std::vector<long long> mapN_, mapW_;
+};
+
+}  // namespace
+
+NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem) {
+    if (request.stations.empty()) throw NetworkError("a network needs at least one station");
+    if (request.wanted && *request.wanted >= request.stations.size()) {
+        throw NetworkError("the wanted station is not one of the stations");
+    }
+    const double res = request.resolution > 0 ? request.resolution : dem.PostSpacingDegrees();
+    const double step = dem.PostSpacingMetres();
+    NetworkPlan plan;
+    long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
+    for (std::size_t s = 0; s < request.stations.size(); ++s) {
+        const Station& station = request.stations[s];
+        terrain::MapRequest map;
+        map.tx = {station.lat, station.lon};
+        map.radius = request.radius;
+        map.resolution = res;
+        // A map's profiles use the model's post spacing as their step.
+        map.step = step;
+        map.inputs = request.common;
+        map.inputs.f = station.frequency;
+        map.inputs.ha = station.mastHeight;
+        map.inputs.erp = station.erp;
+        // The pattern is pointed to by each tile's own copy of the request.
+        plan.hasPattern.push_back(!station.antennaFile.empty());
+        plan.patterns.push_back(station.antennaFile.empty()
+                                    ? terrain::AntennaPattern()
+                                    : terrain::ReadAntennaPattern(station.antennaFile)
+                                          .Turned(station.azimuth.value_or(0)));
+        const Raster grid = terrain::MapGrid(map, dem);
+        const long long n = Index(grid.transform.north, res, -0.5);
+        const long long w = Index(grid.transform.west, res, 0.5);
+        const long long south = n - static_cast<long long>(grid.height) + 1;
+        const long long east = w + static_cast<long long>(grid.width) - 1;
+        if (s == 0) {
+            kN = n, kS = south, kW = w, kE = east;
+        } else {
+            kN = std::max(kN, n), kS = std::min(kS, south);
+            kW = std::min(kW, w), kE = std::max(kE, east);
+        }
+        plan.maps.push_back(map);
+        plan.mapGrids.push_back(grid.transform);
+        plan.mapWidths.push_back(grid.width);
+        plan.mapHeights.push_back(grid.height);
+    }
+    if (request.bounds) {
+        const auto [south, west, north, east] = *request.bounds;
+        if (!(south >= -90 && north <= 90 && south < north && west >= -180 && east <= 180 &&
+              west < east)) {
+            throw NetworkError(
+                "the bounds must be south < north within -90..90 and west < east within "
+                "-180..180 degrees");
+        }
+        kN = static_cast<long long>(std::floor(north / res));
+        kS = static_cast<long long>(std::ceil(south / res));
+        kW = static_cast<long long>(std::ceil(west / res));
+        kE = static_cast<long long>(std::floor(east / res));
+        if (kN < kS || kE < kW) throw NetworkError("the bounds hold no pixel centre");
+    }
+    const double rows = static_cast<double>(kN - kS + 1),
+                 columns = static_cast<double>(kE - kW + 1);
+    if (!(rows * columns <= 2147483648.0)) {
+        throw NetworkError("the grid would have more than 2^31 pixels: a coarser resolution");
+    }
+    plan.grid.width = static_cast<std::size_t>(columns);
+    plan.grid.height = static_cast<std::size_t>(rows);
+    plan.grid.transform = {(kW - 0.5) * res, (kN + 0.5) * res, res, res};
+
+    plan.combine.wanted = request.wanted;
+    plan.combine.threshold = request.threshold;
+    plan.combine.protectionRatio = request.protectionRatio;
+    if (request.wanted) {
+        const double f = request.stations[*request.wanted].frequency;
+        for (const Station& station : request.stations) {
+            plan.combine.coChannel.push_back(std::abs(station.frequency - f) <
+                                             request.channelSpacing);
+        }
+    }
+    return plan;
+}
+
+std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan& plan,
+                                const terrain::ElevationModel& dem,
+                                const terrain::ElevationModel* seaMask, std::size_t rowFrom,
+                                std::size_t rowTo, const terrain::Progress& progress) {
+    const std::size_t width = plan.grid.width;
+    rowTo = std::min(rowTo, plan.grid.height);
+    if (rowFrom > rowTo) throw std::invalid_argument("a tile's rows run backwards");
+    const std::size_t rows = rowTo - rowFrom;
+    const double res = plan.grid.transform.dlat;
+    GeoTransform tileGrid = plan.grid.transform;
+    tileGrid.north -= static_cast<double>(rowFrom) * res;
+    Combiner combiner(tileGrid, width, rows, plan.maps.size(), plan.combine);
+
+    const StationWalk walk(plan);
+    const auto computeRow = [&](std::size_t row, terrain::ProfileMaker& maker) {
+        for (std::size_t s = 0; s < plan.maps.size(); ++s) {
+            walk.Row(s, rowFrom + row, maker, [&](std::size_t column, float E) {
+                combiner.AddPixel(s, row * width + column, E);
+            });
+        }
+    };
+
+    const unsigned threads =
+        request.threads > 0 ? request.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::atomic<std::size_t> nextRow{0}, rowsDone{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::exception_ptr failure;
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            try {
+                terrain::ProfileMaker maker(dem, seaMask);
+                for (std::size_t row; !stop && (row = nextRow++) < rows;) {
+                    computeRow(row, maker);
+                    ++rowsDone;
+                    changed.notify_one();
+                }
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!failure) failure = std::current_exception();
+                stop = true;
+            }
+            changed.notify_one();
+        });
+    }
+    bool cancelled = false;
+    {
+        std::unique_lock lock(mutex);
+        while (!stop && rowsDone < rows) {
+            changed.wait_for(lock, std::chrono::milliseconds(100));
+            const double done =
+                rows ? static_cast<double>(rowsDone) / static_cast<double>(rows) : 1;
+            if (progress && !cancelled && !progress(done)) {
+                cancelled = true;
+                stop = true;
+            }
+        }
+    }
+    for (std::thread& thread : pool) thread.join();
+    if (failure) std::rethrow_exception(failure);
+    if (cancelled) return std::nullopt;
+    if (progress) progress(1);
+    return Tile{rowFrom, rowTo, combiner.Finish(), combiner.Counts()};
+}
+
+Raster StationMap(const NetworkPlan& plan, const terrain::ElevationModel& dem,
+                  const terrain::ElevationModel* seaMask, std::size_t s) {
+    if (s >= plan.maps.size()) throw std::invalid_argument("no such station");
+    Raster map = plan.grid;
+    map.values.assign(map.width * map.height, Raster::kNodata);
+    const StationWalk walk(plan);
+    terrain::ProfileMaker maker(dem, seaMask);
+    for (std::size_t row = 0; row < map.height; ++row) {
+        walk.Row(s, row, maker, [&](std::size_t column, float E) { map.At(row, column) = E; });
+    }
+    return map;
+}
+
+}  // namespace network

@@ -1,0 +1,89 @@
+// A network of stations on one grid: every station's coverage map, as a map
+// of that station alone computes it, combined into the composite field, the
+// best server and the wanted station's C/I (combine.h).
+//
+// The grid's pixel centres lie at whole multiples of the resolution, as every
+// map's do, so each station's own map is a part of the network's grid and a
+// station's field at a pixel is exactly its map's value there. The grid can be
+// computed in bands of rows (tiles), on one machine or many, and the tiles put
+// together equal the whole grid computed at once, bit for bit.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combine.h"
+#include "dem.h"
+#include "map.h"
+#include "pattern.h"
+#include "stations.h"
+
+namespace network {
+
+// The defaults of the command: the served areas' threshold, the chart's
+// [dB(µV/m)], and the channel spacing, a television channel of bands IV and V [MHz].
+inline constexpr double kDefaultThreshold = 65;
+inline constexpr double kDefaultChannelSpacing = 8;
+
+struct NetworkRequest {
+    std::vector<Station> stations;
+    double radius = 0;  // [km] around each station: its map's radius, > 0
+    // The grid's extent {south, west, north, east} [deg]; without it, the grid
+    // covers every station's map.
+    std::optional<std::array<double, 4>> bounds;
+    double resolution = 0;  // pixel size [deg]; 0: the elevation model's post spacing
+    // The inputs every station shares: t, q, h2, the surroundings, R2, wa.
+    // Each station sets f, ha and the e.r.p. of its own.
+    p1546::Inputs common;
+    std::optional<std::size_t> wanted;  // 0-based index of the wanted station
+    double protectionRatio = 0;         // [dB]
+    // Stations whose frequencies differ from the wanted one's by less than
+    // this [MHz] are co-channel with it and interfere.
+    double channelSpacing = kDefaultChannelSpacing;
+    double threshold = kDefaultThreshold;  // [dB(µV/m)], for the served areas
+    unsigned threads = 0;                  // 0: every core
+};
+
+// What the tiles of one request share: the grid and each station's map as it
+// stands on its own, with its pattern read and turned.
+struct NetworkPlan {
+    terrain::Raster grid;  // the grid, without values
+    std::vector<terrain::MapRequest> maps;
+    std::vector<terrain::GeoTransform> mapGrids;  // each station's own map's grid
+    std::vector<std::size_t> mapWidths, mapHeights;
+    std::vector<terrain::AntennaPattern> patterns;  // one per station, turned to its azimuth
+    std::vector<bool> hasPattern;                   // false: omnidirectional
+    CombineOptions combine;
+};
+
+// Throws terrain::PatternError for a pattern file, std::invalid_argument for a
+// grid that cannot be made (as a map's), NetworkError for the rest.
+NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem);
+
+class NetworkError : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
+struct Tile {
+    std::size_t rowFrom = 0, rowTo = 0;
+    Bands bands;       // the tile's rows of the grid
+    RowCounts counts;  // its rows' served and protected pixels
+};
+
+// The rows [rowFrom, rowTo) of the grid. Returns nothing when the progress
+// callback stops it.
+std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan& plan,
+                                const terrain::ElevationModel& dem,
+                                const terrain::ElevationModel* seaMask, std::size_t rowFrom,
+                                std::size_t rowTo, const terrain::Progress& progress = {});
+
+// Station s's field alone on the network's grid (one thread): its own map's
+// values where its map has pixels, kNodata elsewhere.
+terrain::Raster StationMap(const NetworkPlan& plan, const terrain::ElevationModel& dem,
+                           const terrain::ElevationModel* seaMask, std::size_t s);
+
+}  // namespace network

@@ -1,0 +1,165 @@
+"""polemer.network.compute: the network on this machine and on a Dask cluster,
+against polemer-cli network."""
+
+import os
+import signal
+import threading
+import time
+
+import numpy as np
+import pytest
+from osgeo import gdal
+
+import polemer
+
+gdal.UseExceptions()
+
+STATIONS = """id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,antenna_file,azimuth_deg
+north,45.54,7.50,60,3,602,,
+south,45.46,7.49,40,0,602,,
+east,45.50,7.56,80,-2,602,,
+west,45.51,7.43,50,1,650,,
+"""
+
+
+@pytest.fixture(scope="module")
+def site(tmp_path_factory):
+    """A hilly tile of 0.3° at 3" around 45.5N 7.5E and four stations on it."""
+    folder = tmp_path_factory.mktemp("network")
+    n, res = 361, 3 / 3600
+    rng = np.random.default_rng(20)
+    y, x = np.mgrid[0:n, 0:n] / n
+    heights = 200 + sum(rng.uniform(20, 120) * np.sin(2 * np.pi * (k * x * rng.uniform(0.5, 1.5)
+                        + k * y * rng.uniform(0.5, 1.5)) + rng.uniform(0, 6)) for k in range(1, 6))
+    tile = gdal.GetDriverByName("GTiff").Create(str(folder / "hills.tif"), n, n, 1, gdal.GDT_Int16)
+    tile.SetGeoTransform((7.35 - res / 2, res, 0, 45.65 + res / 2, 0, -res))
+    tile.SetProjection(_wgs84())
+    tile.GetRasterBand(1).WriteArray(heights.astype(np.int16))
+    tile = None
+    (folder / "stations.csv").write_text(STATIONS)
+    return folder
+
+
+def _wgs84():
+    from osgeo import osr
+    srs = osr.SpatialReference()
+    srs.ImportFromEPSG(4326)
+    return srs.ExportToWkt()
+
+
+def arguments(site, **more):
+    return dict(stations=site / "stations.csv", dem=site / "hills.tif", radius=6, resolution=15,
+                wanted="north", protection_ratio=15, threshold=55, **more)
+
+
+def bands(path):
+    ds = gdal.Open(str(path))
+    out = {}
+    for i in range(1, ds.RasterCount + 1):
+        band = ds.GetRasterBand(i)
+        a = band.ReadAsArray()
+        out[band.GetDescription()] = np.where(a == band.GetNoDataValue(), np.float32(np.nan), a)
+    return out, ds.GetGeoTransform()
+
+
+def test_equals_the_command(site, cli):
+    status, out, err = cli("network", "--stations", site / "stations.csv", "--dem",
+                           site / "hills.tif", "--radius", 6, "--resolution", 15, "--wanted",
+                           "north", "--protection-ratio", 15, "--threshold", 55, "--output",
+                           site / "cli.tif")
+    assert status == 0, err
+    net = polemer.network.compute(**arguments(site), output=site / "py.tif")
+    written, transform = bands(site / "cli.tif")
+    assert transform == net.geotransform
+    for name in ("composite", "best_server", "ci"):
+        assert np.array_equal(written[name], getattr(net, name), equal_nan=True), name
+    assert np.array_equal(bands(site / "py.tif")[0]["composite"], net.composite, equal_nan=True)
+    # The summary: the served areas as the command writes them, to the metre.
+    rows = [line.split("\t") for line in out.splitlines()[1:]]
+    assert [r[0] for r in rows] == net.stations == ["north", "south", "east", "west"]
+    for r, area in zip(rows, net.served_km2):
+        assert float(r[1]) == round(area, 3)
+    assert float(rows[0][2]) == round(net.protected_km2, 3)
+    assert 0 < net.protected_km2 <= net.served_km2[0]
+    # Every station serves somewhere, and each is somewhere the best.
+    assert set(np.unique(net.best_server[~np.isnan(net.best_server)])) == {1, 2, 3, 4}
+
+
+def test_refusals_name_the_argument(site):
+    with pytest.raises(ValueError, match="wanted: no station has the id 'nowhere'"):
+        polemer.network.compute(**{**arguments(site), "wanted": "nowhere"})
+    with pytest.raises(ValueError, match="stations: .*cannot open"):
+        polemer.network.compute(**{**arguments(site), "stations": site / "none.csv"})
+    with pytest.raises(ValueError, match="radius"):
+        polemer.network.compute(**{**arguments(site), "radius": 0})
+
+
+@pytest.fixture(scope="module")
+def cluster():
+    distributed = pytest.importorskip("distributed")
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  dashboard_address=None, silence_logs=40) as cluster, \
+            distributed.Client(cluster) as client:
+        yield client
+
+
+def test_dask_equals_one_machine(site, cluster):
+    here = polemer.network.compute(**arguments(site))
+    spread = polemer.network.compute(**arguments(site), client=cluster, tile_rows=5)
+    for name in ("composite", "best_server", "ci"):
+        assert np.array_equal(getattr(here, name), getattr(spread, name), equal_nan=True), name
+    assert spread.served_km2 == here.served_km2
+    assert spread.protected_km2 == here.protected_km2
+    # Both workers took part.
+    assert len(cluster.scheduler_info()["workers"]) == 2
+
+
+def test_a_worker_killed_mid_run_changes_nothing(site, cluster):
+    here = polemer.network.compute(**arguments(site))
+    pids = list(cluster.run(os.getpid).values())
+    killed = {}
+
+    def kill_one_when_busy():
+        # As soon as the scheduler holds tasks of this run, kill a worker outright.
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            processing = cluster.processing()
+            if any(processing.values()):
+                os.kill(pids[0], signal.SIGKILL)
+                killed["pending"] = sum(len(v) for v in processing.values())
+                return
+            time.sleep(0.005)
+
+    killer = threading.Thread(target=kill_one_when_busy)
+    killer.start()
+    spread = polemer.network.compute(**arguments(site), client=cluster, tile_rows=1)
+    killer.join()
+    assert killed.get("pending", 0) > 0
+    for name in ("composite", "best_server", "ci"):
+        assert np.array_equal(getattr(here, name), getattr(spread, name), equal_nan=True), name
+    assert spread.served_km2 == here.served_km2
+
+
+def test_terrain_profile_and_map_equal_the_commands(site, cli, tmp_path):
+    dem = site / "hills.tif"
+    status, out, err = cli("profile", "--dem", dem, "--from", "45.5,7.5", "--to", "45.56N,7.41E")
+    assert status == 0, err
+    p = polemer.terrain.profile(dem=dem, from_=(45.5, 7.5), to="45.56N,7.41E")
+    rows = [line.split(",") for line in out.splitlines()[1:]]
+    assert [float(r[0]) for r in rows] == list(p.distance_km)
+    assert [float(r[1]) for r in rows] == list(p.height_m)
+    assert [r[2] for r in rows] == p.zone == ["land"] * len(rows)
+
+    status, _, err = cli("map", "--dem", dem, "--tx", "45.5,7.5", "--radius", 5, "--resolution",
+                         20, "--tx-mast-height", 45, "--power", 500, "--gain", 6,
+                         "--feeder-loss", 1.5, "--band", "III", "--output", tmp_path / "cli.tif")
+    assert status == 0, err
+    m = polemer.terrain.map(dem=dem, tx=(45.5, 7.5), radius=5, resolution=20, tx_mast_height=45,
+                            power=500, gain=6, feeder_loss=1.5, band="III",
+                            output=tmp_path / "py.tif", kml=tmp_path / "py.kml", threshold=60)
+    written, transform = bands(tmp_path / "cli.tif")
+    assert transform == m.geotransform
+    assert np.array_equal(list(written.values())[0], m.e_dbuvm, equal_nan=True)
+    assert (tmp_path / "py.kml").exists() and (tmp_path / "py.png").exists()
+    with pytest.raises(ValueError, match="tx: "):
+        polemer.terrain.map(dem=dem, tx=(10, 10), radius=5, tx_mast_height=45)
