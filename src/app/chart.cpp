@@ -366,7 +366,8 @@ void TChartForm::UpdateCoverage() {
         text += QStringLiteral("нет кривых");
     } else {
         coverage_ = CoverageOf(curves_.R, curves_.Ereal, *threshold_);
-        coverageP1546_ = CoverageOf(curves_.R, curves_.Ep1546, *threshold_);
+        coverageP1546_ =
+            CoverageOf(curves_.R, curves_.Ep1546Exact, *threshold_, CoverageRule::Itself);
         // As polemer-cli writes a radius: 0 when 1 km is not covered.
         auto radius = [](const ChartCoverage& c) {
             return (c.radius ? Number(*c.radius) : QStringLiteral("0")) + QStringLiteral(" км");

@@ -110,13 +110,16 @@ void AddP1546(ChartCurves& curves, const FieldStrengthInputs& in,
         return;
     }
     curves.Ep1546.reserve(curves.R.size());
+    curves.Ep1546Exact.reserve(curves.R.size());
     for (const double R : curves.R) {
         p.d = R;
+        double E = kNoValue;
         try {
-            curves.Ep1546.push_back(RoundToTenth(p1546::Predict(p).E));
+            E = p1546::Predict(p).E;
         } catch (const std::exception&) {
-            curves.Ep1546.push_back(kNoValue);
         }
+        curves.Ep1546Exact.push_back(E);
+        curves.Ep1546.push_back(std::isnan(E) ? E : RoundToTenth(E));
     }
 }
 
@@ -212,11 +215,12 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
 }
 
 ChartCoverage CoverageOf(const std::vector<double>& R, const std::vector<double>& E,
-                         double threshold) {
+                         double threshold, CoverageRule rule) {
     Coverage coverage;
     for (size_t i = 0; i < R.size() && i < E.size(); ++i) {
         // NaN compares false: a distance without a value is not covered.
-        coverage.Add(R[i], Covered(E[i], threshold));
+        coverage.Add(
+            R[i], rule == CoverageRule::AsWritten ? Covered(E[i], threshold) : E[i] >= threshold);
     }
     ChartCoverage result;
     result.radius = coverage.Radius();

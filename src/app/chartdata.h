@@ -49,7 +49,8 @@ struct ChartCurves {
     std::vector<double> Efree;  // dB(µV/m)
     // By P.1546-6 for the same transmitter: empty, with the reason in
     // p1546Note, when the method does not take the inputs.
-    std::vector<double> Ep1546;  // dB(µV/m)
+    std::vector<double> Ep1546;       // dB(µV/m)
+    std::vector<double> Ep1546Exact;  // unrounded, which its radius is found on [dB(µV/m)]
     std::string p1546Note;
 
     // The message of an arithmetic failure at some distances but not all,
@@ -82,11 +83,16 @@ p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthRe
 // calculation are collected, not shown.
 ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment environment);
 
+// How a distance reaches a threshold: the formulas by their value as the
+// panel shows it, in tenths (the rule of `polemer-cli coverage`); P.1546-6 by
+// the field strength itself (that of `polemer-cli p1546 --threshold`).
+enum class CoverageRule { AsWritten, Itself };
+
 // The coverage of a threshold [dB(µV/m)] by one curve over the grid. A
-// distance reaches the threshold when the value as shown, in tenths, is at
+// distance reaches the threshold when its value, read by the rule, is at
 // least the threshold; a distance without a value does not.
 ChartCoverage CoverageOf(const std::vector<double>& R, const std::vector<double>& E,
-                         double threshold);
+                         double threshold, CoverageRule rule = CoverageRule::AsWritten);
 
 // The grid's indices to draw up to Rmax [km]: about `points` of them, evenly
 // spread on a linear or a logarithmic distance axis, and both sides of every

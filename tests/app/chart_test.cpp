@@ -128,6 +128,7 @@ TEST_F(ChartDataTest, EveryValueOfTheCurvesIsTheCoresAtThatDistance) {
         p.erp = curves.ERP;
         for (size_t i = 0; i < kChartRows; i += 13) {
             p.d = curves.R[i];
+            ASSERT_EQ(curves.Ep1546Exact[i], p1546::Predict(p).E) << p.d;
             ASSERT_EQ(curves.Ep1546[i], RoundToTenth(p1546::Predict(p).E)) << p.d;
         }
     }
@@ -222,7 +223,8 @@ TEST_F(ChartDataTest, TheP1546RadiusIsThatOfPolemerCliP1546) {
         SCOPED_TRACE(std::string(set.name) + ", threshold " + c.threshold);
         const FieldStrengthInputs in = InputsOf(set);
         const ChartCurves curves = ComputeChartCurves(in, c.environment);
-        const ChartCoverage coverage = CoverageOf(curves.R, curves.Ep1546, TextToReal(c.threshold));
+        const ChartCoverage coverage =
+            CoverageOf(curves.R, curves.Ep1546Exact, TextToReal(c.threshold), CoverageRule::Itself);
         std::string shown = (coverage.radius ? RealToText(*coverage.radius) : "0") + "\n";
         for (const auto& [from, to] : coverage.stretches)
             shown += RealToText(from) + "\t" + RealToText(to) + "\n";
@@ -457,7 +459,8 @@ class ChartWindowTest : public AppTest {
     // The P.1546 radius of the window's curves, as written.
     static QString P1546Radius(double threshold) {
         const ChartCurves& curves = ChartForm->Curves();
-        const ChartCoverage coverage = CoverageOf(curves.R, curves.Ep1546, threshold);
+        const ChartCoverage coverage =
+            CoverageOf(curves.R, curves.Ep1546Exact, threshold, CoverageRule::Itself);
         return QString::fromStdString(RealToText(coverage.radius.value_or(0)));
     }
 
