@@ -27,6 +27,7 @@
 #include <exception>
 #include <limits>
 
+#include "coverage.h"
 #include "extfunc.h"
 
 TChartForm* ChartForm = nullptr;
@@ -62,6 +63,23 @@ QString ReadoutHint() {
 
 void HideLegendMarker(QChart* chart, QAbstractSeries* series, bool hidden = true) {
     for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(!hidden);
+}
+
+// A warning of P.1546-6 in the window's words.
+QString P1546WarningText(p1546::Warning warning) {
+    switch (warning) {
+        case p1546::Warning::FrequencyOutOfRange:
+            return QStringLiteral("частота вне 30–4000 МГц: кривые экстраполированы");
+        case p1546::Warning::H1Limited:
+            return QStringLiteral("h1 выше 3000 м: кривые взяты для h1 = 3000 м");
+        case p1546::Warning::SeaH1Raised:
+            return QStringLiteral("h1 ниже 3 м на морской трассе: взято 3 м");
+        case p1546::Warning::H1FromHeff:
+            return QStringLiteral("без высоты подвеса над землей на трассе короче 15 км h1 = hэфф");
+        case p1546::Warning::ClutterHeightRaised:
+            return QStringLiteral("приведенная высота застройки ниже 1 м: взят 1 м");
+    }
+    return QString();
 }
 
 QLineSeries* NewLine(const QString& name, const QPen& pen) {
@@ -366,7 +384,8 @@ void TChartForm::UpdateCoverage() {
         text += QStringLiteral("нет кривых");
     } else {
         coverage_ = CoverageOf(curves_.R, curves_.Ereal, *threshold_);
-        coverageP1546_ = CoverageOf(curves_.R, curves_.Ep1546, *threshold_);
+        coverageP1546_ =
+            CoverageOf(curves_.R, curves_.Ep1546Exact, *threshold_, CoverageRule::Itself);
         // As polemer-cli writes a radius: 0 when 1 km is not covered.
         auto radius = [](const ChartCoverage& c) {
             return (c.radius ? Number(*c.radius) : QStringLiteral("0")) + QStringLiteral(" км");
@@ -378,7 +397,11 @@ void TChartForm::UpdateCoverage() {
             return list.join(QStringLiteral(", "));
         };
         const bool p1546 = !curves_.Ep1546.empty();
-        text += radius(coverage_) + QStringLiteral(" (формулы), ") +
+        text += (curves_.realNote.empty()
+                     ? radius(coverage_) + QStringLiteral(" (формулы), ")
+                     : QStringLiteral("нет (формулы: ") +
+                           Text(curves_.realNote).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                           QStringLiteral("), ")) +
                 (p1546 ? radius(coverageP1546_) + QStringLiteral(" (P.1546)")
                        : QStringLiteral("нет (P.1546: ") + Text(curves_.p1546Note) +
                              QStringLiteral(")"));
@@ -391,6 +414,47 @@ void TChartForm::UpdateCoverage() {
             text += QStringLiteral("; снова выше порога: ") + farther.join(QStringLiteral("; "));
     }
     LabelRadius->setText(text);
+
+    // What polemer-cli coverage warns of for the same stretches: one that
+    // begins at a bound where the formulas step may owe itself to the step,
+    // and beyond the basic curve's laws the value has no physical meaning.
+    coverageNotes_.clear();
+    if (!curves_.realNote.empty()) return;
+    std::vector<std::pair<double, double>> covered = coverage_.stretches;
+    if (coverage_.radius) covered.insert(covered.begin(), {kChartFrom, *coverage_.radius});
+    for (const auto& [from, to] : covered) {
+        const size_t first = NearestGridIndex(from), last = NearestGridIndex(to);
+        const QString stretch = first == 0
+                                    ? QStringLiteral("радиус ") + Number(to) + QStringLiteral(" км")
+                                    : QStringLiteral("участок ") + Number(from) +
+                                          QStringLiteral("–") + Number(to) + QStringLiteral(" км");
+        std::optional<size_t> noLaw;
+        for (size_t i = first; i <= last && i < curves_.R.size(); ++i) {
+            if (!BasicCurveHasLaw(TextToReal(GridDistanceText(i)), curves_.Rlos)) {
+                noLaw = i;
+                break;
+            }
+        }
+        if (first > 0 && noLaw != first) {
+            const std::optional<double> bound =
+                LawBoundBetween(TextToReal(GridDistanceText(first - 1)),
+                                TextToReal(GridDistanceText(first)), curves_.Rlos);
+            if (bound) {
+                coverageNotes_ << QStringLiteral("формулы: ") + stretch +
+                                      QStringLiteral(" начинается на скачке формул, на ") +
+                                      (*bound == curves_.Rlos
+                                           ? QStringLiteral("расстоянии прямой видимости ") +
+                                                 Number(RoundToTenth(*bound))
+                                           : Number(*bound)) +
+                                      QStringLiteral(" км");
+            }
+        }
+        if (noLaw) {
+            coverageNotes_ << QStringLiteral("формулы: ") + stretch +
+                                  QStringLiteral(" доходит до ") + Text(GridDistanceText(*noLaw)) +
+                                  QStringLiteral(" км, где значения без физ. смысла");
+        }
+    }
 }
 
 void TChartForm::Redraw() {
@@ -541,17 +605,29 @@ void TChartForm::Redraw() {
         note_->setText(Text(curves_.note).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         note_->show();
     }
-    QString title;
+    // The notes of each method, as polemer-cli tells them for the same inputs.
+    QStringList notes;
     if (!curves_.mathReports.empty()) {
-        title = QStringLiteral("Ошибки математических функций:");
+        QString reports = QStringLiteral("Ошибки математических функций:");
         for (const std::string& report : curves_.mathReports)
-            title += QLatin1Char(' ') + Text(report);
+            reports += QLatin1Char(' ') + Text(report);
+        notes << reports;
     }
-    if (!curves_.failure.empty()) {
-        if (!title.isEmpty()) title += QStringLiteral("; ");
-        title += Text(curves_.failure) + QStringLiteral(" от ") + Number(curves_.failureR) +
-                 QStringLiteral(" км: там кривых нет");
+    if (curves_.HasCurves()) {
+        if (!curves_.failure.empty())
+            notes << QStringLiteral("формулы: ") + Text(curves_.failure) + QStringLiteral(" от ") +
+                         Number(curves_.failureR) + QStringLiteral(" км: там нет кривой Eреальн.");
+        if (!curves_.realNote.empty())
+            notes << QStringLiteral("формулы: ") +
+                         Text(curves_.realNote).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        for (const ChartP1546Warning& w : curves_.p1546Warnings)
+            notes << QStringLiteral("P.1546: ") + P1546WarningText(w.warning) +
+                         QStringLiteral(" (") + Number(w.from) +
+                         (w.to > w.from ? QStringLiteral("–") + Number(w.to) : QString()) +
+                         QStringLiteral(" км)");
+        notes << coverageNotes_;
     }
+    QString title = notes.join(QStringLiteral("<br>"));
     if (chart->title() != title) chart->setTitle(title);
 
     PlaceMarks();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -83,6 +84,7 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     std::optional<double> threshold_;
     ChartCoverage coverage_;        // by the formulas
     ChartCoverage coverageP1546_;   // by P.1546-6
+    QStringList coverageNotes_;     // what the formulas' coverage warns of
     std::optional<size_t> cursor_;  // grid index under the mouse or the keys
     QString exportFolder_;
 

@@ -110,13 +110,28 @@ void AddP1546(ChartCurves& curves, const FieldStrengthInputs& in,
         return;
     }
     curves.Ep1546.reserve(curves.R.size());
+    curves.Ep1546Exact.reserve(curves.R.size());
+    curves.p1546Warnings.clear();
     for (const double R : curves.R) {
         p.d = R;
+        double E = kNoValue;
         try {
-            curves.Ep1546.push_back(RoundToTenth(p1546::Predict(p).E));
+            const p1546::Result result = p1546::Predict(p);
+            E = result.E;
+            for (const p1546::Warning w : p1546::kAllWarnings) {
+                if (!result.Has(w)) continue;
+                auto found =
+                    std::find_if(curves.p1546Warnings.begin(), curves.p1546Warnings.end(),
+                                 [w](const ChartP1546Warning& c) { return c.warning == w; });
+                if (found == curves.p1546Warnings.end())
+                    curves.p1546Warnings.push_back({w, R, R});
+                else
+                    found->to = R;
+            }
         } catch (const std::exception&) {
-            curves.Ep1546.push_back(kNoValue);
         }
+        curves.Ep1546Exact.push_back(E);
+        curves.Ep1546.push_back(std::isnan(E) ? E : RoundToTenth(E));
     }
 }
 
@@ -166,39 +181,61 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
     curves.Ereal.reserve(grid.Rows());
     curves.Efree.reserve(grid.Rows());
     bool anyValue = false;
-    FieldStrengthResult first;
+    // What P.1546-6 takes of the formulas' results: the band's frequency and
+    // the ERP, which need neither the heights nor the corrections.
+    std::optional<FieldStrengthResult> first;
+    std::optional<double> Rlos;  // of the first distance with results
     for (size_t i = 0; i < grid.Rows(); ++i) {
         curves.R.push_back(grid.At(i));
         in.distance = GridDistanceText(i);
+        double Ereal = kNoValue, Efree = kNoValue;
         try {
             const FieldStrengthResult result = CalculateFieldStrengthResult(in);
-            if (result.outcome != Outcome::Results) {
-                // A message does not depend on the distance: from 1 km on,
-                // every distance gives the same.
-                curves = ChartCurves{};
-                curves.note = ResultsText(result);
-                return curves;
+            switch (result.outcome) {
+                case Outcome::InvalidInput:
+                    // A text that no method can read: from 1 km on, every
+                    // distance gives the same.
+                    curves = ChartCurves{};
+                    curves.note = ResultsText(result);
+                    return curves;
+                case Outcome::TxAntennaTooLow:
+                    // The formulas' limit alone: free space and P.1546-6 stand.
+                    curves.realNote = ResultsText(result);
+                    break;
+                case Outcome::Results:
+                    Ereal = result.Ereal;
+                    Efree = result.Efree;
+                    if (!first) first = result;
+                    if (!Rlos) Rlos = result.Rlos;
+                    break;
             }
-            if (!anyValue) {
-                first = result;
-                curves.frequencyMHz = result.frequencyMHz;
-                curves.Rlos = result.Rlos;
-                curves.ERP = RoundToTenth(result.ERP);
-                anyValue = true;
-            }
-            curves.Ereal.push_back(result.Ereal);
-            curves.Efree.push_back(result.Efree);
         } catch (const EFailure& failure) {
             if (curves.failure.empty()) {
                 curves.failure = failure.what();
                 curves.failureR = grid.At(i);
             }
-            curves.Ereal.push_back(kNoValue);
-            curves.Efree.push_back(kNoValue);
         }
+        if (std::isnan(Efree)) {
+            // Free space needs only the power, the losses and the distance.
+            try {
+                if (const std::optional<FreeSpaceResult> free = CalculateFreeSpace(in)) {
+                    Efree = free->Efree;
+                    if (!first) {
+                        first = FieldStrengthResult{};
+                        first->outcome = Outcome::Results;
+                        first->frequencyMHz = BandFrequency(ParseBand(in.band));
+                        first->ERP = free->ERP;
+                    }
+                }
+            } catch (const EFailure&) {
+            }
+        }
+        anyValue = anyValue || !std::isnan(Ereal) || !std::isnan(Efree);
+        curves.Ereal.push_back(Ereal);
+        curves.Efree.push_back(Efree);
     }
     if (!anyValue) {
-        // A failure at every distance: its message in place of the curves.
+        // No value at any distance: the failure's message in place of the curves.
         std::vector<std::string> reports = std::move(curves.mathReports);
         std::string failure = std::move(curves.failure);
         curves = ChartCurves{};
@@ -206,17 +243,24 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
         curves.mathReports = std::move(reports);
         return curves;
     }
-    AddPieces(curves);
-    AddP1546(curves, inputs, first, environment);
+    curves.frequencyMHz = first->frequencyMHz;
+    curves.ERP = RoundToTenth(first->ERP);
+    // The formulas' laws and their bounds belong to their real curve.
+    if (Rlos) {
+        curves.Rlos = *Rlos;
+        AddPieces(curves);
+    }
+    AddP1546(curves, inputs, *first, environment);
     return curves;
 }
 
 ChartCoverage CoverageOf(const std::vector<double>& R, const std::vector<double>& E,
-                         double threshold) {
+                         double threshold, CoverageRule rule) {
     Coverage coverage;
     for (size_t i = 0; i < R.size() && i < E.size(); ++i) {
         // NaN compares false: a distance without a value is not covered.
-        coverage.Add(R[i], Covered(E[i], threshold));
+        coverage.Add(
+            R[i], rule == CoverageRule::AsWritten ? Covered(E[i], threshold) : E[i] >= threshold);
     }
     ChartCoverage result;
     result.radius = coverage.Radius();

@@ -33,10 +33,22 @@ struct ChartCoverage {
     std::vector<std::pair<double, double>> stretches;  // first and last distance [km]
 };
 
+// A warning of P.1546-6 over the grid, with the first and last distance it
+// was raised at [km].
+struct ChartP1546Warning {
+    p1546::Warning warning;
+    double from = 0, to = 0;
+};
+
 struct ChartCurves {
-    // Why there are no curves: a message of the calculation, or the message of
-    // an arithmetic failure at every distance. Empty when the curves stand.
+    // Why there are no curves at all: a message of the calculation that no
+    // method can take (an input that is not a number), or the message of an
+    // arithmetic failure of every curve at every distance. Empty when some
+    // curve stands.
     std::string note;
+    // Why the formulas' real field strength has no curve while the others
+    // stand: their message about the heights. Empty when it has one.
+    std::string realNote;
 
     double frequencyMHz = 0;  // f of the band [MHz]
     double Rlos = 0;          // line-of-sight distance [km], as the calculation compares it
@@ -49,11 +61,15 @@ struct ChartCurves {
     std::vector<double> Efree;  // dB(µV/m)
     // By P.1546-6 for the same transmitter: empty, with the reason in
     // p1546Note, when the method does not take the inputs.
-    std::vector<double> Ep1546;  // dB(µV/m)
+    std::vector<double> Ep1546;       // dB(µV/m)
+    std::vector<double> Ep1546Exact;  // unrounded, which its radius is found on [dB(µV/m)]
     std::string p1546Note;
 
-    // The message of an arithmetic failure at some distances but not all,
-    // with the first of them [km].
+    // What P.1546-6 warned of along the grid, in the order of p1546::kAllWarnings.
+    std::vector<ChartP1546Warning> p1546Warnings;
+
+    // The message of an arithmetic failure of the real field strength at some
+    // distances (or all), with the first of them [km].
     std::string failure;
     double failureR = 0;
 
@@ -82,11 +98,16 @@ p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthRe
 // calculation are collected, not shown.
 ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment environment);
 
+// How a distance reaches a threshold: the formulas by their value as the
+// panel shows it, in tenths (the rule of `polemer-cli coverage`); P.1546-6 by
+// the field strength itself (that of `polemer-cli p1546 --threshold`).
+enum class CoverageRule { AsWritten, Itself };
+
 // The coverage of a threshold [dB(µV/m)] by one curve over the grid. A
-// distance reaches the threshold when the value as shown, in tenths, is at
+// distance reaches the threshold when its value, read by the rule, is at
 // least the threshold; a distance without a value does not.
 ChartCoverage CoverageOf(const std::vector<double>& R, const std::vector<double>& E,
-                         double threshold);
+                         double threshold, CoverageRule rule = CoverageRule::AsWritten);
 
 // The grid's indices to draw up to Rmax [km]: about `points` of them, evenly
 // spread on a linear or a logarithmic distance axis, and both sides of every

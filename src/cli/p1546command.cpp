@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli.h"
 #include "coverage.h"
@@ -59,6 +61,7 @@ struct Request {
     double from = 1, to = 100, step = 1;
     double threshold = 0;
     int digits = 1;
+    std::vector<std::string> warnings;  // about the options, before the method's own
 };
 
 bool Given(const Options& options, std::string_view option) {
@@ -84,6 +87,76 @@ constexpr Determined kDeterminedByProfile[] = {
     {"--step", "the path length"},
     {"--threshold", "the path length"},
 };
+
+// What no real station has, refused before the method sees it: inside these
+// bounds a value outside the method's range stands with the method's warning.
+struct Bound {
+    std::string_view option;
+    double p1546::Inputs::*member;  // or null for an optional member below
+    std::optional<double> p1546::Inputs::*optional;
+    double lowest, highest;
+    const char* what;  // the rule, after "OPTION TEXT: "
+};
+constexpr Bound kBounds[] = {
+    // At or below 0 MHz the method's own message says why.
+    {"--frequency", &p1546::Inputs::f, nullptr, 0.003, 100000,
+     "frequency f must be 0.003 to 100000 MHz (3 kHz to 100 GHz)"},
+    {"--tx-height", &p1546::Inputs::heff, nullptr, -INFINITY, 10000,
+     "effective height heff must be 10000 m at most"},
+    {"--tx-mast-height", nullptr, &p1546::Inputs::ha, -INFINITY, 10000,
+     "antenna height above ground ha must be 10000 m at most"},
+    {"--rx-height", &p1546::Inputs::h2, nullptr, -INFINITY, 1000,
+     "receiving antenna height h2 must be 1000 m at most"},
+    {"--erp", &p1546::Inputs::erp, nullptr, -INFINITY, 100, "e.r.p. must be 100 dBkW at most"},
+};
+constexpr double kLowestTerrain = -500, kHighestTerrain = 9000;  // a profile's heights [m]
+
+void CheckBounds(const p1546::Inputs& in, const Options& options) {
+    for (const Bound& b : kBounds) {
+        const double x = b.member ? in.*b.member : (in.*b.optional).value_or(0);
+        if (b.option == "--frequency" && !(x > 0)) continue;
+        if (x >= b.lowest && x <= b.highest) continue;
+        std::string message(b.option);
+        if (const auto text = Find(options, b.option)) message += " " + std::string(*text);
+        throw UsageError{message + ": " + b.what};
+    }
+}
+
+// The options that these inputs leave unused, and the surroundings that the
+// receiving end of the path contradicts: the result stands, with a warning.
+void AddOptionWarnings(Request& r, const Options& options) {
+    const p1546::Inputs& in = r.in;
+    const bool profile = r.mode == Request::Mode::Profile;
+    auto ignored = [&r, &options](std::string_view option, const std::string& why) {
+        r.warnings.push_back(std::string(option) + " " + std::string(*Find(options, option)) +
+                             " is ignored: " + why);
+    };
+    if (Given(options, "--area-width") && !profile)
+        ignored("--area-width", "it is used only with --profile");
+    const bool rural = in.environment == Environment::Rural;
+    if (Given(options, "--rx-clutter-height") && (rural || in.environment == Environment::Sea))
+        ignored("--rx-clutter-height", std::string("the method takes no clutter height for ") +
+                                           (rural ? "rural" : "sea") + " surroundings");
+    if (Given(options, "--tx-clutter-height") && !in.ha)
+        ignored("--tx-clutter-height", "it is used only with --tx-mast-height");
+    if (in.tca && (*in.tca < 0.55 || *in.tca > 40)) {
+        r.warnings.push_back("--tca " + std::string(*Find(options, "--tca")) +
+                             ": the clearance angle correction takes 0.55 to 40 degrees; " +
+                             (*in.tca < 0.55 ? "0.55" : "40") + " is used");
+    }
+}
+
+// The receiver's surroundings against the zone the path ends in.
+void AddEndWarning(Request& r, p1546::Zone end) {
+    const bool seaEnd = end != p1546::Zone::Land;
+    const bool seaSurroundings = r.in.environment == Environment::Sea;
+    if (seaEnd == seaSurroundings) return;
+    std::string name;
+    for (const auto& named : kEnvironments)
+        if (named.value == r.in.environment) name = named.name;
+    r.warnings.push_back("--environment " + name + " where the path ends on " +
+                         (seaEnd ? "sea" : "land"));
+}
 
 int ReadDigits(const Options& options) {
     const auto text = Find(options, "--digits");
@@ -130,6 +203,7 @@ Request ReadRequest(const Options& options) {
     in.tca = ReadNumber(options, "--tca");
     in.d = ReadNumber(options, "--distance", 10);
     r.digits = ReadDigits(options);
+    CheckBounds(in, options);
 
     const bool grid = Given(options, "--from") || Given(options, "--to") ||
                       Given(options, "--step") || Given(options, "--threshold");
@@ -181,6 +255,11 @@ Request ReadRequest(const Options& options) {
             r.step = ReadNumber(options, "--step", 1);
         }
     }
+    AddOptionWarnings(r, options);
+    // A profile tells the end of its path when it is read.
+    if (r.mode != Request::Mode::Profile && in.environment == Environment::Sea &&
+        in.zone == p1546::Zone::Land)
+        AddEndWarning(r, in.zone);
     return r;
 }
 
@@ -267,6 +346,14 @@ void ApplyProfileFile(Request& r) {
     } catch (const p1546::ProfileSyntaxError& error) {
         throw UsageError{where + ", line " + std::to_string(error.line()) + ": " + error.what()};
     }
+    for (size_t i = 0; i < text.points.size(); ++i) {
+        const double h = text.points[i].height;
+        if (!(h >= kLowestTerrain && h <= kHighestTerrain)) {
+            throw UsageError{where + ", line " + std::to_string(text.lines.at(i)) +
+                             ": the terrain height must be -500 to 9000 m"};
+        }
+    }
+    if (!text.points.empty()) AddEndWarning(r, text.points.back().zone);
     try {
         p1546::ApplyProfile(p1546::AnalyseProfile(text.points, *r.in.ha, r.in.h2), r.in);
         // The path length is the sum of the zones' lengths, which may differ
@@ -307,15 +394,6 @@ void AppendFixed(std::string& line, double x, int digits) {
             line += *c;
         }
     }
-}
-
-// The value of the number as written.
-double Shown(double x, int digits) {
-    char text[400];
-    const char* end = WriteFixed(text, x, digits);
-    double shown = 0;
-    std::from_chars(text, end, shown);
-    return shown;
 }
 
 // One prediction: its result, or why it has none.
@@ -371,6 +449,7 @@ int RunOne(const Request& r, const Options& options, std::ostream& out, std::ost
     const bool profile = r.mode == Request::Mode::Profile || r.mode == Request::Mode::Terrain;
     AppendRow(line, profile ? r.receiverDistance : r.in.d, p, r.digits);
     out << kHeader << line;
+    for (const std::string& text : r.warnings) err << "warning: " << text << '\n';
     if (p.failure) return kExitArithmetic;
     for (const std::string_view text : p.result.WarningTexts()) {
         err << "warning: " << text << '\n';
@@ -427,8 +506,8 @@ int RunGrid(const Request& r, const Options& options, std::ostream& out, std::os
                 continue;
             }
             if (p.why.empty()) {
-                // Covered as the field strength is written: the same rows as the table's.
-                covered[i] = Shown(p.result.E, r.digits) >= r.threshold;
+                // Covered by the field strength itself: the digits only write rows.
+                covered[i] = p.result.E >= r.threshold;
             } else {
                 // A distance without a result is not covered; its reason goes to stderr.
                 block.err += RealToText(in.d);
@@ -455,6 +534,7 @@ int RunGrid(const Request& r, const Options& options, std::ostream& out, std::os
             out << RealToText(first) << '\t' << RealToText(last) << '\n';
         }
     }
+    for (const std::string& text : r.warnings) err << "warning: " << text << '\n';
     WriteGridWarnings(grid, warnings, err);
     if (anyFailure) return kExitArithmetic;
     return anyResults ? kExitResults : kExitMessage;
@@ -518,7 +598,11 @@ std::string P1546Usage() {
            "0.04-1000 km, below 1 km only with --tx-mast-height): a header line\n"
            "distance_km, e_dbuvm, lb_db, message, then one row per distance with the\n"
            "field strength E, dB(uV/m), and the basic transmission loss Lb, dB, or why\n"
-           "the row has none. Warnings go to stderr as lines beginning \"warning: \".\n"
+           "the row has none. Warnings go to stderr as lines beginning \"warning: \",\n"
+           "also for an option the inputs leave unused. Values no real station has are\n"
+           "refused (exit 2): a frequency outside 3 kHz-100 GHz, a height above 10 km,\n"
+           "a receiving antenna above 1 km, an e.r.p. above 100 dBkW, profile heights\n"
+           "outside -500 to 9000 m.\n"
            "  --frequency MHZ        frequency f (default: the centre frequency of --band)\n"
            "  --band B               I, II, III, IV or V; only chooses the default\n"
            "                         frequency (default IV, 535.25 MHz)\n"
@@ -543,7 +627,8 @@ std::string P1546Usage() {
            "  --from KM, --to KM, --step KM\n"
            "                         a sweep over distances (defaults 1, 100 and 1)\n"
            "  --threshold E          the coverage radius for E dB(uV/m) and the farther\n"
-           "                         stretches, as coverage writes them, on the grid\n"
+           "                         stretches, as coverage writes them, on the grid;\n"
+           "                         found on E itself, whatever --digits\n"
            "                         (defaults --from 1, --to 1000, --step 0.1)\n"
            "  --profile FILE         a path profile from the transmitter: CSV with the\n"
            "                         header distance_km,height_m,zone (decimal point);\n"

@@ -260,6 +260,36 @@ double DensityCorrectionKb(Real R, int32_t N, Band band) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The free-space law, which takes the terms of ERP one by one, as it always
+// has: grouped first, the extended sum can differ in its last bit.
+Real FreeSpaceE(Real R, Real Pk, Real Lf, Real Ga) {
+    return RoundToTenth(Real(106.9 - 20 * Lg(R) + Pk - Abs(Lf) + Abs(Ga)).value());
+}
+
+}  // namespace
+
+std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthInputs& in) {
+    Real Pk, Lf, Ga, R;
+    try {
+        const Real P = TextToReal(in.power);  // W
+        if (!(P > 0)) return std::nullopt;
+        Pk = 10 * Lg(0.001 * P);  // dBkW
+        Lf = TextToReal(in.feederLoss);
+        Ga = TextToReal(in.gain);
+        R = TextToReal(in.distance);
+        if (!(R >= 1)) return std::nullopt;
+    } catch (const EFailure&) {
+        return std::nullopt;
+    }
+    FreeSpaceResult result;
+    const Ext ERP = Pk - Abs(Lf) + Abs(Ga);  // dBkW
+    result.ERP = Real(ERP).value();
+    result.Efree = FreeSpaceE(R, Pk, Lf, Ga).value();
+    return result;
+}
+
 std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthInputs& in) {
     FieldStrengthValues v;
     v.band = ParseBand(in.band);
@@ -318,9 +348,7 @@ FieldStrengthResult CalculateFieldStrength(const FieldStrengthValues& v) {
     // The sign of a loss or a gain does not matter: a loss always lowers, a gain raises.
     const Ext ERP = Pk - Abs(Lf) + Abs(Ga);  // dBkW
     Real Ereal = RoundToTenth(Real(ERP + E0 + Kdh + Kh2 + Kt + Kl + Kb).value());
-    // The free-space law takes the terms of ERP one by one, as it always has:
-    // grouped first, the extended sum can differ in its last bit.
-    const Real Efree = RoundToTenth(Real(106.9 - 20 * Lg(R) + Pk - Abs(Lf) + Abs(Ga)).value());
+    const Real Efree = FreeSpaceE(R, Pk, Lf, Ga);
     // The real field strength never exceeds that of free space.
     if (Ereal > Efree) Ereal = Efree;
 

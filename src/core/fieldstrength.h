@@ -95,6 +95,17 @@ FieldStrengthResult CalculateFieldStrength(const FieldStrengthValues& v);
 // CalculateFieldStrength on what it read.
 FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in);
 
+// What needs only the power, the losses and the distance, computed as
+// CalculateFieldStrengthResult computes it: the ERP [dBkW] and the free-space
+// field strength [dB(µV/m)] in tenths. Both stand where the real field has no
+// value (the heights give a message, a correction fails); nothing when the
+// power, a loss, the gain or the distance cannot be read or is out of range.
+struct FreeSpaceResult {
+    double ERP = 0;
+    double Efree = 0;
+};
+std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthInputs& in);
+
 // The four numbers as the panel writes them, each rounded to tenths, in the
 // order Rlos, ERP, Ereal, Efree ("54", "-10", "63,1", "76,9").
 std::array<std::string, 4> ResultNumberTexts(const FieldStrengthResult& result);

@@ -45,7 +45,8 @@ std::string_view WarningText(Warning warning) {
         case Warning::FrequencyOutOfRange:
             return "frequency outside 30–4000 MHz: the curves are extrapolated";
         case Warning::H1Limited:
-            return "h1 above 3000 m: 3000 m is used";
+            return "h1 above 3000 m: the curves and the receiving height correction take h1 = "
+                   "3000 m; ha keeps its value in the slope and clutter terms";
         case Warning::SeaH1Raised:
             return "h1 below 3 m on a sea path: 3 m is used";
         case Warning::H1FromHeff:

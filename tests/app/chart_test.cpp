@@ -128,6 +128,7 @@ TEST_F(ChartDataTest, EveryValueOfTheCurvesIsTheCoresAtThatDistance) {
         p.erp = curves.ERP;
         for (size_t i = 0; i < kChartRows; i += 13) {
             p.d = curves.R[i];
+            ASSERT_EQ(curves.Ep1546Exact[i], p1546::Predict(p).E) << p.d;
             ASSERT_EQ(curves.Ep1546[i], RoundToTenth(p1546::Predict(p).E)) << p.d;
         }
     }
@@ -222,7 +223,8 @@ TEST_F(ChartDataTest, TheP1546RadiusIsThatOfPolemerCliP1546) {
         SCOPED_TRACE(std::string(set.name) + ", threshold " + c.threshold);
         const FieldStrengthInputs in = InputsOf(set);
         const ChartCurves curves = ComputeChartCurves(in, c.environment);
-        const ChartCoverage coverage = CoverageOf(curves.R, curves.Ep1546, TextToReal(c.threshold));
+        const ChartCoverage coverage =
+            CoverageOf(curves.R, curves.Ep1546Exact, TextToReal(c.threshold), CoverageRule::Itself);
         std::string shown = (coverage.radius ? RealToText(*coverage.radius) : "0") + "\n";
         for (const auto& [from, to] : coverage.stretches)
             shown += RealToText(from) + "\t" + RealToText(to) + "\n";
@@ -317,7 +319,7 @@ TEST_F(ChartDataTest, TheCurveStepsWhereABoundIsMarked) {
     EXPECT_EQ(all.back(), 490u);
 }
 
-TEST_F(ChartDataTest, AMessageOrAFailureEverywhereStandsInPlaceOfTheCurves) {
+TEST_F(ChartDataTest, AMessageThatNoMethodCanTakeStandsInPlaceOfTheCurves) {
     const struct {
         const char* name;
         std::string FieldStrengthInputs::*member;
@@ -326,8 +328,6 @@ TEST_F(ChartDataTest, AMessageOrAFailureEverywhereStandsInPlaceOfTheCurves) {
     } cases[] = {
         {"no power", &FieldStrengthInputs::power, "0", "неправильный\nввод данных"},
         {"not a number", &FieldStrengthInputs::rxHeight, "", "неправильный\nввод данных"},
-        {"dh above twice h1", &FieldStrengthInputs::terrain, "201",
-         "мала высота подвеса\nпередающей антенны"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,14 +339,65 @@ TEST_F(ChartDataTest, AMessageOrAFailureEverywhereStandsInPlaceOfTheCurves) {
         EXPECT_TRUE(curves.R.empty());
         EXPECT_TRUE(curves.bounds.empty());
     }
+}
 
-    // A negative height: sqrt fails its argument at every distance.
-    FieldStrengthInputs in;
-    in.txHeight = "-100";
-    in.terrain = "-300";
-    const ChartCurves curves = Compute(in);
-    EXPECT_EQ(curves.note, "Invalid floating point operation");
-    EXPECT_EQ(curves.mathReports, std::vector<std::string>{"sqrt: DOMAIN error"});
+// Each method's curve stands or falls on its own: the formulas' limit on the
+// heights, or their failure, leaves free space and P.1546-6 drawn.
+TEST_F(ChartDataTest, EachMethodsCurveStandsOnItsOwn) {
+    FieldStrengthInputs valid;
+    valid.txHeight = "20";
+    valid.terrain = "30";
+    const ChartCurves reference = Compute(valid);
+    ASSERT_TRUE(reference.HasCurves());
+    ASSERT_EQ(reference.Ep1546.size(), kChartRows);
+
+    const struct {
+        const char* name;
+        const char* txHeight;
+        const char* terrain;
+        const char* realNote;
+        const char* failure;
+        std::vector<std::string> mathReports;
+    } cases[] = {
+        {"dh above twice h1", "20", "50", "мала высота подвеса\nпередающей антенны", "", {}},
+        // sqrt fails its argument at every distance: the real curve has no value.
+        {"a negative height",
+         "-100",
+         "-300",
+         "",
+         "Invalid floating point operation",
+         {"sqrt: DOMAIN error"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldStrengthInputs in = valid;
+        in.txHeight = c.txHeight;
+        in.terrain = c.terrain;
+        const ChartCurves curves = Compute(in);
+        ASSERT_TRUE(curves.HasCurves()) << curves.note;
+        EXPECT_EQ(curves.realNote, c.realNote);
+        EXPECT_EQ(curves.failure, c.failure);
+        EXPECT_EQ(curves.mathReports, c.mathReports);
+        ASSERT_EQ(curves.Ereal.size(), kChartRows);
+        EXPECT_TRUE(std::all_of(curves.Ereal.begin(), curves.Ereal.end(),
+                                [](double E) { return std::isnan(E); }));
+        // Free space depends on neither height.
+        EXPECT_EQ(curves.Efree, reference.Efree);
+        EXPECT_EQ(curves.ERP, reference.ERP);
+        if (std::string(c.txHeight) == "20") {
+            // P.1546-6 takes h1 as heff and knows no terrain irregularity.
+            EXPECT_EQ(curves.Ep1546, reference.Ep1546);
+            EXPECT_EQ(curves.p1546Note, "");
+        }
+        EXPECT_TRUE(curves.bounds.empty());
+    }
+
+    // Free space cannot fail where the formulas' terms do, beyond 10 km at dh = 0.
+    FieldStrengthInputs flat = valid;
+    flat.terrain = "0";
+    const ChartCurves curves = Compute(flat);
+    EXPECT_EQ(curves.Efree, reference.Efree);
+    EXPECT_TRUE(std::isnan(curves.Ereal[NearestGridIndex(50)]));
 }
 
 TEST_F(ChartDataTest, AFailureBeyondSomeDistanceLeavesTheCurvesUpToIt) {
@@ -382,7 +433,8 @@ TEST_F(ChartDataTest, TheTsvHasOneRowPerDistanceUpToTheAxisEndAndOneColumnPerCur
     const std::array<std::string, 4> numbers = ResultNumberTexts(CalculateFieldStrengthResult(in));
     EXPECT_EQ(lines[1 + 15],
               "2,5\t" + numbers[2] + "\t" + numbers[3] + "\t" + RealToText(curves.Ep1546[15]));
-    EXPECT_EQ(lines.back(), "50\t\t\t" + RealToText(curves.Ep1546[490]));
+    EXPECT_EQ(lines.back(),
+              "50\t\t" + RealToText(curves.Efree[490]) + "\t" + RealToText(curves.Ep1546[490]));
     // Without a P.1546 curve its column stays, empty.
     in.time = "60";
     EXPECT_EQ(
@@ -457,7 +509,8 @@ class ChartWindowTest : public AppTest {
     // The P.1546 radius of the window's curves, as written.
     static QString P1546Radius(double threshold) {
         const ChartCurves& curves = ChartForm->Curves();
-        const ChartCoverage coverage = CoverageOf(curves.R, curves.Ep1546, threshold);
+        const ChartCoverage coverage =
+            CoverageOf(curves.R, curves.Ep1546Exact, threshold, CoverageRule::Itself);
         return QString::fromStdString(RealToText(coverage.radius.value_or(0)));
     }
 
@@ -680,6 +733,60 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList{"chart.png", "chart.svg", "chart.tsv"}));
     EXPECT_TRUE(reports.empty());
+}
+
+// Each method's limit is a note of its own, above the curves of the others,
+// with the warnings polemer-cli gives for the same inputs.
+TEST_F(ChartWindowTest, EachMethodsLimitsAndWarningsAreNotesOfTheirOwn) {
+    Open();
+    const auto notes = [] { return ChartForm->Chart()->title().split("<br>"); };
+    // Below 15 km P.1546-6 takes h1 as heff, as polemer-cli p1546 warns.
+    EXPECT_TRUE(
+        notes().contains("P.1546: без высоты подвеса над землей на трассе короче 15 км "
+                         "h1 = hэфф (1–14,9 км)"))
+        << ChartForm->Chart()->title().toStdString();
+
+    // h1 = 20 m with dh = 50 m: the formulas' message, the other curves drawn.
+    GenForm->ComboBox1->setCurrentText("20");
+    EXPECT_EQ(Results(), QString::fromStdString(expected::kTxAntennaTooLow));
+    EXPECT_TRUE(Series("Eреальн.")->points().isEmpty());
+    EXPECT_FALSE(Series("Eсвоб.")->points().isEmpty());
+    EXPECT_FALSE(Series("P.1546")->points().isEmpty());
+    EXPECT_TRUE(notes().contains("формулы: мала высота подвеса передающей антенны"));
+    EXPECT_TRUE(ChartForm->LabelRadius->text().startsWith(
+        "Радиус зоны: нет (формулы: мала высота подвеса передающей антенны), "))
+        << ChartForm->LabelRadius->text().toStdString();
+    EXPECT_FALSE(VisibleTexts().contains("мала высота подвеса передающей антенны"));
+
+    // dh = 0: the formulas fail beyond 10 km; free space and P.1546 go on.
+    GenForm->ComboBox1->setCurrentText("100");
+    GenForm->ComboBox3->setCurrentText("точное значение");
+    reports.clear();
+    GenForm->Edit8->setText("0");
+    reports.clear();
+    EXPECT_EQ(Series("Eреальн.")->points().back().x(), 10);
+    EXPECT_EQ(Series("Eсвоб.")->points().back().x(), 100);
+    EXPECT_EQ(Series("P.1546")->points().back().x(), 100);
+    EXPECT_TRUE(notes().contains(
+        "формулы: Invalid floating point operation от 10,1 км: там нет кривой Eреальн."));
+    EXPECT_FALSE(ChartForm->Chart()->title().contains("кривых нет"));
+
+    // A covered stretch that begins at a step of the formulas, as polemer-cli
+    // coverage warns of it.
+    GenForm->Edit8->setText("50");
+    GenForm->ComboBox1->setCurrentText("400");
+    ChartForm->EditThreshold->setText("30");
+    const CliRun run = RunPolemerCli({"coverage", "--separator", ",", "--to", "1000", "--tx-height",
+                                      "400", "--threshold", "30"});
+    ASSERT_EQ(run.status, 0);
+    const std::vector<std::string> stretch = Cells(Lines(run.out).at(1));
+    ASSERT_EQ(run.err, "warning: the stretch " + stretch[0] + " to " + stretch[1] +
+                           " km begins at a step of the formulas, at 84 km\n");
+    EXPECT_TRUE(notes().contains(
+        QString::fromStdString("формулы: участок " + stretch[0] + "–" + stretch[1] +
+                               " км начинается на скачке формул, на 84 км")))
+        << ChartForm->Chart()->title().toStdString();
+    reports.clear();
 }
 
 // Numbers no field strength has: the axis stays on the curves and within

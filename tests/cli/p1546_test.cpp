@@ -66,7 +66,9 @@ std::vector<std::string> OnlyRow(const CliRun& run) {
 
 const char* const kFrequencyWarning =
     "warning: frequency outside 30–4000 MHz: the curves are extrapolated";
-const char* const kH1LimitedWarning = "warning: h1 above 3000 m: 3000 m is used";
+const char* const kH1LimitedWarning =
+    "warning: h1 above 3000 m: the curves and the receiving height correction take h1 = 3000 m; "
+    "ha keeps its value in the slope and clutter terms";
 const char* const kSeaH1Warning = "warning: h1 below 3 m on a sea path: 3 m is used";
 const char* const kH1FromHeffWarning =
     "warning: no height above ground for a land path shorter than 15 km: h1 = heff is used";
@@ -118,8 +120,14 @@ TEST(P1546Cli, ValidationCasesWithinOneHundredthOfADecibel) {
         worstLb = std::max(worstLb, dLb);
         // The reference's one warning here, R' raised to 1 m, is not repeated
         // for a rural receiver, which does not use R'.
+        // The reference's cases give every option, a clutter height also to
+        // surroundings that take none: the warnings about options are left
+        // aside here.
         const bool warned = c["expect"] == "warning" && c["environment"] != "rural";
-        EXPECT_EQ(Warnings(run), warned ? Args{kClutterWarning} : Args{});
+        Args methodWarnings;
+        for (const std::string& w : Warnings(run))
+            if (!w.starts_with("warning: --")) methodWarnings.push_back(w);
+        EXPECT_EQ(methodWarnings, warned ? Args{kClutterWarning} : Args{});
     }
     std::printf("p1546 through the CLI: %zu cases, largest |dE| %.3g dB, largest |dLb| %.3g dB\n",
                 cases.size(), worstE, worstLb);
@@ -171,7 +179,11 @@ TEST(P1546Cli, ReferenceValuesForOneChangeAtATime) {
          92.991733,
          {kH1FromHeffWarning}},
         {{"--tca", "5"}, 16.849207, 177.021927, {}},
-        {{"--tca", "-1"}, 34.455381, 159.415752, {}},
+        {{"--tca", "-1"},
+         34.455381,
+         159.415752,
+         {"warning: --tca -1: the clearance angle correction takes 0.55 to 40 degrees; 0.55 is "
+          "used"}},
         {{"--tx-mast-height", "15", "--tx-clutter-height", "20"}, 16.173415, 177.697718, {}},
         {{"--tx-mast-height", "15", "--tx-clutter-height", "15"}, 28.381952, 165.489182, {}},
         {{"--path", "sea", "--environment", "sea"}, 52.602333, 141.268800, {}},
@@ -324,7 +336,34 @@ TEST(P1546Cli, UsageErrorsNameTheOption) {
          "--distance cannot be given with --from, --to, --step or --threshold"},
         {{"--distance", "5", "--threshold", "40"},
          "--distance cannot be given with --from, --to, --step or --threshold"},
+        // Values that no real station has, also where the method would only
+        // extrapolate or adjust: refused, in a grid too.
+        {{"--frequency", "1e-300"},
+         "--frequency 1e-300: frequency f must be 0.003 to 100000 MHz (3 kHz to 100 GHz)"},
+        {{"--frequency", "100000.1", "--threshold", "40"},
+         "--frequency 100000.1: frequency f must be 0.003 to 100000 MHz (3 kHz to 100 GHz)"},
+        {{"--tx-height", "10001"},
+         "--tx-height 10001: effective height heff must be 10000 m at most"},
+        {{"--tx-mast-height", "1e9", "--distance", "0.5"},
+         "--tx-mast-height 1e9: antenna height above ground ha must be 10000 m at most"},
+        {{"--rx-height", "1000.5"},
+         "--rx-height 1000.5: receiving antenna height h2 must be 1000 m at most"},
+        {{"--erp", "1e308", "--from", "1"}, "--erp 1e308: e.r.p. must be 100 dBkW at most"},
     });
+}
+
+// The largest and smallest values a real station may have still give results.
+TEST(P1546Cli, TheBoundsOfARealStationStillGiveResults) {
+    const Args cases[] = {
+        {"--frequency", "0.003"},      {"--frequency", "100000"}, {"--tx-height", "10000"},
+        {"--tx-mast-height", "10000"}, {"--rx-height", "1000"},   {"--erp", "100"},
+    };
+    for (const Args& c : cases) {
+        const Args args = Join({"p1546", "--distance", "50"}, c);
+        const CliRun run = RunPolemerCli(args);
+        EXPECT_EQ(run.status, 0) << Joined(args) << run.err;
+        EXPECT_NE(OnlyRow(run)[1], "") << Joined(args);
+    }
 }
 
 TEST(P1546Cli, WhatAProfileDeterminesIsRefusedBesideIt) {
@@ -377,7 +416,23 @@ TEST(P1546Cli, WarningsAreLinesOnStderrBesideTheResult) {
          {kClutterWarning}},
         {{"--environment", "rural", "--rx-clutter-height", "0", "--distance", "1",
           "--tx-mast-height", "100"},
-         {}},
+         {"warning: --rx-clutter-height 0 is ignored: the method takes no clutter height for "
+          "rural surroundings"}},
+        // Options these inputs leave unused, and surroundings the path contradicts.
+        {{"--area-width", "100", "--tx-mast-height", "50"},
+         {"warning: --area-width 100 is ignored: it is used only with --profile"}},
+        {{"--environment", "sea", "--path", "sea", "--rx-clutter-height", "5"},
+         {"warning: --rx-clutter-height 5 is ignored: the method takes no clutter height for sea "
+          "surroundings"}},
+        {{"--environment", "suburban", "--rx-clutter-height", "5", "--tx-mast-height", "50"}, {}},
+        {{"--tx-clutter-height", "20", "--tx-height", "50", "--distance", "20"},
+         {"warning: --tx-clutter-height 20 is ignored: it is used only with --tx-mast-height"}},
+        {{"--tca", "40.5", "--tx-mast-height", "50"},
+         {"warning: --tca 40.5: the clearance angle correction takes 0.55 to 40 degrees; 40 is "
+          "used"}},
+        {{"--tca", "0.55", "--tx-mast-height", "50"}, {}},
+        {{"--environment", "sea", "--tx-mast-height", "50", "--rx-height", "5"},
+         {"warning: --environment sea where the path ends on land"}},
         {{"--frequency", "5000", "--tx-height", "4000", "--distance", "2"},
          {kFrequencyWarning, kH1LimitedWarning, kH1FromHeffWarning}},
     };
@@ -494,7 +549,6 @@ TEST(P1546Cli, ThresholdAgreesWithTheSweep) {
         const char* threshold;
     } cases[] = {
         {{}, "40"},
-        {{"--digits", "3"}, "68.894"},  // a value shown at a grid distance is covered
         {{"--tx-mast-height", "300", "--tx-height", "300", "--band", "II"}, "45"},
         {{"--path", "sea", "--environment", "sea", "--time", "1", "--tx-height", "5"}, "60"},
         {{}, "200"},   // not even at 1 km: radius 0
@@ -504,7 +558,9 @@ TEST(P1546Cli, ThresholdAgreesWithTheSweep) {
         const Args grid = {"--from", "1", "--to", "300", "--step", "0.5"};
         const CliRun threshold =
             RunPolemerCli(Join(Join({"p1546", "--threshold", c.threshold}, grid), c.inputs));
-        const CliRun sweep = RunPolemerCli(Join(Join({"p1546"}, grid), c.inputs));
+        // The sweep's rows at full precision: the threshold takes the field
+        // strength itself.
+        const CliRun sweep = RunPolemerCli(Join(Join({"p1546", "--digits", "6"}, grid), c.inputs));
         EXPECT_EQ(Lines(threshold.out), CoverageFromSweep(sweep, Number(c.threshold)))
             << c.threshold;
         EXPECT_EQ(threshold.err, sweep.err);
@@ -518,6 +574,34 @@ TEST(P1546Cli, ThresholdAgreesWithTheSweep) {
     EXPECT_EQ(byDefault.out, explicitGrid.out);
     EXPECT_EQ(byDefault.err, std::string(kH1FromHeffWarning) + " (at 1 to 14,9 km)\n");
     EXPECT_NE(byDefault.out.find(','), std::string::npos) << byDefault.out;
+}
+
+// The radius is where the field strength itself falls below the threshold,
+// whatever decimals the rows would be written with.
+TEST(P1546Cli, TheThresholdTakesTheFieldStrengthNotItsDigits) {
+    const Args inputs = {"--band", "III", "--to", "100"};
+    const CliRun byDefault = RunPolemerCli(Join({"p1546", "--threshold", "54"}, inputs));
+    ASSERT_EQ(byDefault.status, 0) << byDefault.err;
+    const std::vector<std::string> lines = Lines(byDefault.out);
+    ASSERT_FALSE(lines.empty());
+    for (const char* digits : {"0", "1", "3", "6"}) {
+        const CliRun run =
+            RunPolemerCli(Join({"p1546", "--threshold", "54", "--digits", digits}, inputs));
+        EXPECT_EQ(run.out, byDefault.out) << "--digits " << digits;
+    }
+    // E at the radius reaches 54 dB(µV/m), 0.1 km farther it does not, the
+    // digits of either row notwithstanding.
+    const double radius = Number(lines[0]);
+    const CliRun sweep =
+        RunPolemerCli(Join({"p1546", "--digits", "6", "--from", lines[0], "--step", "0.1"},
+                           {"--band", "III", "--to", std::to_string(radius + 0.15)}));
+    const auto rows = Rows(sweep);
+    ASSERT_EQ(rows.size(), 2u) << sweep.out;
+    EXPECT_GE(Number(rows[0][1]), 54);
+    EXPECT_LT(Number(rows[1][1]), 54);
+    // Written with one decimal, the row beyond the radius reads 54.0: the
+    // case where the written value would have moved the radius.
+    EXPECT_EQ(Fixed(Number(rows[1][1]), 1), "54.0");
 }
 
 TEST(P1546Cli, ThresholdDistancesWithoutAResultAreNotCovered) {
@@ -582,6 +666,31 @@ TEST_F(P1546CliProfile, ResultOfTheProfilesQuantities) {
     EXPECT_EQ(same.status, 0) << same.err;
 }
 
+// The receiver's surroundings against the zone where the profile ends.
+TEST_F(P1546CliProfile, SurroundingsThatThePathsEndContradictsAreWarned) {
+    std::string toSea = "distance_km,height_m,zone\n";
+    for (int km = 0; km <= 20; ++km)
+        toSea += std::to_string(km) + (km < 18 ? ",100,land\n" : ",0,sea\n");
+    const std::string land = File("land.csv", FlatProfile()), sea = File("tosea.csv", toSea);
+    const struct {
+        std::string profile;
+        const char* environment;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {land, "sea", {"warning: --environment sea where the path ends on land"}},
+        {land, "urban", {}},
+        {sea, "rural", {"warning: --environment rural where the path ends on sea"}},
+        {sea, "dense-urban", {"warning: --environment dense-urban where the path ends on sea"}},
+        {sea, "sea", {}},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunPolemerCli({"p1546", "--profile", c.profile, "--tx-mast-height", "30",
+                                          "--rx-height", "5", "--environment", c.environment});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Warnings(run), c.warnings) << c.profile << " " << c.environment;
+    }
+}
+
 TEST_F(P1546CliProfile, MalformedProfilesNameTheFileAndTheLine) {
     const std::string head = "distance_km,height_m,zone\n";
     const struct {
@@ -614,6 +723,11 @@ TEST_F(P1546CliProfile, MalformedProfilesNameTheFileAndTheLine) {
          "the distances must increase from point to point"},
         {"far.csv", head + "0,10,land\n500,10,land\n1000.5,10,land\n", ", line 4",
          "the path must be 1000 km long at most"},
+        // Heights no terrain has.
+        {"deep.csv", head + "0,10,land\n1,-500.5,sea\n2,10,land\n", ", line 3",
+         "the terrain height must be -500 to 9000 m"},
+        {"high.csv", head + "0,10,land\n1,9000,land\n2,9001,land\n", ", line 4",
+         "the terrain height must be -500 to 9000 m"},
         {"coarse.csv", head + "0,10,land\n2,10,land\n20,10,land\n", "",
          "fewer than two points between 3 and 15 km from the transmitter, to find the effective "
          "height heff"},
