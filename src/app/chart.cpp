@@ -364,6 +364,7 @@ void TChartForm::UpdateCoverage() {
             text += QStringLiteral("; снова выше порога: ") + farther.join(QStringLiteral("; "));
     }
     LabelRadius->setText(text);
+    LabelRadius->setAccessibleDescription(text);  // a result: what a screen reader reads
 }
 
 void TChartForm::Redraw() {

@@ -20,8 +20,8 @@
 #include "extfunc.h"
 #include "fieldstrength.h"
 #include "formkit.h"
-#include "mathfunc.h"
 #include "maploader.h"
+#include "mathfunc.h"
 #include "reports.h"
 
 TGenForm* GenForm = nullptr;

@@ -25,9 +25,9 @@ struct MapStation {
 
 // What the map window needs of the program.
 struct MapHost {
-    QWidget* mainWindow = nullptr;              // the parent, placed beside
-    std::function<MapStation()> station;        // the main window's station as it stands
-    std::function<std::string()> separator;     // the decimal separator in force
+    QWidget* mainWindow = nullptr;           // the parent, placed beside
+    std::function<MapStation()> station;     // the main window's station as it stands
+    std::function<std::string()> separator;  // the decimal separator in force
 };
 
 // The window, as the module makes it.
