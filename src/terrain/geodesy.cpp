@@ -1,0 +1,216 @@
+#include "geodesy.h"
+
+#include <GeographicLib/DMS.hpp>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace terrain {
+
+namespace {
+
+using GeographicLib::DMS;
+using GeographicLib::Geodesic;
+using GeographicLib::GeodesicLine;
+
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The two halves of a place's text: around its one comma, else around its one
+// run of blanks.
+bool Halves(std::string_view text, std::string& first, std::string& second) {
+    const std::size_t comma = text.find(',');
+    if (comma != std::string_view::npos) {
+        if (text.find(',', comma + 1) != std::string_view::npos) return false;
+        first = Trimmed(text.substr(0, comma));
+        second = Trimmed(text.substr(comma + 1));
+    } else {
+        const std::size_t blank = text.find_first_of(" \t");
+        if (blank == std::string_view::npos) return false;
+        first = Trimmed(text.substr(0, blank));
+        second = Trimmed(text.substr(blank));
+        if (second.find_first_of(" \t") != std::string::npos) return false;
+    }
+    return !first.empty() && !second.empty();
+}
+
+// Ends of a stretch of geodesic that the cubic stands in for [m].
+constexpr double kNodeSpacing = 20000;
+// Beyond this latitude [deg] the meridians converge too fast for the cubic.
+constexpr double kCubicLatitude = 80;
+
+// WGS84's radii of curvature [m] at a latitude: in the meridian (M) and in the
+// prime vertical (N); a step ds along azimuth α moves the latitude by
+// cos α ds / M and the longitude by sin α ds / (N cos φ) [rad].
+struct Radii {
+    double M, N;
+};
+Radii RadiiAt(double latDeg) {
+    const Geodesic& g = Geodesic::WGS84();
+    const double a = g.EquatorialRadius();
+    const double f = g.Flattening();
+    const double e2 = f * (2 - f);
+    const double s = std::sin(latDeg * std::numbers::pi / 180);
+    const double w = 1 - e2 * s * s;
+    return {a * (1 - e2) / (w * std::sqrt(w)), a / std::sqrt(w)};
+}
+
+// A node of the geodesic: its place (longitude unrolled from the start) and
+// the rates of latitude and longitude along it [deg/m].
+struct Node {
+    double lat, lon, dlat, dlon;
+};
+Node NodeAt(double lat, double lon, double azi) {
+    const Radii r = RadiiAt(lat);
+    const double rad = std::numbers::pi / 180;
+    const double alpha = azi * rad;
+    return {lat, lon, std::cos(alpha) / r.M / rad,
+            std::sin(alpha) / (r.N * std::cos(lat * rad)) / rad};
+}
+
+// The cubic of one coordinate over a stretch of length h: p(t) = a + t(b + t(c + t d)),
+// t = 0..1, meeting the values p0, p1 and the rates m0, m1 (per metre).
+struct Cubic {
+    double a, b, c, d;
+    double At(double t) const { return a + t * (b + t * (c + t * d)); }
+};
+Cubic HermiteOf(double p0, double m0, double p1, double m1, double h) {
+    const double b = m0 * h, e = m1 * h;
+    return {p0, b, 3 * (p1 - p0) - 2 * b - e, 2 * (p0 - p1) + b + e};
+}
+
+double InRange(double lon) {
+    if (lon >= 180) return lon - 360;
+    if (lon < -180) return lon + 360;
+    return lon;
+}
+
+}  // namespace
+
+CoordinateError::CoordinateError(std::string text, std::string why)
+    : std::invalid_argument("'" + text + "': " + why),
+      text_(std::move(text)),
+      why_(std::move(why)) {}
+
+GeoPoint ParseGeoPoint(std::string_view text) {
+    const std::string whole(text);
+    std::string first, second;
+    if (!Halves(Trimmed(text), first, second)) {
+        throw CoordinateError(whole,
+                              "a place is a latitude and a longitude, such as 55.75,37.62, "
+                              "55.75N,37.62E or 55°45'N 37°37'E");
+    }
+    GeoPoint p;
+    try {
+        DMS::flag flagFirst, flagSecond;
+        const double valueFirst = DMS::Decode(first, flagFirst);
+        const double valueSecond = DMS::Decode(second, flagSecond);
+        if (!std::isfinite(valueFirst) || !std::isfinite(valueSecond)) {
+            throw CoordinateError(whole, "the latitude and the longitude must be finite numbers");
+        }
+        DMS::DecodeLatLon(first, second, p.lat, p.lon, false);
+        // DecodeLatLon folds any longitude into -180..180; a planner's 200 is a typing error.
+        const bool swapped = flagFirst == DMS::LONGITUDE || flagSecond == DMS::LATITUDE;
+        const double lon = swapped ? valueFirst : valueSecond;
+        if (!(lon >= -180 && lon <= 180)) {
+            throw CoordinateError(whole, "the longitude must lie in -180..180");
+        }
+        // Keep the longitude as typed: 180 stays 180 (DecodeLatLon gives -180).
+        p.lon = lon;
+    } catch (const GeographicLib::GeographicErr& error) {
+        throw CoordinateError(whole, error.what());
+    }
+    return p;
+}
+
+std::string GeoPointText(GeoPoint point) {
+    char text[64];
+    char* end = std::to_chars(text, text + sizeof text, point.lat).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, text + sizeof text, point.lon).ptr;
+    return std::string(text, end);
+}
+
+GeodesicPath Inverse(GeoPoint from, GeoPoint to) {
+    GeodesicPath path;
+    Geodesic::WGS84().Inverse(from.lat, from.lon, to.lat, to.lon, path.distance, path.azimuth1,
+                              path.azimuth2);
+    return path;
+}
+
+GeodesicPath PointsAlong(GeoPoint from, GeoPoint to, std::size_t n, std::span<GeoPoint> points) {
+    const GeodesicPath path = Inverse(from, to);
+    PointsAlong(from, to, path, n, points);
+    return path;
+}
+
+void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size_t n,
+                 std::span<GeoPoint> points) {
+    const Geodesic& g = Geodesic::WGS84();
+    const double L = path.distance;
+    points[0] = from;
+    points[n] = to;
+    if (n < 2) return;
+    if (!(L > 0)) {
+        std::fill(points.begin() + 1, points.begin() + static_cast<std::ptrdiff_t>(n), from);
+        return;
+    }
+
+    const std::size_t stretches =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(L / kNodeSpacing)));
+    const double h = L / static_cast<double>(stretches);
+    constexpr unsigned kCaps = Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
+                               Geodesic::DISTANCE_IN | Geodesic::LONG_UNROLL;
+    const bool polar = std::abs(from.lat) > kCubicLatitude || std::abs(to.lat) > kCubicLatitude;
+    std::optional<GeodesicLine> line;
+    if (stretches > 1 || polar) line.emplace(g.Line(from.lat, from.lon, path.azimuth1, kCaps));
+    // The node at the end of stretch k: GeographicLib's place and direction
+    // inside, the end's own at the end (its longitude unrolled from the start's).
+    const auto nodeAt = [&](std::size_t k) {
+        if (k == stretches) {
+            return NodeAt(to.lat, from.lon + GeographicLib::Math::AngDiff(from.lon, to.lon),
+                          path.azimuth2);
+        }
+        double lat, lon, azi, s12, m12, M12, M21, S12;
+        line->GenPosition(false, h * static_cast<double>(k), kCaps, lat, lon, azi, s12, m12, M12,
+                          M21, S12);
+        return NodeAt(lat, lon, azi);
+    };
+
+    std::size_t stretch = 0;
+    Node a = NodeAt(from.lat, from.lon, path.azimuth1);
+    Node b = nodeAt(1);
+    bool exact = polar || std::abs(b.lat) > kCubicLatitude;
+    Cubic lat = HermiteOf(a.lat, a.dlat, b.lat, b.dlat, h);
+    Cubic lon = HermiteOf(a.lon, a.dlon, b.lon, b.dlon, h);
+    for (std::size_t i = 1; i < n; ++i) {
+        const double s = L * static_cast<double>(i) / static_cast<double>(n);
+        const std::size_t k = std::min(stretches - 1, static_cast<std::size_t>(s / h));
+        while (!exact && stretch < k) {
+            ++stretch;
+            a = b;
+            b = nodeAt(stretch + 1);
+            exact = std::abs(b.lat) > kCubicLatitude;
+            lat = HermiteOf(a.lat, a.dlat, b.lat, b.dlat, h);
+            lon = HermiteOf(a.lon, a.dlon, b.lon, b.dlon, h);
+        }
+        if (exact) {
+            line->Position(s, points[i].lat, points[i].lon);
+            points[i].lon = InRange(points[i].lon);
+            continue;
+        }
+        const double t = (s - h * static_cast<double>(k)) / h;
+        points[i] = {lat.At(t), InRange(lon.At(t))};
+    }
+}
+
+}  // namespace terrain

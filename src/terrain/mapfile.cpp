@@ -1,0 +1,296 @@
+#include "mapfile.h"
+
+#include <cpl_conv.h>
+#include <cpl_string.h>
+#include <gdal.h>
+#include <gdal_alg.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "gdalwrite.h"
+
+namespace terrain {
+
+namespace {
+
+struct DatasetCloser {
+    GDALDatasetH ds;
+    ~DatasetCloser() {
+        if (ds) GDALClose(ds);
+    }
+};
+
+// A number for KML and metadata texts, shortest round trip, never locale's.
+std::string Number(double value) {
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                // XML 1.0 allows no control characters but tab and line ends.
+                out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? ' ' : c;
+        }
+    }
+    return out;
+}
+
+GDALDatasetH InMemory(const Raster& r, GDALDataType type, int bands) {
+    detail::RegisterGdal();
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("MEM"), "", static_cast<int>(r.width),
+                                 static_cast<int>(r.height), bands, type, nullptr);
+    if (!ds) throw std::runtime_error("GDAL cannot make a raster in memory");
+    return ds;
+}
+
+void Georeference(GDALDatasetH ds, const Raster& r) {
+    double gt[6] = {r.transform.west, r.transform.dlon, 0, r.transform.north, 0, -r.transform.dlat};
+    GDALSetGeoTransform(ds, gt);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 4326);
+    GDALSetSpatialRef(ds, srs);
+    OSRDestroySpatialReference(srs);
+}
+
+// The map's values in a GDAL raster in memory: the source of the GeoTIFF and of
+// the contour.
+GDALDatasetH ValuesInMemory(const Raster& r, const std::string& path) {
+    GDALDatasetH ds = InMemory(r, GDT_Float32, 1);
+    Georeference(ds, r);
+    GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+    GDALSetRasterNoDataValue(band, Raster::kNodata);
+    if (GDALRasterIO(band, GF_Write, 0, 0, static_cast<int>(r.width), static_cast<int>(r.height),
+                     const_cast<float*>(r.values.data()), static_cast<int>(r.width),
+                     static_cast<int>(r.height), GDT_Float32, 0, 0) != CE_None) {
+        GDALClose(ds);
+        throw MapFileError(path, "the raster cannot be copied");
+    }
+    return ds;
+}
+
+void CopyTo(GDALDatasetH source, const char* driver, const std::string& staged,
+            const std::string& path, CSLConstList options) {
+    detail::GdalErrors errors;
+    GDALDatasetH out = GDALCreateCopy(GDALGetDriverByName(driver), staged.c_str(), source, FALSE,
+                                      options, nullptr, nullptr);
+    if (out) GDALClose(out);
+    if (!out || errors.Failed())
+        throw MapFileError(path, "cannot be written (" + errors.Message() + ")");
+}
+
+// The overlay's colours: a ramp from blue (30 dB below the threshold) through
+// green (the threshold) to red (30 dB above it); below the threshold the
+// colours are half as opaque, so the served area stands out; nodata is clear.
+std::array<std::uint8_t, 4> Colour(float value, double threshold) {
+    if (value == Raster::kNodata || !std::isfinite(value)) return {0, 0, 0, 0};
+    const double t = std::clamp((value - threshold + 30) / 60, 0.0, 1.0);
+    // Piecewise linear through blue, cyan, green, yellow, red.
+    constexpr std::array<std::array<double, 3>, 5> kStops = {
+        {{0, 0, 255}, {0, 200, 255}, {0, 200, 0}, {255, 230, 0}, {230, 0, 0}}};
+    const double x = t * (kStops.size() - 1);
+    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(x), kStops.size() - 2);
+    const double f = x - static_cast<double>(i);
+    std::array<std::uint8_t, 4> rgba{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        rgba[c] = static_cast<std::uint8_t>(
+            std::lround(kStops[i][c] + (kStops[i + 1][c] - kStops[i][c]) * f));
+    }
+    rgba[3] = value >= threshold ? 255 : 128;
+    return rgba;
+}
+
+void WriteOverlay(const Raster& r, double threshold, const std::string& staged,
+                  const std::string& path) {
+    GDALDatasetH ds = InMemory(r, GDT_Byte, 4);
+    DatasetCloser closer{ds};
+    std::vector<std::uint8_t> plane(r.values.size());
+    for (int c = 0; c < 4; ++c) {
+        for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = Colour(r.values[i], threshold)[c];
+        if (GDALRasterIO(GDALGetRasterBand(ds, c + 1), GF_Write, 0, 0, static_cast<int>(r.width),
+                         static_cast<int>(r.height), plane.data(), static_cast<int>(r.width),
+                         static_cast<int>(r.height), GDT_Byte, 0, 0) != CE_None) {
+            throw MapFileError(path, "the overlay cannot be made");
+        }
+    }
+    CopyTo(ds, "PNG", staged, path, nullptr);
+}
+
+// The polygons of the area at or above the threshold, each as a KML geometry.
+std::vector<std::string> ContourPolygons(const Raster& r, double threshold,
+                                         const std::string& path) {
+    GDALDatasetH values = ValuesInMemory(r, path);
+    DatasetCloser valuesCloser{values};
+    detail::GdalErrors errors;
+    GDALDatasetH vectors =
+        GDALCreate(GDALGetDriverByName("Memory"), "", 0, 0, 0, GDT_Unknown, nullptr);
+    if (!vectors) throw MapFileError(path, "GDAL cannot make a vector layer in memory");
+    DatasetCloser vectorsCloser{vectors};
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 4326);
+    OGRLayerH layer = GDALDatasetCreateLayer(vectors, "contour", srs, wkbMultiPolygon, nullptr);
+    OSRDestroySpatialReference(srs);
+    if (!layer) throw MapFileError(path, "GDAL cannot make a vector layer in memory");
+    for (const char* name : {"min", "max"}) {
+        OGRFieldDefnH field = OGR_Fld_Create(name, OFTReal);
+        OGR_L_CreateField(layer, field, TRUE);
+        OGR_Fld_Destroy(field);
+    }
+    const std::string level = "FIXED_LEVELS=" + Number(threshold);
+    const std::string nodata = "NODATA=" + Number(Raster::kNodata);
+    const char* options[] = {level.c_str(),        nodata.c_str(),       "POLYGONIZE=YES",
+                             "ELEV_FIELD_MIN=min", "ELEV_FIELD_MAX=max", nullptr};
+    if (GDALContourGenerateEx(GDALGetRasterBand(values, 1), layer, const_cast<char**>(options),
+                              nullptr, nullptr) != CE_None ||
+        errors.Failed()) {
+        throw MapFileError(path, "the contour cannot be made (" + errors.Message() + ")");
+    }
+    // The polygons come one per band between levels: below the threshold, and
+    // from it up, which is the one kept.
+    std::vector<std::string> polygons;
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        const double min = OGR_F_GetFieldAsDouble(feature, OGR_F_GetFieldIndex(feature, "min"));
+        OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+        if (min >= threshold && geometry && !OGR_G_IsEmpty(geometry)) {
+            char* kml = OGR_G_ExportToKML(geometry, nullptr);
+            if (kml) polygons.emplace_back(kml);
+            CPLFree(kml);
+        }
+        OGR_F_Destroy(feature);
+    }
+    return polygons;
+}
+
+}  // namespace
+
+MapFileError::MapFileError(std::string path, const std::string& what)
+    : std::runtime_error(path + ": " + what), path_(std::move(path)) {}
+
+void WriteGeoTiff(const std::string& path, const Raster& raster, const MapMetadata& metadata) {
+    try {
+        detail::CheckShape(raster, path);
+    } catch (const std::invalid_argument&) {
+        throw MapFileError(path, "the raster has no valid shape");
+    }
+    GDALDatasetH ds = ValuesInMemory(raster, path);
+    DatasetCloser closer{ds};
+    for (const auto& [key, value] : metadata) {
+        if (key.empty() || key.find_first_of("= \t\r\n:") != std::string::npos) {
+            throw MapFileError(path, "a metadata key that is not a name: \"" + key + "\"");
+        }
+        GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
+    }
+    std::unique_ptr<detail::StagedFiles> staged;
+    try {
+        staged = std::make_unique<detail::StagedFiles>(path);
+    } catch (const std::runtime_error&) {
+        throw MapFileError(path, "cannot write in its folder");
+    }
+    const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", "TILED=YES", nullptr};
+    CopyTo(ds, "GTiff", staged->Stage(path), path, options);
+    try {
+        staged->Commit();
+    } catch (const std::runtime_error&) {
+        throw MapFileError(path, "cannot be written");
+    }
+}
+
+std::string KmlOverlayPath(const std::string& kmlPath) {
+    return std::filesystem::path(kmlPath).replace_extension(".png").string();
+}
+
+void WriteKml(const std::string& path, const Raster& raster, double threshold,
+              const KmlOptions& options) {
+    try {
+        detail::CheckShape(raster, path);
+    } catch (const std::invalid_argument&) {
+        throw MapFileError(path, "the raster has no valid shape");
+    }
+    if (!std::isfinite(threshold)) throw MapFileError(path, "the threshold is not a number");
+    const std::string overlayPath = KmlOverlayPath(path);
+    if (overlayPath == path) throw MapFileError(path, "a KML file's name must not end in .png");
+    const std::vector<std::string> polygons = ContourPolygons(raster, threshold, path);
+
+    std::unique_ptr<detail::StagedFiles> staged;
+    try {
+        staged = std::make_unique<detail::StagedFiles>(path);
+    } catch (const std::runtime_error&) {
+        throw MapFileError(path, "cannot write in its folder");
+    }
+    WriteOverlay(raster, threshold, staged->Stage(overlayPath), overlayPath);
+
+    const GeoTransform& t = raster.transform;
+    const double south = t.north - static_cast<double>(raster.height) * t.dlat;
+    const double east = t.west + static_cast<double>(raster.width) * t.dlon;
+    const auto alpha = static_cast<int>(std::lround(std::clamp(options.opacity, 0.0, 1.0) * 255));
+    const char* hex = "0123456789abcdef";
+    const std::string overlayColour = std::string{hex[alpha / 16], hex[alpha % 16]} + "ffffff";
+
+    std::string kml;
+    kml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    kml += "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+    kml += "  <name>" + Escaped(options.name) + "</name>\n";
+    if (!options.description.empty()) {
+        kml += "  <description>" + Escaped(options.description) + "</description>\n";
+    }
+    kml +=
+        "  <Style id=\"contour\">\n"
+        "    <LineStyle><color>ff0000ff</color><width>2</width></LineStyle>\n"
+        "    <PolyStyle><fill>0</fill><outline>1</outline></PolyStyle>\n"
+        "  </Style>\n";
+    kml += "  <GroundOverlay>\n    <name>Field strength</name>\n";
+    kml += "    <color>" + overlayColour + "</color>\n";
+    kml += "    <Icon><href>" + Escaped(std::filesystem::path(overlayPath).filename().string()) +
+           "</href></Icon>\n";
+    kml += "    <LatLonBox><north>" + Number(t.north) + "</north><south>" + Number(south) +
+           "</south><east>" + Number(east) + "</east><west>" + Number(t.west) +
+           "</west></LatLonBox>\n  </GroundOverlay>\n";
+    kml += "  <Folder>\n    <name>" + Escaped(Number(threshold)) + " dB(uV/m) and above</name>\n";
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        kml += "    <Placemark>\n      <name>" + Number(threshold) + " dB(uV/m) area " +
+               std::to_string(i + 1) + "</name>\n      <styleUrl>#contour</styleUrl>\n      ";
+        kml += polygons[i];
+        kml += "\n    </Placemark>\n";
+    }
+    kml += "  </Folder>\n</Document>\n</kml>\n";
+
+    const std::string staging = staged->Stage(path);
+    {
+        std::ofstream out(staging, std::ios::binary);
+        out << kml;
+        out.close();
+        if (!out) throw MapFileError(path, "cannot be written");
+    }
+    try {
+        staged->Commit();
+    } catch (const std::runtime_error&) {
+        throw MapFileError(path, "cannot be written");
+    }
+}
+
+}  // namespace terrain

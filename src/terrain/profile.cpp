@@ -1,0 +1,81 @@
+#include "profile.h"
+
+#include <cmath>
+
+namespace terrain {
+
+std::size_t ProfileSteps(double distance, double step) {
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(distance)) return 0;
+    const double steps = std::ceil(distance / step);
+    if (!(steps < static_cast<double>(kMaxProfilePoints))) return 0;
+    return std::max<std::size_t>(2, static_cast<std::size_t>(steps));
+}
+
+ProfileMaker::ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask)
+    : dem_(dem), seaMask_(seaMask) {}
+
+std::span<const p1546::ProfilePoint> ProfileMaker::Make(GeoPoint from, GeoPoint to,
+                                                        const GeodesicPath& path, double step,
+                                                        ProfileFault& fault) {
+    fault = ProfileFault::None;
+    if (!(path.distance > 0)) {
+        fault = ProfileFault::SamePlace;
+        return {};
+    }
+    const std::size_t n = ProfileSteps(path.distance, step);
+    if (n == 0) {
+        fault = ProfileFault::BadStep;
+        return {};
+    }
+    if (places_.size() < n + 1) {
+        places_.resize(n + 1);
+        points_.resize(n + 1);
+    }
+    PointsAlong(from, to, path, n, places_);
+    const double d = path.distance / 1000;
+    for (std::size_t i = 0; i <= n; ++i) {
+        p1546::ProfilePoint& point = points_[i];
+        point.distance = i == n ? d : d * static_cast<double>(i) / static_cast<double>(n);
+        NoHeightError::Reason reason = NoHeightError::Reason::Outside;
+        if (!dem_.HeightAt(places_[i], point.height, demHint_, &reason)) {
+            fault =
+                reason == NoHeightError::Reason::Void ? ProfileFault::Void : ProfileFault::Outside;
+            faultPlace_ = places_[i];
+            return {};
+        }
+        double mask = 0;
+        point.zone = seaMask_ && seaMask_->NearestAt(places_[i], mask, maskHint_) && mask != 0
+                         ? p1546::Zone::Sea
+                         : p1546::Zone::Land;
+    }
+    return std::span<const p1546::ProfilePoint>(points_.data(), n + 1);
+}
+
+std::vector<p1546::ProfilePoint> MakeProfile(const ElevationModel& dem,
+                                             const ElevationModel* seaMask, GeoPoint from,
+                                             GeoPoint to, double step) {
+    ProfileMaker maker(dem, seaMask);
+    ProfileFault fault;
+    const auto points = maker.Make(from, to, Inverse(from, to), step, fault);
+    switch (fault) {
+        case ProfileFault::None:
+            return {points.begin(), points.end()};
+        case ProfileFault::SamePlace:
+            throw ProfileMakingError(fault, from,
+                                     "the two places " + GeoPointText(from) + " and " +
+                                         GeoPointText(to) + " coincide: there is no path");
+        case ProfileFault::BadStep:
+            throw ProfileMakingError(fault, from,
+                                     "the step must be a number of metres > 0 that makes at "
+                                     "most a million points");
+        case ProfileFault::Outside:
+        case ProfileFault::Void:
+            break;
+    }
+    const NoHeightError height(maker.FaultPlace(), fault == ProfileFault::Void
+                                                       ? NoHeightError::Reason::Void
+                                                       : NoHeightError::Reason::Outside);
+    throw ProfileMakingError(fault, maker.FaultPlace(), height.what());
+}
+
+}  // namespace terrain
