@@ -12,6 +12,7 @@
 #include "point.h"
 #include "polemer_version.h"
 #include "sweep.h"
+#include "terraincommand.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ std::string Usage() {
            "  polemer-cli coverage --threshold E [field options except --distance] [--to KM]\n"
            "                       [--step KM]\n"
            "  polemer-cli p1546 [OPTIONS]\n"
+           "  polemer-cli profile --dem PATH --from LAT,LON --to LAT,LON [--step M]\n"
+           "                      [--sea-mask FILE]\n"
+           "  polemer-cli map --dem PATH --tx LAT,LON --radius KM --tx-mast-height M\n"
+           "                  --output FILE.tif [OPTIONS]\n"
            "  polemer-cli --help | -h\n"
            "  polemer-cli --version\n"
            "\n"
@@ -97,7 +102,7 @@ std::string Usage() {
            "A distance where an arithmetic failure leaves the calculation counts as not\n"
            "covered and is written to stderr as DISTANCE<tab>MESSAGE.\n"
            "\n" +
-           P1546Usage() +
+           P1546Usage() + "\n" + TerrainUsage() +
            "\n"
            "A grid is refused when its step does not advance the distance as written, to\n"
            "15 significant digits.\n"
@@ -109,7 +114,8 @@ std::string Usage() {
            "--version           the version of polemer-cli (the first argument only)\n"
            "\n"
            "Every T is taken exactly as typed into the window, written with the decimal\n"
-           "separator in force; when an option is repeated, the last one counts.\n"
+           "separator in force; when an option is repeated, the last one counts, except\n"
+           "--dem, whose repeats add up.\n"
            "Warnings go to stderr as lines \"warning: ...\", and the results stand: a band\n"
            "that is none of I to V, a result that is not a finite number (INF, -INF, NAN),\n"
            "a stretch of coverage as above.\n"
@@ -119,11 +125,14 @@ std::string Usage() {
            "2 a usage error (p1546: also a value outside the method's range, or a\n"
            "profile that cannot be read or used);\n"
            "3 an arithmetic failure (sweep, p1546: in some row, and the sweep goes on);\n"
-           "4 the output could not be written (standard output closed or full).\n";
+           "4 the output could not be written (standard output closed or full; map: its\n"
+           "files);\n"
+           "130 map interrupted by Ctrl+C, nothing written.\n";
 }
 
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
-// (sweep, coverage) and p1546command.h (p1546); a new family adds its unit and its rows here.
+// (sweep, coverage), p1546command.h (p1546) and terraincommand.h (profile, map); a new
+// family adds its unit and its rows here.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"field", RunField, true, true, {}},
@@ -135,6 +144,8 @@ const std::vector<Command>& Commands() {
         {"sweep", RunSweep, true, false, {"--from", "--to", "--step"}},
         {"coverage", RunCoverage, true, false, {"--threshold", "--to", "--step"}},
         {"p1546", RunP1546, false, false, P1546Options()},
+        {"profile", RunProfile, false, false, ProfileOptions()},
+        {"map", RunMap, false, false, MapOptions()},
     };
     return commands;
 }

@@ -77,6 +77,20 @@ std::optional<std::string_view> Find(const Options& options, std::string_view na
     return it->second;
 }
 
+std::vector<std::string> FindAll(const Options& options, std::string_view name) {
+    std::vector<std::string> values;
+    const auto text = Find(options, name);
+    if (!text) return values;
+    // The values are kept apart by a NUL, which no argument can hold.
+    std::string_view rest = *text;
+    for (std::size_t end; (end = rest.find('\0')) != std::string_view::npos;) {
+        values.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    values.emplace_back(rest);
+    return values;
+}
+
 std::optional<double> ReadNumber(const Options& options, std::string_view name) {
     const auto text = Find(options, name);
     if (!text) return std::nullopt;
@@ -127,7 +141,13 @@ std::optional<Options> ParseOptions(const Command& command, const std::vector<st
         // The value is the next argument whatever it looks like: a field may
         // hold "-5", an empty text or blanks.
         if (i + 1 == args.size()) throw UsageError{"missing value for " + arg};
-        options[arg] = args[++i];
+        const bool addsUp = std::find(std::begin(kRepeatedOptions), std::end(kRepeatedOptions),
+                                      arg) != std::end(kRepeatedOptions);
+        if (addsUp && options.contains(arg)) {
+            options[arg] += '\0' + args[++i];
+        } else {
+            options[arg] = args[++i];
+        }
     }
     return options;
 }

@@ -35,10 +35,16 @@ inline constexpr const char* kSeparatorRule =
     "the separator must be one ASCII punctuation mark other than '+' and '-' "
     "(such as '.' or ','), or '·' or '٫'";
 
-// The options given after the command name, by name; the last of a repeated one.
+// The options given after the command name, by name; the last of a repeated
+// one, except for the options of kRepeatedOptions, whose values add up.
 using Options = std::map<std::string, std::string, std::less<>>;
 
 std::optional<std::string_view> Find(const Options& options, std::string_view name);
+
+// The options whose repeats add up rather than replace: --dem.
+inline constexpr std::string_view kRepeatedOptions[] = {"--dem"};
+// Every value of such an option, in the order given; none when it is not given.
+std::vector<std::string> FindAll(const Options& options, std::string_view name);
 
 // Whether a number as RealToText writes it is finite: not "INF", "-INF" or
 // "NAN". Such a result stands, with a warning that the inputs lie beyond the

@@ -15,6 +15,7 @@
 #include "grid.h"
 #include "numbertext.h"
 #include "profiletext.h"  // and with it the library's p1546.h
+#include "terraincommand.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ T ReadNamed(const Options& options, std::string_view option, const Named<T> (&na
 // What a command line asks of p1546.
 struct Request {
     p1546::Inputs in;
-    enum class Mode { Distance, Profile, Sweep, Threshold } mode = Mode::Distance;
+    // Terrain: the profile from --tx to --rx on the elevation model of --dem.
+    enum class Mode { Distance, Profile, Terrain, Sweep, Threshold } mode = Mode::Distance;
     std::string profile;          // the file of --profile
     double receiverDistance = 0;  // a profile's last distance, the one its row shows [km]
     double from = 1, to = 100, step = 1;
@@ -93,10 +95,9 @@ int ReadDigits(const Options& options) {
     return static_cast<int>(digits);
 }
 
-Request ReadRequest(const Options& options) {
-    Request r;
-    p1546::Inputs& in = r.in;
-
+// The inputs besides the path (ReadP1546Inputs).
+p1546::Inputs ReadInputs(const Options& options) {
+    p1546::Inputs in;
     const std::string band(Find(options, "--band").value_or("IV"));
     const Band parsed = ParseBand(band);
     if (parsed == Band::Unnamed) {
@@ -105,12 +106,21 @@ Request ReadRequest(const Options& options) {
     in.f = ReadNumber(options, "--frequency", BandFrequency(parsed));
     in.t = ReadNumber(options, "--time", 50);
     in.q = ReadNumber(options, "--locations", 50);
-    in.heff = ReadNumber(options, "--tx-height", 100);
     in.ha = ReadNumber(options, "--tx-mast-height");
     in.h2 = ReadNumber(options, "--rx-height", 10);
     in.environment = ReadNamed(options, "--environment", kEnvironments, Environment::Rural);
     in.R2 = ReadNumber(options, "--rx-clutter-height");
     in.R1 = ReadNumber(options, "--tx-clutter-height");
+    in.wa = ReadNumber(options, "--area-width", 500);
+    in.erp = ReadNumber(options, "--erp", 0);
+    return in;
+}
+
+Request ReadRequest(const Options& options) {
+    Request r;
+    r.in = ReadInputs(options);
+    p1546::Inputs& in = r.in;
+    in.heff = ReadNumber(options, "--tx-height", 100);
     if (const auto path = Find(options, "--path")) {
         if (!p1546::ZoneFromName(*path, in.zone)) {
             throw UsageError{"--path must be one of land, sea, warm-sea, cold-sea, not " +
@@ -118,27 +128,43 @@ Request ReadRequest(const Options& options) {
         }
     }
     in.tca = ReadNumber(options, "--tca");
-    in.wa = ReadNumber(options, "--area-width", 500);
-    in.erp = ReadNumber(options, "--erp", 0);
     in.d = ReadNumber(options, "--distance", 10);
     r.digits = ReadDigits(options);
 
     const bool grid = Given(options, "--from") || Given(options, "--to") ||
                       Given(options, "--step") || Given(options, "--threshold");
-    if (const auto profile = Find(options, "--profile")) {
+    const bool terrain = Given(options, "--dem") || Given(options, "--tx") ||
+                         Given(options, "--rx") || Given(options, "--sea-mask");
+    if (const auto profile = Find(options, "--profile"); profile || terrain) {
+        const std::string_view source = profile ? "--profile" : "--dem";
+        if (profile && terrain) {
+            throw UsageError{"--profile cannot be given with --dem, --tx, --rx or --sea-mask"};
+        }
         for (const Determined& d : kDeterminedByProfile) {
             if (Given(options, d.option)) {
-                throw UsageError{std::string(d.option) +
-                                 " cannot be given with --profile: the profile gives " + d.what};
+                throw UsageError{std::string(d.option) + " cannot be given with " +
+                                 std::string(source) + ": the profile gives " + d.what};
             }
         }
         if (!in.ha) {
-            throw UsageError{
-                "--profile needs --tx-mast-height, the transmitting antenna's height above "
-                "ground"};
+            throw UsageError{std::string(source) +
+                             " needs --tx-mast-height, the transmitting antenna's height above "
+                             "ground"};
         }
-        r.mode = Request::Mode::Profile;
-        r.profile = *profile;
+        if (terrain) {
+            for (const char* needed : {"--dem", "--tx", "--rx"}) {
+                if (!Given(options, needed)) {
+                    throw UsageError{
+                        "a profile from an elevation model needs --dem, --tx and "
+                        "--rx; " +
+                        std::string(needed) + " is missing"};
+                }
+            }
+            r.mode = Request::Mode::Terrain;
+        } else {
+            r.mode = Request::Mode::Profile;
+            r.profile = *profile;
+        }
     } else if (grid) {
         if (Given(options, "--distance")) {
             throw UsageError{"--distance cannot be given with --from, --to, --step or --threshold"};
@@ -203,8 +229,9 @@ std::string Why(const p1546::InputError& error, const p1546::Inputs& in) {
 
 // An input error of the whole command line: a usage error naming the option.
 UsageError UsageErrorOf(const p1546::InputError& error, const Request& r, const Options& options) {
-    const bool profile = r.mode == Request::Mode::Profile;
-    const std::string_view option = OptionOf(error.quantity(), profile);
+    const bool profile = r.mode == Request::Mode::Profile || r.mode == Request::Mode::Terrain;
+    std::string_view option = OptionOf(error.quantity(), profile);
+    if (r.mode == Request::Mode::Terrain && option == "--profile") option = "--rx";
     std::string message(option);
     if (const auto text = Find(options, option)) message += " " + std::string(*text);
     return UsageError{message + ": " + Why(error, r.in)};
@@ -341,7 +368,8 @@ int RunOne(const Request& r, const Options& options, std::ostream& out, std::ost
         p.failure = true;
     }
     std::string line;
-    AppendRow(line, r.mode == Request::Mode::Profile ? r.receiverDistance : r.in.d, p, r.digits);
+    const bool profile = r.mode == Request::Mode::Profile || r.mode == Request::Mode::Terrain;
+    AppendRow(line, profile ? r.receiverDistance : r.in.d, p, r.digits);
     out << kHeader << line;
     if (p.failure) return kExitArithmetic;
     for (const std::string_view text : p.result.WarningTexts()) {
@@ -434,6 +462,10 @@ int RunGrid(const Request& r, const Options& options, std::ostream& out, std::os
 
 }  // namespace
 
+p1546::Inputs ReadP1546Inputs(const Options& options) {
+    return ReadInputs(options);
+}
+
 const std::vector<std::string_view>& P1546Options() {
     static const std::vector<std::string_view> options = {"--frequency",
                                                           "--band",
@@ -455,6 +487,10 @@ const std::vector<std::string_view>& P1546Options() {
                                                           "--step",
                                                           "--threshold",
                                                           "--profile",
+                                                          "--dem",
+                                                          "--tx",
+                                                          "--rx",
+                                                          "--sea-mask",
                                                           "--digits"};
     return options;
 }
@@ -464,6 +500,9 @@ int RunP1546(const Options& options, std::ostream& out, std::ostream& err) {
     switch (r.mode) {
         case Request::Mode::Profile:
             ApplyProfileFile(r);
+            return RunOne(r, options, out, err);
+        case Request::Mode::Terrain:
+            r.receiverDistance = ApplyTerrainProfile(options, r.in);
             return RunOne(r, options, out, err);
         case Request::Mode::Distance:
             return RunOne(r, options, out, err);

@@ -10,6 +10,13 @@
 #include <vector>
 
 #include "options.h"
+#include "p1546.h"
+
+// The inputs of a prediction that the options give besides the path: the
+// frequency (--frequency, --band), --time, --locations, the antennas'
+// heights, the surroundings, the clutter heights, --area-width and --erp.
+// Usage errors for texts that are not numbers or names.
+p1546::Inputs ReadP1546Inputs(const Options& options);
 
 // The options of p1546 besides --separator.
 const std::vector<std::string_view>& P1546Options();

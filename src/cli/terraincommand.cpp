@@ -1,0 +1,469 @@
+#include "terraincommand.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+
+#include "cli.h"
+#include "dem.h"
+#include "geodesy.h"
+#include "map.h"
+#include "mapfile.h"
+#include "p1546command.h"
+#include "pattern.h"
+#include "profile.h"
+
+namespace {
+
+using terrain::ElevationModel;
+using terrain::GeoPoint;
+
+// The shortest text that reads back to the same double, with a decimal point.
+std::string Shortest(double x) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+GeoPoint ReadPlace(const Options& options, std::string_view name) {
+    const auto text = Find(options, name);
+    if (!text) throw UsageError{std::string(name) + " is required: LAT,LON"};
+    try {
+        return terrain::ParseGeoPoint(*text);
+    } catch (const terrain::CoordinateError& error) {
+        throw UsageError{std::string(name) + " " + Quoted(*text) + ": " + error.why()};
+    }
+}
+
+ElevationModel ReadModel(const Options& options) {
+    const std::vector<std::string> paths = FindAll(options, "--dem");
+    if (paths.empty()) {
+        throw UsageError{"--dem is required: an elevation file or a folder of them"};
+    }
+    ElevationModel dem;
+    for (const std::string& path : paths) {
+        try {
+            dem.Add(path);
+        } catch (const terrain::RasterFileError& error) {
+            throw UsageError{"--dem " + std::string(error.what())};
+        }
+    }
+    return dem;
+}
+
+std::optional<ElevationModel> ReadSeaMask(const Options& options) {
+    const auto path = Find(options, "--sea-mask");
+    if (!path) return std::nullopt;
+    ElevationModel mask;
+    try {
+        mask.Add(std::string(*path));
+    } catch (const terrain::RasterFileError& error) {
+        throw UsageError{"--sea-mask " + std::string(error.what())};
+    }
+    return mask;
+}
+
+// A terminal of a path must have a height of its own.
+void CheckInModel(const ElevationModel& dem, GeoPoint place, const Options& options,
+                  std::string_view name) {
+    try {
+        (void)dem.Height(place);
+    } catch (const terrain::NoHeightError& error) {
+        throw UsageError{std::string(name) + " " + Quoted(*Find(options, name)) + ": " +
+                         error.what()};
+    }
+}
+
+// The profile between the places of two options, with usage errors naming
+// the option or the place at fault.
+std::vector<p1546::ProfilePoint> ProfileOf(const Options& options, std::string_view fromName,
+                                           std::string_view toName, double step) {
+    const ElevationModel dem = ReadModel(options);
+    const std::optional<ElevationModel> mask = ReadSeaMask(options);
+    const GeoPoint from = ReadPlace(options, fromName);
+    const GeoPoint to = ReadPlace(options, toName);
+    CheckInModel(dem, from, options, fromName);
+    CheckInModel(dem, to, options, toName);
+    if (step == 0) step = dem.PostSpacingMetres();
+    try {
+        return terrain::MakeProfile(dem, mask ? &*mask : nullptr, from, to, step);
+    } catch (const terrain::ProfileMakingError& error) {
+        switch (error.fault()) {
+            case terrain::ProfileFault::SamePlace:
+                throw UsageError{std::string(fromName) + " and " + std::string(toName) +
+                                 " name the same place: there is no path"};
+            case terrain::ProfileFault::BadStep:
+                throw UsageError{"--step " + Quoted(Find(options, "--step").value_or("")) + ": " +
+                                 error.what()};
+            case terrain::ProfileFault::None:
+            case terrain::ProfileFault::Outside:
+            case terrain::ProfileFault::Void:
+                break;
+        }
+        throw UsageError{"the path from " + std::string(fromName) + " to " + std::string(toName) +
+                         ": " + error.what()};
+    }
+}
+
+const char* ZoneName(p1546::Zone zone) {
+    switch (zone) {
+        case p1546::Zone::Land:
+            return "land";
+        case p1546::Zone::Sea:
+            return "sea";
+        case p1546::Zone::WarmSea:
+            return "warm-sea";
+        case p1546::Zone::ColdSea:
+            break;
+    }
+    return "cold-sea";
+}
+
+// The option a map's input error is about.
+std::string_view MapOptionOf(p1546::Quantity quantity) {
+    switch (quantity) {
+        case p1546::Quantity::Frequency:
+            return "--frequency";
+        case p1546::Quantity::Time:
+            return "--time";
+        case p1546::Quantity::Locations:
+            return "--locations";
+        case p1546::Quantity::TxMastHeight:
+            return "--tx-mast-height";
+        case p1546::Quantity::RxHeight:
+            return "--rx-height";
+        case p1546::Quantity::RxClutterHeight:
+            return "--rx-clutter-height";
+        case p1546::Quantity::TxClutterHeight:
+            return "--tx-clutter-height";
+        case p1546::Quantity::AreaWidth:
+            return "--area-width";
+        case p1546::Quantity::Erp:
+            return "--erp";
+        case p1546::Quantity::TxHeight:
+        case p1546::Quantity::HeightB:
+        case p1546::Quantity::Distance:
+        case p1546::Quantity::ClearanceAngle:
+        case p1546::Quantity::TerrainHeight:
+            break;
+    }
+    return "--tx";
+}
+
+// --power, --gain and --feeder-loss as the e.r.p. [dBkW], or --erp.
+void ReadErp(const Options& options, p1546::Inputs& in) {
+    const bool parts =
+        Find(options, "--power") || Find(options, "--gain") || Find(options, "--feeder-loss");
+    if (!parts) return;
+    if (Find(options, "--erp")) {
+        throw UsageError{"--erp cannot be given with --power, --gain or --feeder-loss"};
+    }
+    const double P = ReadNumber(options, "--power", 1000);
+    if (!(P > 0) || !std::isfinite(P)) {
+        throw UsageError{"--power " + Quoted(*Find(options, "--power")) +
+                         ": the transmitter power must be a number of watts > 0"};
+    }
+    const double G = ReadNumber(options, "--gain", 0);
+    const double Lf = ReadNumber(options, "--feeder-loss", 0);
+    in.erp = 10 * std::log10(P / 1000) + G - Lf;  // [dBkW], the gain over a half-wave dipole
+}
+
+// Ctrl+C while a map is computed: the progress callback reads the flag and stops.
+volatile std::sig_atomic_t gInterrupted = 0;
+extern "C" void OnInterrupt(int) {
+    gInterrupted = 1;
+}
+class InterruptFlag {
+  public:
+    InterruptFlag() {
+        gInterrupted = 0;
+        previous_ = std::signal(SIGINT, OnInterrupt);
+    }
+    ~InterruptFlag() { std::signal(SIGINT, previous_); }
+    InterruptFlag(const InterruptFlag&) = delete;
+    InterruptFlag& operator=(const InterruptFlag&) = delete;
+    bool Raised() const { return gInterrupted != 0; }
+
+  private:
+    void (*previous_)(int);
+};
+
+constexpr int kExitInterrupted = 130;  // as a shell reports a command ended by SIGINT
+
+}  // namespace
+
+const std::vector<std::string_view>& ProfileOptions() {
+    static const std::vector<std::string_view> options = {"--dem", "--from", "--to", "--step",
+                                                          "--sea-mask"};
+    return options;
+}
+
+const std::vector<std::string_view>& MapOptions() {
+    static const std::vector<std::string_view> options = {"--dem",
+                                                          "--tx",
+                                                          "--radius",
+                                                          "--resolution",
+                                                          "--output",
+                                                          "--kml",
+                                                          "--threshold",
+                                                          "--antenna",
+                                                          "--azimuth",
+                                                          "--sea-mask",
+                                                          "--frequency",
+                                                          "--band",
+                                                          "--time",
+                                                          "--locations",
+                                                          "--tx-mast-height",
+                                                          "--rx-height",
+                                                          "--environment",
+                                                          "--rx-clutter-height",
+                                                          "--tx-clutter-height",
+                                                          "--area-width",
+                                                          "--erp",
+                                                          "--power",
+                                                          "--gain",
+                                                          "--feeder-loss"};
+    return options;
+}
+
+int RunProfile(const Options& options, std::ostream& out, std::ostream&) {
+    double step = 0;
+    if (const auto text = Find(options, "--step")) {
+        step = *ReadNumber(options, "--step");
+        if (!(step > 0) || !std::isfinite(step)) {
+            throw UsageError{"--step " + Quoted(*text) +
+                             ": the step must be a number of metres > 0"};
+        }
+    }
+    const std::vector<p1546::ProfilePoint> profile = ProfileOf(options, "--from", "--to", step);
+    std::string text = "distance_km,height_m,zone\n";
+    for (const p1546::ProfilePoint& point : profile) {
+        text += Shortest(point.distance);
+        text += ',';
+        text += Shortest(point.height);
+        text += ',';
+        text += ZoneName(point.zone);
+        text += '\n';
+    }
+    out << text;
+    return kExitResults;
+}
+
+double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
+    const std::vector<p1546::ProfilePoint> profile = ProfileOf(options, "--tx", "--rx", 0);
+    try {
+        p1546::ApplyProfile(p1546::AnalyseProfile(profile, *in.ha, in.h2), in);
+    } catch (const p1546::ProfileError& error) {
+        throw UsageError{"the path from --tx to --rx: " + std::string(error.what())};
+    } catch (const p1546::InputError& error) {
+        throw UsageError{std::string(MapOptionOf(error.quantity())) + ": " + error.what()};
+    }
+    return profile.back().distance;
+}
+
+int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
+    p1546::Inputs in = ReadP1546Inputs(options);
+    ReadErp(options, in);
+    if (!in.ha) {
+        throw UsageError{
+            "map needs --tx-mast-height, the transmitting antenna's height above "
+            "ground"};
+    }
+    const auto radius = ReadNumber(options, "--radius");
+    if (!radius) throw UsageError{"map needs --radius, the map's radius in km"};
+    if (!(*radius > 0 && *radius <= 1000)) {
+        throw UsageError{"--radius " + Quoted(*Find(options, "--radius")) +
+                         ": the radius must be a number of km > 0 and up to 1000"};
+    }
+    const auto resolution = ReadNumber(options, "--resolution");
+    if (resolution && !(*resolution > 0 && *resolution <= 3600)) {
+        throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) +
+                         ": the pixel size must be a number of arc seconds > 0 and up to 3600"};
+    }
+    const auto output = Find(options, "--output");
+    if (!output) throw UsageError{"map needs --output, the GeoTIFF to write"};
+    const auto kml = Find(options, "--kml");
+    const auto threshold = ReadNumber(options, "--threshold");
+    if (kml.has_value() != threshold.has_value()) {
+        throw UsageError{
+            "--kml and --threshold go together: the KML draws the threshold's "
+            "contour"};
+    }
+    const auto azimuth = ReadNumber(options, "--azimuth");
+    if (azimuth && !Find(options, "--antenna")) {
+        throw UsageError{"--azimuth turns the pattern of --antenna, which is not given"};
+    }
+    if (azimuth && !std::isfinite(*azimuth)) {
+        throw UsageError{"--azimuth " + Quoted(*Find(options, "--azimuth")) +
+                         ": the azimuth must be a number of degrees"};
+    }
+    // Every input the method refuses is refused here, before any work.
+    p1546::Inputs probe = in;
+    probe.d = 10;
+    try {
+        const p1546::Result result = p1546::Predict(probe);
+        if (result.Has(p1546::Warning::FrequencyOutOfRange)) {
+            err << "warning: " << p1546::WarningText(p1546::Warning::FrequencyOutOfRange) << '\n';
+        }
+    } catch (const p1546::InputError& error) {
+        const std::string_view option = MapOptionOf(error.quantity());
+        throw UsageError{std::string(option) + " " + Quoted(Find(options, option).value_or("")) +
+                         ": " + error.what()};
+    } catch (const p1546::ArithmeticError&) {
+    }
+    std::optional<terrain::AntennaPattern> pattern;
+    if (const auto antenna = Find(options, "--antenna")) {
+        try {
+            pattern =
+                terrain::ReadAntennaPattern(std::string(*antenna)).Turned(azimuth.value_or(0));
+        } catch (const terrain::PatternError& error) {
+            throw UsageError{"--antenna " + std::string(error.what())};
+        }
+    }
+    const ElevationModel dem = ReadModel(options);
+    const std::optional<ElevationModel> mask = ReadSeaMask(options);
+    const GeoPoint tx = ReadPlace(options, "--tx");
+    CheckInModel(dem, tx, options, "--tx");
+
+    terrain::MapRequest request;
+    request.tx = tx;
+    request.radius = *radius;
+    request.resolution = resolution ? *resolution / 3600 : 0;
+    request.inputs = in;
+    request.pattern = pattern ? &*pattern : nullptr;
+
+    const InterruptFlag interrupt;
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    int shown = -1;
+    const auto progress = [&](double fraction) {
+        if (terminal) {
+            const int percent = static_cast<int>(fraction * 100);
+            if (percent != shown) {
+                shown = percent;
+                err << "\rmap: " << percent << '%' << std::flush;
+            }
+        }
+        return !interrupt.Raised();
+    };
+    std::optional<terrain::Raster> raster;
+    try {
+        raster = terrain::ComputeMap(dem, mask ? &*mask : nullptr, request, progress);
+    } catch (const std::invalid_argument& error) {
+        throw UsageError{std::string("map: ") + error.what()};
+    }
+    if (terminal) err << '\n';
+    if (!raster) {
+        err << "polemer-cli: interrupted; nothing written\n";
+        return kExitInterrupted;
+    }
+
+    const double resolutionDeg = raster->transform.dlat;
+    terrain::MapMetadata metadata = {
+        {"POLEMER_METHOD", "ITU-R P.1546-6"},
+        {"POLEMER_UNITS", "dB(uV/m)"},
+        {"POLEMER_TX", terrain::GeoPointText(tx)},
+        {"POLEMER_RADIUS_KM", Shortest(*radius)},
+        {"POLEMER_RESOLUTION_ARCSEC", Shortest(resolutionDeg * 3600)},
+        {"POLEMER_STEP_M", Shortest(dem.PostSpacingMetres())},
+        {"POLEMER_FREQUENCY_MHZ", Shortest(in.f)},
+        {"POLEMER_TIME_PERCENT", Shortest(in.t)},
+        {"POLEMER_LOCATIONS_PERCENT", Shortest(in.q)},
+        {"POLEMER_TX_MAST_HEIGHT_M", Shortest(*in.ha)},
+        {"POLEMER_RX_HEIGHT_M", Shortest(in.h2)},
+        {"POLEMER_ENVIRONMENT", std::string(Find(options, "--environment").value_or("rural"))},
+        {"POLEMER_ERP_DBKW", Shortest(in.erp)},
+    };
+    if (in.R2) metadata.emplace_back("POLEMER_RX_CLUTTER_HEIGHT_M", Shortest(*in.R2));
+    if (in.R1) metadata.emplace_back("POLEMER_TX_CLUTTER_HEIGHT_M", Shortest(*in.R1));
+    if (in.q != 50) metadata.emplace_back("POLEMER_AREA_WIDTH_M", Shortest(in.wa));
+    std::string dems;
+    for (const std::string& path : FindAll(options, "--dem")) {
+        dems += (dems.empty() ? "" : ";") + path;
+    }
+    metadata.emplace_back("POLEMER_DEM", dems);
+    if (const auto path = Find(options, "--sea-mask")) {
+        metadata.emplace_back("POLEMER_SEA_MASK", std::string(*path));
+    }
+    if (const auto path = Find(options, "--antenna")) {
+        metadata.emplace_back("POLEMER_ANTENNA", std::string(*path));
+        metadata.emplace_back("POLEMER_AZIMUTH_DEG", Shortest(azimuth.value_or(0)));
+    }
+
+    // Both files or neither: a failure or Ctrl+C after the GeoTIFF takes it away again.
+    const std::string tif(*output);
+    bool tifWritten = false;
+    try {
+        terrain::WriteGeoTiff(tif, *raster, metadata);
+        tifWritten = true;
+        if (kml) {
+            terrain::KmlOptions kmlOptions;
+            kmlOptions.description = "ITU-R P.1546-6 field strength from " +
+                                     terrain::GeoPointText(tx) + ", contour at " +
+                                     Shortest(*threshold) + " dB(uV/m)";
+            terrain::WriteKml(std::string(*kml), *raster, *threshold, kmlOptions);
+        }
+    } catch (const terrain::MapFileError& error) {
+        if (tifWritten) std::remove(tif.c_str());
+        err << "polemer-cli: " << error.what() << '\n';
+        return kExitWrite;
+    }
+    if (interrupt.Raised()) {
+        std::remove(tif.c_str());
+        if (kml) {
+            std::remove(std::string(*kml).c_str());
+            std::remove(terrain::KmlOverlayPath(std::string(*kml)).c_str());
+        }
+        err << "polemer-cli: interrupted; nothing written\n";
+        return kExitInterrupted;
+    }
+    (void)out;
+    return kExitResults;
+}
+
+std::string TerrainUsage() {
+    return "profile: the path profile from --from to --to on an elevation model, written\n"
+           "as p1546 --profile reads it: the header distance_km,height_m,zone, then the\n"
+           "points of the WGS84 geodesic at equal steps, the height bilinear between the\n"
+           "model's four posts around each.\n"
+           "  --dem PATH             an elevation raster GDAL reads in latitude and\n"
+           "                         longitude (GeoTIFF, SRTM .hgt, ESRI grid, VRT), or a\n"
+           "                         folder of them; repeated, they add up\n"
+           "  --from LAT,LON         the transmitter: 55.75,37.62, 55.75N,37.62E or\n"
+           "                         55°45'N 37°37'E, latitude first\n"
+           "  --to LAT,LON           the receiver\n"
+           "  --step M               the longest step between points (default: the\n"
+           "                         model's post spacing along the meridian)\n"
+           "  --sea-mask FILE        a raster whose non-zero pixels are sea (default:\n"
+           "                         all land)\n"
+           "p1546 takes --dem, --tx LAT,LON, --rx LAT,LON and --sea-mask instead of\n"
+           "--profile: the prediction along the profile that profile writes, at the\n"
+           "model's post spacing.\n"
+           "\n"
+           "map: the P.1546-6 field strength of the transmitter at --tx in every pixel\n"
+           "within --radius, along the profile to the pixel's centre, as p1546 --dem\n"
+           "--tx --rx computes it; a GeoTIFF of one Float32 band, EPSG:4326, nodata\n"
+           "-9999 where a pixel has no value. Computed on every core; a percentage on\n"
+           "stderr when it is a terminal; Ctrl+C or a failure leaves no file.\n"
+           "  --radius KM            the map's radius, up to 1000 (required)\n"
+           "  --resolution ARCSEC    the pixel size in latitude and longitude (default:\n"
+           "                         the model's post spacing)\n"
+           "  --output FILE.tif      the GeoTIFF to write (required)\n"
+           "  --kml FILE.kml         also a KML: the contour of --threshold and an\n"
+           "                         overlay (FILE.png beside it)\n"
+           "  --threshold DBUVM      the contour's field strength, with --kml\n"
+           "  --antenna FILE         a horizontal pattern: an MSI file or 36 attenuations\n"
+           "                         every 10 degrees\n"
+           "  --azimuth DEG          the pattern's main direction, clockwise from north\n"
+           "                         (default 0)\n"
+           "  --power W, --gain DB, --feeder-loss DB\n"
+           "                         the e.r.p. as the transmitter power, the antenna gain\n"
+           "                         over a half-wave dipole and the feeder loss, instead\n"
+           "                         of --erp (defaults 1000, 0 and 0)\n"
+           "  and --dem, --tx, --sea-mask, --frequency, --band, --time, --locations,\n"
+           "  --tx-mast-height (required), --rx-height, --environment,\n"
+           "  --rx-clutter-height, --tx-clutter-height, --area-width and --erp as for\n"
+           "  p1546.\n";
+}

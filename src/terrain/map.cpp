@@ -1,0 +1,152 @@
+#include "map.h"
+
+#include <GeographicLib/Geodesic.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "profile.h"
+
+namespace terrain {
+
+namespace {
+
+double ResolutionOf(const MapRequest& request, const ElevationModel& dem) {
+    return request.resolution > 0 ? request.resolution : dem.PostSpacingDegrees();
+}
+
+double StepOf(const MapRequest& request, const ElevationModel& dem) {
+    return request.step > 0 ? request.step : dem.PostSpacingMetres();
+}
+
+}  // namespace
+
+Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
+    const double res = ResolutionOf(request, dem);
+    if (!(request.radius > 0) || !std::isfinite(request.radius)) {
+        throw std::invalid_argument("the radius must be a number of kilometres > 0");
+    }
+    if (!(res > 0) || !std::isfinite(res)) {
+        throw std::invalid_argument("the resolution must be a number of degrees > 0");
+    }
+    // The extent of the circle: its points every half degree of azimuth.
+    const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+    double south = request.tx.lat, north = south, west = request.tx.lon, east = west;
+    for (int i = 0; i < 720; ++i) {
+        double lat, lon;
+        g.Direct(request.tx.lat, request.tx.lon, i * 0.5, request.radius * 1000, lat, lon);
+        lon = request.tx.lon + GeographicLib::Math::AngDiff(request.tx.lon, lon);
+        south = std::min(south, lat);
+        north = std::max(north, lat);
+        west = std::min(west, lon);
+        east = std::max(east, lon);
+    }
+    // Pixel centres at whole multiples of the resolution, one pixel beyond the extent.
+    const double kN = std::ceil(north / res) + 1, kS = std::floor(south / res) - 1;
+    const double kW = std::floor(west / res) - 1, kE = std::ceil(east / res) + 1;
+    const double rows = kN - kS + 1, columns = kE - kW + 1;
+    if (!(rows * columns <= 2147483648.0)) {
+        throw std::invalid_argument(
+            "the map would have more than 2^31 pixels: a coarser "
+            "resolution or a smaller radius");
+    }
+    Raster raster;
+    raster.width = static_cast<std::size_t>(columns);
+    raster.height = static_cast<std::size_t>(rows);
+    raster.transform = {(kW - 0.5) * res, (kN + 0.5) * res, res, res};
+    raster.values.assign(raster.width * raster.height, Raster::kNodata);
+    return raster;
+}
+
+std::optional<double> MapValue(const MapRequest& request, ProfileMaker& maker, GeoPoint place) {
+    const GeodesicPath path = Inverse(request.tx, place);
+    if (!(path.distance <= request.radius * 1000)) return std::nullopt;
+    ProfileFault fault;
+    const auto profile = maker.Make(request.tx, place, path, request.step, fault);
+    if (fault != ProfileFault::None) return std::nullopt;
+    p1546::Inputs in = request.inputs;
+    try {
+        if (request.pattern) in.erp -= request.pattern->AttenuationDb(path.azimuth1);
+        p1546::ApplyProfile(p1546::AnalyseProfile(profile, *in.ha, in.h2), in);
+        return p1546::Predict(in).E;
+    } catch (const std::invalid_argument&) {
+        // An input the method refuses here (a path under 0.04 km), or a profile it cannot use.
+    } catch (const p1546::ArithmeticError&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel* seaMask,
+                                 const MapRequest& original, const Progress& progress) {
+    if (!original.inputs.ha) {
+        throw std::invalid_argument(
+            "a map needs the transmitting antenna's height above ground ha");
+    }
+    MapRequest request = original;
+    request.step = StepOf(original, dem);
+    Raster raster = MapGrid(request, dem);
+
+    const unsigned threads =
+        request.threads > 0 ? request.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::atomic<std::size_t> nextRow{0};
+    std::atomic<std::size_t> rowsDone{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable done;
+    std::exception_ptr failure;
+
+    const auto work = [&] {
+        try {
+            ProfileMaker maker(dem, seaMask);
+            for (std::size_t row; !stop && (row = nextRow++) < raster.height;) {
+                const double lat = raster.transform.RowCentreLat(row);
+                float* values = &raster.At(row, 0);
+                for (std::size_t column = 0; column < raster.width && !stop; ++column) {
+                    const GeoPoint place{lat, raster.transform.ColumnCentreLon(column)};
+                    if (const auto E = MapValue(request, maker, place)) {
+                        values[column] = static_cast<float>(*E);
+                    }
+                }
+                ++rowsDone;
+                done.notify_one();
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!failure) failure = std::current_exception();
+            stop = true;
+        }
+        done.notify_one();
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
+
+    // The calling thread reports progress while the pool works.
+    bool cancelled = false;
+    {
+        std::unique_lock lock(mutex);
+        while (!stop && rowsDone < raster.height) {
+            done.wait_for(lock, std::chrono::milliseconds(100));
+            if (progress && !cancelled &&
+                !progress(static_cast<double>(rowsDone) / static_cast<double>(raster.height))) {
+                cancelled = true;
+                stop = true;
+            }
+        }
+    }
+    for (std::thread& thread : pool) thread.join();
+    if (failure) std::rethrow_exception(failure);
+    if (cancelled) return std::nullopt;
+    if (progress && !progress(1.0)) return std::nullopt;
+    return raster;
+}
+
+}  // namespace terrain

@@ -1,0 +1,67 @@
+// A coverage map of one transmitter: every pixel of a raster in geographic
+// coordinates around it, out to a radius, holds the P.1546-6 field strength
+// along the profile from the transmitter to the pixel's centre.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include "dem.h"
+#include "geodesy.h"
+#include "p1546.h"
+#include "pattern.h"
+#include "profile.h"
+#include "raster.h"
+
+namespace terrain {
+
+// Progress and cancellation, as GDAL's GDALProgressFunc: called now and then
+// with the fraction done (0 to 1, never falling), from the calling thread;
+// returning false stops the work.
+using Progress = std::function<bool(double fractionDone)>;
+
+struct MapRequest {
+    GeoPoint tx;
+    double radius = 0;  // [km], > 0
+    // The pixel size in latitude and in longitude [deg]; 0: the elevation
+    // model's finest post spacing. Pixel centres lie at whole multiples of
+    // it (a pixel's centre on each post of a model on that grid), so maps of
+    // the same resolution share one grid whatever their transmitters.
+    double resolution = 0;
+    // The profile step [m]; 0: the elevation model's post spacing.
+    double step = 0;
+    // The inputs of every pixel's prediction: ha (required), h2, f, t, q,
+    // the surroundings, clutter heights, wa and the e.r.p.; the path's own
+    // quantities come from each profile.
+    p1546::Inputs inputs;
+    // The horizontal pattern, turned to its azimuth: lowers the e.r.p. toward
+    // each pixel by its attenuation toward the pixel's azimuth from the
+    // transmitter (the geodesic's at the transmitter). None: omnidirectional.
+    const AntennaPattern* pattern = nullptr;
+    // Threads; 0: every core.
+    unsigned threads = 0;
+};
+
+// The map's grid for a request: the square of pixels whose centres lie
+// within the radius's extent in latitude and longitude around the
+// transmitter. Throws std::invalid_argument for a radius or resolution that
+// is not a finite number > 0, or a grid of more than 2^31 pixels.
+Raster MapGrid(const MapRequest& request, const ElevationModel& dem);
+
+// One pixel's value: the field strength [dB(µV/m)] along the profile from the
+// transmitter to `place`, as the point prediction gives it, or nothing when
+// the place is beyond the radius, has no profile (outside the model, beside a
+// void) or the method gives no result there (under 0.04 km, say).
+// `maker` is the calling thread's.
+std::optional<double> MapValue(const MapRequest& request, ProfileMaker& maker, GeoPoint place);
+
+// The map: MapGrid's raster with MapValue at each pixel centre, kNodata where
+// it has none. Rows are shared out among the threads; each pixel's value is
+// that of the point prediction whatever thread computes it. Returns nothing
+// when the progress callback stops it. Throws std::invalid_argument for a
+// request without ha or as MapGrid.
+std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel* seaMask,
+                                 const MapRequest& request, const Progress& progress = {});
+
+}  // namespace terrain
