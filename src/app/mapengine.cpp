@@ -11,6 +11,7 @@
 
 #include "dem.h"
 #include "geodesy.h"
+#include "map.h"
 #include "mapfile.h"
 #include "p1546.h"
 #include "pattern.h"
@@ -91,50 +92,31 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
     const GeoPoint tx{job.lat, job.lon};
     (void)dem.Height(tx);  // no elevation under the transmitter: NoHeightError names it
 
-    // The grid: pixel centres at whole multiples of the pixel size, within the
-    // radius's extent around the transmitter.
-    const double resolution =
-        job.resolution ? *job.resolution / 3600 : dem.PostSpacingDegrees();
-    const double step = dem.PostSpacingMetres();
-    const double dlat = job.radius / 110.574;  // [deg], a little more than the radius
-    const double dlon = job.radius / (111.320 * std::max(std::cos(job.lat * M_PI / 180), 0.01));
-    const long r0 = static_cast<long>(std::floor((job.lat + dlat) / resolution));
-    const long r1 = static_cast<long>(std::ceil((job.lat - dlat) / resolution));
-    const long c0 = static_cast<long>(std::ceil((job.lon - dlon) / resolution));
-    const long c1 = static_cast<long>(std::floor((job.lon + dlon) / resolution));
-    MapPicture picture;
-    for (terrain::Raster* r : {&picture.field, &picture.ground}) {
-        r->width = static_cast<size_t>(c1 - c0 + 1);
-        r->height = static_cast<size_t>(r0 - r1 + 1);
-        r->transform = {(c0 - 0.5) * resolution, (r0 + 0.5) * resolution, resolution, resolution};
-        r->values.assign(r->width * r->height, kNodata);
-    }
+    terrain::MapRequest request;
+    request.tx = tx;
+    request.radius = job.radius;
+    request.resolution = job.resolution ? *job.resolution / 3600 : 0;
+    request.inputs = in;
+    request.pattern = pattern ? &*pattern : nullptr;
+    std::optional<terrain::Raster> field =
+        terrain::ComputeMap(dem, mask ? &*mask : nullptr, request, progress);
+    if (!field) return std::nullopt;
 
-    terrain::ProfileMaker maker(dem, mask ? &*mask : nullptr);
-    size_t hint = 0;
-    for (size_t row = 0; row < picture.field.height; ++row) {
-        const double lat = picture.field.transform.RowCentreLat(row);
-        for (size_t c = 0; c < picture.field.width; ++c) {
-            const GeoPoint place{lat, picture.field.transform.ColumnCentreLon(c)};
+    // The ground under each pixel's centre, for the shading.
+    MapPicture picture;
+    picture.ground = *field;
+    std::size_t hint = 0;
+    for (size_t row = 0; row < field->height; ++row) {
+        const double lat = field->transform.RowCentreLat(row);
+        for (size_t c = 0; c < field->width; ++c) {
             double h;
-            if (dem.HeightAt(place, h, hint)) picture.ground.At(row, c) = static_cast<float>(h);
-            const terrain::GeodesicPath path = terrain::Inverse(tx, place);
-            if (path.distance > job.radius * 1000 || path.distance == 0) continue;
-            terrain::ProfileFault fault;
-            const auto profile = maker.Make(tx, place, path, step, fault);
-            if (profile.empty()) continue;
-            try {
-                p1546::Inputs pixel = in;
-                if (pattern) pixel.erp -= pattern->AttenuationDb(path.azimuth1);
-                p1546::ApplyProfile(p1546::AnalyseProfile(profile, *in.ha, in.h2), pixel);
-                picture.field.At(row, c) = static_cast<float>(p1546::Predict(pixel).E);
-            } catch (const std::exception&) {
-                // No result for this pixel: nodata.
-            }
+            picture.ground.At(row, c) =
+                dem.HeightAt({lat, field->transform.ColumnCentreLon(c)}, h, hint)
+                    ? static_cast<float>(h)
+                    : kNodata;
         }
-        if (progress && !progress(static_cast<double>(row + 1) / picture.field.height))
-            return std::nullopt;
     }
+    picture.field = std::move(*field);
     return picture;
 }
 

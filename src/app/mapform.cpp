@@ -1,4 +1,4 @@
-#include "map.h"
+#include "mapform.h"
 
 #include <QAccessible>
 #include <QDir>

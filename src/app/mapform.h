@@ -20,7 +20,7 @@
 
 #include "mapengine.h"
 #include "maploader.h"
-#include "ui_map.h"
+#include "ui_mapform.h"
 
 // What the summary line reports of a map and a threshold.
 struct MapSummary {

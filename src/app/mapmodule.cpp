@@ -2,7 +2,7 @@
 // when the map window is first opened.
 #include <QtGlobal>
 
-#include "map.h"
+#include "mapform.h"
 
 extern "C" Q_DECL_EXPORT MapWindow* PolemerCreateMap(const MapHost& host) {
     return CreateMapWindow(host);

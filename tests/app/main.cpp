@@ -4,7 +4,7 @@
 
 #include "application.h"
 #include "chart.h"
-#include "map.h"
+#include "mapform.h"
 #include "reports.h"
 
 int main(int argc, char* argv[]) {

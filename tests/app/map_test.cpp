@@ -23,7 +23,7 @@
 
 #include "apptest.h"
 #include "chart.h"
-#include "map.h"
+#include "mapform.h"
 #include "maploader.h"
 
 namespace {
