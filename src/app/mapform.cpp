@@ -542,28 +542,31 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
             throw std::runtime_error("порог — не число");
         const QFileInfo target(fileName);
         if (target.isDir()) throw std::runtime_error("это имя папки");
-        // A temporary file beside the target takes its name only when complete.
-        QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                 QStringLiteral(".XXXXXX"));
-        if (!temporary.open()) throw std::runtime_error(temporary.errorString().toStdString());
-        temporary.close();
-        const std::string path = temporary.fileName().toStdString();
+        const std::string path = target.absoluteFilePath().toStdString();
         switch (format) {
+            // The library writes a temporary file beside the name and renames it.
             case ExportFormat::GeoTiff:
                 mapengine::WriteGeoTiff(*shownJob_, shown_->field, path);
                 break;
             case ExportFormat::Kml:
                 mapengine::WriteKml(*shownJob_, shown_->field, *Threshold(), path);
                 break;
-            case ExportFormat::Png:
-                if (!View->grab().save(temporary.fileName(), "PNG"))
-                    throw std::runtime_error("не удалось записать PNG");
+            case ExportFormat::Png: {
+                // A temporary file beside the name takes it only when complete.
+                QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") +
+                                         target.fileName() + QStringLiteral(".XXXXXX"));
+                if (!temporary.open())
+                    throw std::runtime_error(temporary.errorString().toStdString());
+                if (!View->grab().save(&temporary, "PNG") || !temporary.flush())
+                    throw std::runtime_error(temporary.errorString().toStdString());
+                temporary.close();
+                std::error_code code;
+                std::filesystem::rename(temporary.fileName().toStdString(), path, code);
+                if (code) throw std::runtime_error(code.message());
+                temporary.setAutoRemove(false);
                 break;
+            }
         }
-        std::error_code code;
-        std::filesystem::rename(path, target.absoluteFilePath().toStdString(), code);
-        if (code) throw std::runtime_error(code.message());
-        temporary.setAutoRemove(false);
         exportFolder_ = target.absolutePath();
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());

@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <charconv>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,8 +26,10 @@
 
 #include "apptest.h"
 #include "chart.h"
+#include "clirun.h"
 #include "mapform.h"
 #include "maploader.h"
+#include "synthetic.h"
 
 namespace {
 
@@ -337,6 +342,123 @@ TEST_F(MapWindowTest, AFailureIsANoteOnTheMapAndLosesNothing) {
         ASSERT_TRUE(WaitForCurrentMap(map));
         EXPECT_TRUE(map->View->Note().isEmpty());
     }
+    EXPECT_TRUE(reports.empty());
+}
+
+// The window's files against those of `polemer-cli map` for the same inputs:
+// the main window's station as options, the map window's own inputs, on a
+// fractal tile.
+TEST_F(MapWindowTest, TheExportsEqualTheFilesOfPolemerCliMap) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    terrain::SyntheticTerrain spec;
+    spec.kind = terrain::TerrainKind::Fractal;
+    spec.lat = 45.5;
+    spec.lon = 7.5;
+    spec.posts = 481;  // 0.4° at 3"
+    const std::string tile = folder.filePath("холмы.tif").toStdString();
+    terrain::WriteElevationGeoTiff(tile, terrain::GenerateTerrain(spec));
+    const std::string pattern = folder.filePath("диаграмма.txt").toStdString();
+    {
+        std::ofstream out(pattern);
+        for (int i = 0; i < 36; ++i) out << (i < 9 || i > 27 ? 0 : 3 + i % 5) << '\n';
+    }
+
+    GenForm->mnuMap->trigger();
+    TMapForm* map = Map();
+    map->settleMs = 10;
+    map->SetTerrainFiles({QString::fromStdString(tile)});
+    map->EditLatitude->setText("45°30'N");
+    map->EditLongitude->setText("7,5");
+    map->EditRadius->setText("6");
+
+    auto shortest = [](double x) {
+        char text[64];
+        return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> options;  // of the main window's inputs
+    } cases[] = {
+        {"the main window's defaults",
+         [] {},
+         {"--frequency", "535.25", "--erp", "-10", "--tx-mast-height", "100", "--rx-height", "10",
+          "--locations", "50", "--time", "50"}},
+        {"band II, 1 kW, 37,5 m, 3 m, 90 % of locations, 10 % of time, a pattern at 45°",
+         [map, pattern] {
+             GenForm->ComboBox4->setEditText("II");
+             GenForm->Edit5->setText("1000");
+             GenForm->ComboBox1->setEditText("37,5");
+             GenForm->ComboBox2->setEditText("3");
+             GenForm->ComboBox5->setEditText("90");
+             GenForm->ComboBox6->setEditText("10");
+             map->EditAntenna->setText(QString::fromStdString(pattern));
+             map->EditAzimuth->setText("45");
+         },
+         {"--frequency", "85.25", "--erp", "0", "--tx-mast-height", "37.5", "--rx-height", "3",
+          "--locations", "90", "--time", "10", "--antenna", pattern, "--azimuth", "45"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ASSERT_TRUE(WaitForCurrentMap(map));
+        const QString mine = folder.filePath(QStringLiteral("window%1").arg(n));
+        const QString theirs = folder.filePath(QStringLiteral("cli%1").arg(n));
+        ++n;
+        ASSERT_TRUE(QDir().mkpath(mine) && QDir().mkpath(theirs));
+        map->EditThreshold->setText("72,5");
+        EXPECT_EQ(map->Export(mine + "/карта.tif", TMapForm::ExportFormat::GeoTiff), "");
+        EXPECT_EQ(map->Export(mine + "/карта.kml", TMapForm::ExportFormat::Kml), "");
+        EXPECT_EQ(map->Export(mine + "/карта.png", TMapForm::ExportFormat::Png), "");
+        EXPECT_TRUE(map->LabelStatus->text().startsWith("Сохранено: "));
+
+        std::vector<std::string> args = {"map",
+                                         "--dem",
+                                         tile,
+                                         "--tx",
+                                         "45.5,7.5",
+                                         "--radius",
+                                         "6",
+                                         "--output",
+                                         (theirs + "/карта.tif").toStdString(),
+                                         "--kml",
+                                         (theirs + "/карта.kml").toStdString(),
+                                         "--threshold",
+                                         shortest(72.5)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = RunPolemerCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* file : {"/карта.tif", "/карта.kml", "/карта.png"}) {
+            SCOPED_TRACE(file);
+            // The command's KML overlay is its own PNG; the window's PNG is the view.
+            if (std::string(file) == "/карта.png") continue;
+            std::ifstream a((mine + file).toStdString(), std::ios::binary);
+            std::ifstream b((theirs + file).toStdString(), std::ios::binary);
+            const std::string bytesA{std::istreambuf_iterator<char>(a), {}};
+            const std::string bytesB{std::istreambuf_iterator<char>(b), {}};
+            EXPECT_GT(bytesA.size(), 1000u);
+            EXPECT_TRUE(bytesA == bytesB);
+        }
+        EXPECT_EQ(QImage(mine + "/карта.png").size(), map->View->size());
+        EXPECT_EQ(QDir(mine).entryList(QDir::Files),
+                  (QStringList{"карта.kml", "карта.png", "карта.tif"}));
+    }
+
+    // A folder that does not exist and a name a folder has: the error in the
+    // window, nothing under the name.
+    const QString missing = folder.filePath("нет/такой/папки/карта.tif");
+    EXPECT_NE(map->Export(missing, TMapForm::ExportFormat::GeoTiff), "");
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(map->LabelStatus->text().startsWith("Не удалось сохранить "));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("занято.png"));
+    EXPECT_NE(map->Export(folder.filePath("занято.png"), TMapForm::ExportFormat::Png), "");
+    EXPECT_TRUE(QFileInfo(folder.filePath("занято.png")).isDir());
+    // A map not yet of the inputs is not written.
+    map->EditRadius->setText("7");
+    EXPECT_NE(map->Export(folder.filePath("рано.tif"), TMapForm::ExportFormat::GeoTiff), "");
+    EXPECT_FALSE(QFile::exists(folder.filePath("рано.tif")));
     EXPECT_TRUE(reports.empty());
 }
 
