@@ -348,14 +348,14 @@ void TMapForm::Launch(const MapJob& job) {
     run_ = run;
     ProgressBar->setValue(0);
     worker_ = std::thread([this, run, job, engine = engine, coarseFirst = coarseFirst] {
-        // A coarser map first, of a sixteenth of the pixels, while the full one computes.
+        // A coarser map first, of some 40,000 pixels, while the full one computes.
         std::vector<MapJob> passes;
         const double resolution =
             coarseFirst ? job.resolution.value_or(mapengine::DefaultResolution(job)) : 0;
         const double pixels = std::pow(2 * job.radius / (resolution / 3600 * 111.32), 2);
-        if (coarseFirst && pixels > 250000) {
+        if (coarseFirst && pixels > 160000) {
             MapJob coarse = job;
-            coarse.resolution = resolution * 4;
+            coarse.resolution = resolution * std::ceil(std::sqrt(pixels / 40000));
             passes.push_back(coarse);
         }
         passes.push_back(job);

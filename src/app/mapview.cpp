@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "extfunc.h"
 
@@ -27,8 +28,9 @@ int Shade(const terrain::Raster& ground, size_t r, size_t c, double dx, double d
         const float h = ground.At(std::min(rr, ground.height - 1), std::min(cc, ground.width - 1));
         return h == kNodata ? ground.At(r, c) : h;
     };
-    const double zx = (at(r, c + 1) - at(r, c == 0 ? 0 : c - 1)) / (2 * dx);
-    const double zy = (at(r == 0 ? 0 : r - 1, c) - at(r + 1, c)) / (2 * dy);
+    // Heights exaggerated threefold, as relief maps draw gentle hills.
+    const double zx = 3 * (at(r, c + 1) - at(r, c == 0 ? 0 : c - 1)) / (2 * dx);
+    const double zy = 3 * (at(r == 0 ? 0 : r - 1, c) - at(r + 1, c)) / (2 * dy);
     const double slope = std::atan(std::hypot(zx, zy));
     const double aspect = std::atan2(zy, -zx);
     const double zenith = kPi / 4, azimuth = 3 * kPi / 4;
@@ -56,10 +58,20 @@ QColor FieldColour(double E, double low, double high) {
 
 MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground) {
     MapImage out;
-    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    // The colours span the values between the 2nd and the 98th percentile, so
+    // that the strong field by the mast takes no more than its share.
+    std::vector<float> values;
+    values.reserve(field.values.size());
     for (const float v : field.values)
-        if (v != kNodata) lo = std::min(lo, v), hi = std::max(hi, v);
-    if (lo > hi) lo = 0, hi = 100;
+        if (v != kNodata) values.push_back(v);
+    float lo = 0, hi = 100;
+    if (!values.empty()) {
+        const size_t a = values.size() / 50, b = values.size() - 1 - values.size() / 50;
+        std::nth_element(values.begin(), values.begin() + a, values.end());
+        lo = values[a];
+        std::nth_element(values.begin(), values.begin() + b, values.end());
+        hi = values[b];
+    }
     out.low = std::floor(lo / 10.0) * 10;
     out.high = std::max(std::ceil(hi / 10.0) * 10, out.low + 10);
 
@@ -82,7 +94,7 @@ MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground) 
             }
             // The colour over the shading, as if painted half-transparent.
             const QColor colour = FieldColour(E, out.low, out.high);
-            const double k = 0.45 + 0.55 * grey / 255.0;
+            const double k = 0.3 + 0.7 * grey / 255.0;
             line[c] = qRgb(static_cast<int>(colour.red() * k), static_cast<int>(colour.green() * k),
                            static_cast<int>(colour.blue() * k));
         }
