@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "dem.h"
@@ -41,6 +43,37 @@ ElevationModel ReadModel(const std::vector<std::string>& paths) {
     return dem;
 }
 
+// The files of a model as they stand on disk: their names, sizes and times.
+std::vector<std::string> Stamps(const std::vector<std::string>& paths) {
+    std::vector<std::string> stamps;
+    for (const std::string& path : paths) {
+        std::error_code code;
+        const auto size = std::filesystem::file_size(path, code);
+        const auto time = std::filesystem::last_write_time(path, code);
+        stamps.push_back(path + '\n' + std::to_string(size) + '\n' +
+                         std::to_string(time.time_since_epoch().count()));
+    }
+    return stamps;
+}
+
+// The model of the last files read, while they stay as they were: a change of
+// the power reads no tile again.
+std::shared_ptr<const ElevationModel> SharedModel(const std::vector<std::string>& paths) {
+    static std::mutex mutex;
+    static std::vector<std::string> stamps;
+    static std::shared_ptr<const ElevationModel> model;
+    const std::vector<std::string> now = Stamps(paths);
+    {
+        const std::lock_guard lock(mutex);
+        if (model && stamps == now) return model;
+    }
+    auto read = std::make_shared<const ElevationModel>(ReadModel(paths));
+    const std::lock_guard lock(mutex);
+    stamps = now;
+    model = read;
+    return read;
+}
+
 // The inputs of every pixel's prediction, as the command reads its options:
 // the rural surroundings and the command's other defaults.
 p1546::Inputs PredictionInputs(const MapJob& job) {
@@ -68,17 +101,16 @@ void CheckInputs(const p1546::Inputs& in) {
 }  // namespace
 
 double DefaultResolution(const MapJob& job) {
-    ElevationModel dem;
     try {
-        dem = ReadModel(job.dem);
+        return SharedModel(job.dem)->PostSpacingDegrees() * 3600;
     } catch (const std::exception&) {
         return 3;
     }
-    return dem.PostSpacingDegrees() * 3600;
 }
 
 std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress) {
-    const ElevationModel dem = ReadModel(job.dem);
+    const std::shared_ptr<const ElevationModel> model = SharedModel(job.dem);
+    const ElevationModel& dem = *model;
     std::optional<ElevationModel> mask;
     if (!job.seaMask.empty()) {
         mask.emplace();
@@ -121,7 +153,7 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
 }
 
 void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
-    const ElevationModel dem = ReadModel(job.dem);
+    const ElevationModel& dem = *SharedModel(job.dem);
     const p1546::Inputs in = PredictionInputs(job);
     const GeoPoint tx{job.lat, job.lon};
     terrain::MapMetadata metadata = {

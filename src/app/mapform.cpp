@@ -163,12 +163,8 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     for (QLineEdit* edit :
          {EditLatitude, EditLongitude, EditRadius, EditAntenna, EditAzimuth, EditSeaMask})
         connect(edit, &QLineEdit::textChanged, this, [this] { InputsChanged(); });
-    connect(EditThreshold, &QLineEdit::textChanged, this, [this] {
-        Safely([this] {
-            View->SetThreshold(Threshold());
-            UpdateSummary();
-        });
-    });
+    connect(EditThreshold, &QLineEdit::textChanged, this,
+            [this] { Safely([this] { UpdateOverlay(); }); });
     connect(ButtonOpenTerrain, &QPushButton::clicked, this, [this] {
         Safely([this] {
             const QStringList files = AskTerrainFiles(this);
@@ -202,9 +198,8 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
         });
     });
 
-    View->SetThreshold(Threshold());
     SetTerrainFiles({});
-    UpdateSummary();
+    UpdateOverlay();
     StationChanged();
 }
 
@@ -214,6 +209,7 @@ TMapForm::~TMapForm() {
     if (run_) run_->cancel = true;
     if (worker_.joinable()) worker_.join();
     if (sampleWorker_.joinable()) sampleWorker_.join();
+    if (overlayWorker_.joinable()) overlayWorker_.join();
 }
 
 QWidget* TMapForm::Widget() {
@@ -347,7 +343,8 @@ void TMapForm::Launch(const MapJob& job) {
     auto run = std::make_shared<Run>();
     run_ = run;
     ProgressBar->setValue(0);
-    worker_ = std::thread([this, run, job, engine = engine, coarseFirst = coarseFirst] {
+    const std::optional<double> threshold = Threshold();
+    worker_ = std::thread([this, run, job, engine = engine, coarseFirst = coarseFirst, threshold] {
         // A coarser map first, of some 40,000 pixels, while the full one computes.
         std::vector<MapJob> passes;
         const double resolution =
@@ -367,15 +364,19 @@ void TMapForm::Launch(const MapJob& job) {
                 run->permille = static_cast<int>(1000 * (from + share * fraction));
                 return !run->cancel.load();
             };
-            std::shared_ptr<MapPicture> picture;
+            std::shared_ptr<const MapPicture> picture;
             std::shared_ptr<MapImage> rendered;
+            std::shared_ptr<Overlay> overlay;
             QString error;
             try {
                 std::optional<MapPicture> made = engine(passes[pass], progress);
                 if (made && !run->cancel) {
-                    picture = std::make_shared<MapPicture>(std::move(*made));
+                    picture = std::make_shared<const MapPicture>(std::move(*made));
+                    // Everything the window shows of the map is made here, so
+                    // that taking it costs the event loop next to nothing.
                     rendered =
                         std::make_shared<MapImage>(RenderMap(picture->field, picture->ground));
+                    overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
                 }
             } catch (const std::exception& failure) {
                 error = QString::fromUtf8(failure.what());
@@ -385,7 +386,7 @@ void TMapForm::Launch(const MapJob& job) {
             if (run->cancel) break;
             QMetaObject::invokeMethod(
                 this,
-                [this, run, job, picture, rendered, final, error] {
+                [this, run, job, picture, rendered, overlay, final, error] {
                     if (run != run_ || run->cancel) return;
                     Safely([&] {
                         if (!error.isEmpty()) {
@@ -393,13 +394,14 @@ void TMapForm::Launch(const MapJob& job) {
                             return;
                         }
                         if (!picture) return;
-                        View->SetMap(picture->field, picture->ground, *rendered);
+                        View->SetMap(picture, *rendered);
+                        displayedJob_ = job;
                         if (final) {
-                            shown_ = *picture;
+                            shown_ = picture;
                             shownJob_ = job;
                         }
                         View->SetStale(!final || changedSinceRead_);
-                        UpdateSummary();
+                        ShowOverlay(*overlay);
                         emit MapShown();
                     });
                 },
@@ -458,24 +460,67 @@ void TMapForm::ShowNote(const QString& note) {
     if (!note.isEmpty()) View->SetStale(View->HasMap());
 }
 
-void TMapForm::UpdateSummary() {
-    const std::optional<double> threshold = Threshold();
+TMapForm::Overlay TMapForm::MakeOverlay(const MapPicture& picture, std::optional<double> threshold,
+                                        const MapJob& job) {
+    Overlay overlay;
+    overlay.threshold = threshold;
+    if (threshold) {
+        overlay.contour = ContourImage(picture.field, *threshold);
+        overlay.summary = SummaryOf(picture.field, *threshold, job.lat, job.lon);
+    }
+    return overlay;
+}
+
+void TMapForm::ShowOverlay(const Overlay& overlay) {
+    if (overlay.threshold != Threshold()) {
+        // Made for another threshold: the one in force follows.
+        UpdateOverlay();
+        return;
+    }
+    View->SetContour(overlay.contour);
     QString text;
-    if (!shown_ && !View->HasMap())
-        text = QStringLiteral("Зона обслуживания: нет карты");
-    else if (!threshold)
+    if (!overlay.threshold)
         text = QStringLiteral("Зона обслуживания: порог — не число");
-    else if (shown_ && shownJob_) {
-        const MapSummary s = SummaryOf(shown_->field, *threshold, shownJob_->lat, shownJob_->lon);
-        if (!s.nearest)
-            text = QStringLiteral("Зона обслуживания: нигде не достигает порога");
-        else
-            text =
-                QStringLiteral("Зона обслуживания: %1 км², граница от %2 до %3 км от передатчика")
-                    .arg(Rounded(s.area, 0), Rounded(*s.nearest, 1), Rounded(*s.farthest, 1));
-    } else
-        text = QStringLiteral("Зона обслуживания: считается…");
+    else if (!overlay.summary.nearest)
+        text = QStringLiteral("Зона обслуживания: нигде не достигает порога");
+    else
+        text = QStringLiteral("Зона обслуживания: %1 км², граница от %2 до %3 км от передатчика")
+                   .arg(Rounded(overlay.summary.area, 0), Rounded(*overlay.summary.nearest, 1),
+                        Rounded(*overlay.summary.farthest, 1));
     SetResultText(LabelSummary, text);
+}
+
+void TMapForm::UpdateOverlay() {
+    View->SetThreshold(Threshold());
+    const std::shared_ptr<const MapPicture> picture = View->Map();
+    if (!picture || !displayedJob_) {
+        View->SetContour({});
+        SetResultText(LabelSummary, QStringLiteral("Зона обслуживания: нет карты"));
+        return;
+    }
+    if (overlayWorker_.joinable()) {
+        // One at a time; the threshold in force is taken when it ends.
+        overlayAgain_ = true;
+        return;
+    }
+    overlayAgain_ = false;
+    // The edge and the area over a whole map take longer than a frame: they
+    // are made beside the event loop.
+    overlayWorker_ = std::thread([this, picture, threshold = Threshold(), job = *displayedJob_] {
+        auto overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
+        QMetaObject::invokeMethod(
+            this,
+            [this, picture, overlay] {
+                overlayWorker_.join();
+                Safely([&] {
+                    if (overlayAgain_ || picture != View->Map())
+                        UpdateOverlay();
+                    else
+                        ShowOverlay(*overlay);
+                });
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QString TMapForm::ReadoutAt(double lat, double lon) const {

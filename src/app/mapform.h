@@ -20,6 +20,7 @@
 
 #include "mapengine.h"
 #include "maploader.h"
+#include "mapview.h"
 #include "ui_mapform.h"
 
 // What the summary line reports of a map and a threshold.
@@ -97,7 +98,16 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     void Cancel();
     void ShowBusy(bool busy);
     void ShowNote(const QString& note);
-    void UpdateSummary();
+    // The threshold's edge and the summary of a map for a threshold.
+    struct Overlay {
+        std::optional<double> threshold;
+        QImage contour;
+        MapSummary summary;
+    };
+    static Overlay MakeOverlay(const mapengine::MapPicture& picture,
+                               std::optional<double> threshold, const mapengine::MapJob& job);
+    void ShowOverlay(const Overlay& overlay);
+    void UpdateOverlay();
     void ShowStation();
     void MakeSample();
     void SaveClick();
@@ -114,7 +124,10 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     std::optional<mapengine::MapJob> pending_;    // the job that waits for worker_ to end
     std::optional<mapengine::MapJob> wantedJob_;  // the inputs as they stand, when they make a job
     std::optional<mapengine::MapJob> shownJob_;   // the full map in the view
-    std::optional<mapengine::MapPicture> shown_;
+    std::shared_ptr<const mapengine::MapPicture> shown_;
+    std::optional<mapengine::MapJob> displayedJob_;  // the map in the view, coarse or full
+    std::thread overlayWorker_;
+    bool overlayAgain_ = false;
     int runs_ = 0;
     bool changedSinceRead_ = true;
     std::unique_ptr<QTemporaryDir> sampleFolder_;

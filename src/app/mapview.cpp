@@ -102,6 +102,29 @@ MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground) 
     return out;
 }
 
+QImage ContourImage(const terrain::Raster& field, double threshold) {
+    const double t = threshold;
+    const size_t w = field.width, h = field.height;
+    auto in = [&](size_t r, size_t c) {
+        const float v = field.At(r, c);
+        return v != kNodata && v >= t;
+    };
+    // A pixel at or above the threshold beside one below it, or at the edge.
+    QImage contour(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+    contour.fill(Qt::transparent);
+    const QRgb ink = qRgba(0, 0, 0, 255);
+    for (size_t r = 0; r < h; ++r) {
+        auto* line = reinterpret_cast<QRgb*>(contour.scanLine(static_cast<int>(r)));
+        for (size_t c = 0; c < w; ++c) {
+            if (!in(r, c)) continue;
+            if (r == 0 || c == 0 || r + 1 == h || c + 1 == w || !in(r - 1, c) || !in(r + 1, c) ||
+                !in(r, c - 1) || !in(r, c + 1))
+                line[c] = ink;
+        }
+    }
+    return contour;
+}
+
 MapView::MapView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -109,29 +132,26 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
     setMinimumSize(200, 200);
 }
 
-void MapView::SetMap(const terrain::Raster& field, const terrain::Raster& ground,
-                     const MapImage& image) {
+void MapView::SetMap(std::shared_ptr<const mapengine::MapPicture> map, const MapImage& image) {
+    const terrain::Raster& field = map->field;
     const bool elsewhere = !HasMap() ||
-                           std::abs(field.transform.west - field_.transform.west) >
+                           std::abs(field.transform.west - Field().transform.west) >
                                field.width * field.transform.dlon / 2 ||
-                           std::abs(field.transform.north - field_.transform.north) >
+                           std::abs(field.transform.north - Field().transform.north) >
                                field.height * field.transform.dlat / 2;
-    field_ = field;
-    ground_ = ground;
+    map_ = std::move(map);
     shading_ = image.image;
     low_ = image.low;
     high_ = image.high;
-    const double midLat = field_.transform.north - field_.height * field_.transform.dlat / 2;
+    const double midLat = Field().transform.north - Field().height * Field().transform.dlat / 2;
     cosLat_ = std::max(std::cos(midLat * kPi / 180), 0.01);
-    BuildContour();
     if (elsewhere) follow_ = true;
     if (follow_) Fit();
     update();
 }
 
 void MapView::ClearMap() {
-    field_ = {};
-    ground_ = {};
+    map_.reset();
     shading_ = {};
     contour_ = {};
     follow_ = true;
@@ -146,7 +166,11 @@ void MapView::SetStale(bool stale) {
 
 void MapView::SetThreshold(std::optional<double> threshold) {
     threshold_ = threshold;
-    BuildContour();
+    update();
+}
+
+void MapView::SetContour(const QImage& contour) {
+    contour_ = contour;
     update();
 }
 
@@ -161,31 +185,6 @@ void MapView::SetNote(const QString& note) {
     update();
 }
 
-void MapView::BuildContour() {
-    contour_ = {};
-    if (!threshold_ || !HasMap()) return;
-    const double t = *threshold_;
-    const size_t w = field_.width, h = field_.height;
-    auto in = [&](size_t r, size_t c) {
-        const float v = field_.At(r, c);
-        return v != kNodata && v >= t;
-    };
-    // A pixel at or above the threshold beside one below it, or at the edge.
-    contour_ =
-        QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
-    contour_.fill(Qt::transparent);
-    const QRgb ink = qRgba(0, 0, 0, 255);
-    for (size_t r = 0; r < h; ++r) {
-        auto* line = reinterpret_cast<QRgb*>(contour_.scanLine(static_cast<int>(r)));
-        for (size_t c = 0; c < w; ++c) {
-            if (!in(r, c)) continue;
-            if (r == 0 || c == 0 || r + 1 == h || c + 1 == w || !in(r - 1, c) || !in(r + 1, c) ||
-                !in(r, c - 1) || !in(r, c + 1))
-                line[c] = ink;
-        }
-    }
-}
-
 QPointF MapView::ToWidget(QPointF lonLat) const {
     return {width() / 2.0 + (lonLat.x() - centre_.x()) * scale_ * cosLat_,
             height() / 2.0 - (lonLat.y() - centre_.y()) * scale_};
@@ -197,15 +196,15 @@ QPointF MapView::ToLonLat(QPointF p) const {
 }
 
 QTransform MapView::PixelToWidget() const {
-    const terrain::GeoTransform& g = field_.transform;
+    const terrain::GeoTransform& g = Field().transform;
     const QPointF origin = ToWidget({g.west, g.north});
     return QTransform(g.dlon * scale_ * cosLat_, 0, 0, g.dlat * scale_, origin.x(), origin.y());
 }
 
 void MapView::Fit() {
     if (!HasMap() || width() <= 0 || height() <= 0) return;
-    const terrain::GeoTransform& g = field_.transform;
-    const double w = field_.width * g.dlon, h = field_.height * g.dlat;
+    const terrain::GeoTransform& g = Field().transform;
+    const double w = Field().width * g.dlon, h = Field().height * g.dlat;
     centre_ = {g.west + w / 2, g.north - h / 2};
     scale_ = std::min(width() / (w * cosLat_), height() / h);
     update();
@@ -233,11 +232,13 @@ std::optional<double> MapView::ValueAt(const terrain::Raster& raster, double lat
 }
 
 std::optional<double> MapView::FieldAt(double lat, double lon) const {
-    return ValueAt(field_, lat, lon);
+    if (!map_) return std::nullopt;
+    return ValueAt(map_->field, lat, lon);
 }
 
 std::optional<double> MapView::GroundAt(double lat, double lon) const {
-    return ValueAt(ground_, lat, lon);
+    if (!map_) return std::nullopt;
+    return ValueAt(map_->ground, lat, lon);
 }
 
 void MapView::paintEvent(QPaintEvent*) {

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+#include "mapengine.h"
 #include "raster.h"
 
 // A map painted for the view: the field's colours over the hill shading, a
@@ -22,22 +24,29 @@ struct MapImage {
 };
 MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground);
 
+// The threshold's edge: the pixels at or above it beside one below it (or at
+// the raster's edge), black on transparent, a pixel per pixel of the field.
+QImage ContourImage(const terrain::Raster& field, double threshold);
+
 class MapView : public QWidget {
     Q_OBJECT
 
   public:
     explicit MapView(QWidget* parent = nullptr);
 
-    // A new map: field strength [dB(µV/m)] and ground heights [m] on one grid,
-    // and their picture. The view fits it until the user zooms or pans, and
-    // again when the map lies elsewhere.
-    void SetMap(const terrain::Raster& field, const terrain::Raster& ground, const MapImage& image);
+    // A new map and its picture. The view fits it until the user zooms or
+    // pans, and again when the map lies elsewhere. Nothing is copied: the view
+    // shares the map.
+    void SetMap(std::shared_ptr<const mapengine::MapPicture> map, const MapImage& image);
     void ClearMap();
-    bool HasMap() const { return field_.width != 0; }
+    bool HasMap() const { return map_ != nullptr; }
+    const std::shared_ptr<const mapengine::MapPicture>& Map() const { return map_; }
     // The map no longer shows the inputs: it stays, dimmed, until the next one.
     void SetStale(bool stale);
     bool Stale() const { return stale_; }
+    // The threshold marked on the legend, and its edge on the map (ContourImage).
     void SetThreshold(std::optional<double> threshold);
+    void SetContour(const QImage& contour);
     void SetTransmitter(std::optional<QPointF> lonLat);
     // A note written over the map (a failure, or what to do first); empty for none.
     void SetNote(const QString& note);
@@ -76,15 +85,14 @@ class MapView : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void BuildContour();
     void DrawGraticule(QPainter& painter);
     void DrawScaleBar(QPainter& painter);
     void DrawLegend(QPainter& painter);
     QTransform PixelToWidget() const;
+    const terrain::Raster& Field() const { return map_->field; }
     std::optional<double> ValueAt(const terrain::Raster& raster, double lat, double lon) const;
 
-    terrain::Raster field_;
-    terrain::Raster ground_;
+    std::shared_ptr<const mapengine::MapPicture> map_;
     QImage shading_;  // hill shading and field in one image, a pixel per raster pixel
     QImage contour_;  // the pixels of the threshold's edge, a pixel per raster pixel
     std::optional<double> threshold_;

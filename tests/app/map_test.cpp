@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
@@ -462,6 +463,56 @@ TEST_F(MapWindowTest, TheExportsEqualTheFilesOfPolemerCliMap) {
     EXPECT_TRUE(reports.empty());
 }
 
+// "Пример рельефа" gives a new user a map in one click; the pointer reads it,
+// Ctrl+click moves the transmitter, and a transmitter off the terrain is a note.
+TEST_F(MapWindowTest, TheSampleTerrainGivesAMapThatThePointerReads) {
+    GenForm->mnuMap->trigger();
+    TMapForm* map = Map();
+    map->settleMs = 10;
+    map->EditRadius->setText("4");
+    map->ButtonSample->click();
+    ASSERT_TRUE(QTest::qWaitFor([map] { return !map->TerrainFiles().isEmpty(); }, 60000));
+    EXPECT_FALSE(map->LabelHint->isVisible());
+    EXPECT_EQ(map->EditTerrain->text(), QFileInfo(map->TerrainFiles()[0]).fileName());
+    ASSERT_TRUE(WaitForCurrentMap(map));
+    EXPECT_TRUE(map->View->Note().isEmpty()) << map->View->Note().toStdString();
+    EXPECT_TRUE(map->LabelSummary->text().contains("км²"))
+        << map->LabelSummary->text().toStdString();
+
+    // The reading 2 km east of the transmitter: the map's value and the ground's there.
+    map->resize(900, 640);
+    QApplication::processEvents();
+    const QPointF tx = map->View->ToWidget({37.62, 55.75});
+    const QPointF east = tx + QPointF(2.0 / 111.32 * map->View->Scale(), 0);
+    QTest::mouseMove(map->View, east.toPoint());
+    const QString reading = map->LabelReadout->text();
+    const QPointF at = map->View->ToLonLat(QPointF(east.toPoint()));
+    const std::optional<double> E = map->View->FieldAt(at.y(), at.x());
+    ASSERT_TRUE(E);
+    EXPECT_TRUE(reading.startsWith("55,75")) << reading.toStdString();
+    EXPECT_TRUE(reading.contains("высота ")) << reading.toStdString();
+    EXPECT_TRUE(reading.contains("азимут 9")) << reading.toStdString();  // about 90°
+    EXPECT_TRUE(
+        reading.contains(QString::fromStdString(RealToText(std::round(*E * 10) / 10)) + " дБмкВ/м"))
+        << reading.toStdString();
+    EXPECT_EQ(Description(map->LabelReadout), reading);
+
+    // Ctrl+click: the transmitter moves there, and the map follows.
+    QTest::mouseClick(map->View, Qt::LeftButton, Qt::ControlModifier, east.toPoint());
+    EXPECT_NEAR(TextToReal(map->EditLongitude->text().toStdString()), at.x(), 1e-5);
+    EXPECT_NEAR(TextToReal(map->EditLatitude->text().toStdString()), at.y(), 1e-5);
+    ASSERT_TRUE(WaitForCurrentMap(map));
+    EXPECT_NEAR(map->ShownJob()->lon, at.x(), 1e-5);
+
+    // Off the terrain: a note that names the place, the last map kept.
+    map->EditLatitude->setText("10");
+    ASSERT_TRUE(QTest::qWaitFor([map] { return !map->Busy(); }, 60000));
+    EXPECT_TRUE(map->View->Note().contains("10")) << map->View->Note().toStdString();
+    EXPECT_TRUE(map->View->HasMap());
+    EXPECT_TRUE(map->View->Stale());
+    EXPECT_TRUE(reports.empty());
+}
+
 // A label that shows a result keeps its caption as its name and tells a
 // screen reader what it shows as its description.
 TEST_F(MapWindowTest, ALabelThatShowsAResultGivesItsTextAsDescription) {
@@ -469,9 +520,9 @@ TEST_F(MapWindowTest, ALabelThatShowsAResultGivesItsTextAsDescription) {
     ASSERT_TRUE(WaitForCurrentMap(map));
     const QString before = map->LabelSummary->text();
     EXPECT_TRUE(before.startsWith("Зона обслуживания: ")) << before.toStdString();
+    // The edge and the area follow the threshold beside the event loop.
     map->EditThreshold->setText("95");
-    const QString after = map->LabelSummary->text();
-    EXPECT_NE(after, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return map->LabelSummary->text() != before; }));
     for (QLabel* label : {map->LabelSummary, map->LabelStation, map->LabelReadout}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(Description(label), label->text());
