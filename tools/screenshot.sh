@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Refreshes docs/main-window.png, the main window with its default results, and
-# docs/chart.png, the chart window that its menu opens for those inputs, under
-# Russian settings, on a virtual display.
+# Refreshes docs/main-window.png, the main window with its default results,
+# docs/chart.png, the chart window that its menu opens for those inputs, and
+# docs/map.png, the map window over its sample terrain, under Russian settings,
+# on a virtual display (XVFB_DISPLAY=N takes display :N, else a free one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -10,7 +11,9 @@ if ! command -v import >/dev/null || ! command -v xwininfo >/dev/null ||
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends imagemagick x11-utils xdotool >/dev/null
 fi
 tools/build.sh --target polemer
-LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash -c '
+display=(-a)
+[ -n "${XVFB_DISPLAY:-}" ] && display=(-n "$XVFB_DISPLAY")
+LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run "${display[@]}" -s "-noreset -screen 0 1280x1024x24" bash -c '
     build/src/app/polemer &
     pid=$!
     trap "kill $pid" EXIT
@@ -37,5 +40,20 @@ LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash
     # The pointer away from the chart, so that no reading is shown.
     xdotool mousemove 0 0
     sleep 0.5
-    import -window root -crop "$chart" +repage docs/chart.png'
-echo "wrote docs/main-window.png and docs/chart.png"
+    import -window root -crop "$chart" +repage docs/chart.png
+
+    # "&Карта", the second command; in the map window the keys reach "Пример
+    # рельефа" (the third control), then the radius (the sixth), set to 25 km.
+    xdotool mousemove $((x + 75)) $((y + 10)) click 1
+    map=$(geometry "Карта напряженности поля — Полемер")
+    xdotool key Tab Tab space
+    sleep 3
+    xdotool key Tab Tab Tab ctrl+a
+    xdotool type 25
+    # The full map, then the pointer over it for a reading.
+    sleep 60
+    IFS="x+" read -r w h mx my <<< "$map"
+    xdotool mousemove $((mx + w - 250)) $((my + h / 2 - 60))
+    sleep 0.5
+    import -window root -crop "$map" +repage docs/map.png'
+echo "wrote docs/main-window.png, docs/chart.png and docs/map.png"

@@ -414,6 +414,7 @@ void TChartForm::UpdateCoverage() {
             text += QStringLiteral("; снова выше порога: ") + farther.join(QStringLiteral("; "));
     }
     LabelRadius->setText(text);
+    LabelRadius->setAccessibleDescription(text);  // a result: what a screen reader reads
 
     // What polemer-cli coverage warns of for the same stretches: one that
     // begins at a bound where the formulas step may owe itself to the step,

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include <algorithm>
 #include <array>
+#include <exception>
 
 #include "about.h"
 #include "attfid.h"
@@ -18,6 +20,8 @@
 #include "extfunc.h"
 #include "fieldstrength.h"
 #include "formkit.h"
+#include "maploader.h"
+#include "mathfunc.h"
 #include "reports.h"
 
 TGenForm* GenForm = nullptr;
@@ -137,11 +141,21 @@ TGenForm::TGenForm(QWidget* parent) : QMainWindow(parent) {
     connect(Button1, &QPushButton::clicked, this, &TGenForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TGenForm::Button2Click);
     connect(mnuChart, &QAction::triggered, this, &TGenForm::mnuChartClick);
+    connect(mnuMap, &QAction::triggered, this, &TGenForm::mnuMapClick);
     connect(mnuAbout, &QAction::triggered, this, &TGenForm::mnuAboutClick);
     connect(actCopy, &QAction::triggered, this, &TGenForm::CopyResults);
 
+    MapHost mapHost;
+    mapHost.mainWindow = this;
+    mapHost.station = [this] { return StationOf(*this); };
+    mapHost.separator = [] { return DecimalSeparator(); };
+    map_ = std::make_unique<MapLoader>(std::move(mapHost));
+
     Edit1->setFocus();
 }
+
+// The map window is a child and goes with the window; the loader only holds it.
+TGenForm::~TGenForm() = default;
 
 bool TGenForm::event(QEvent* event) {
     const bool shown = event->type() == QEvent::Show && !event->spontaneous();
@@ -266,6 +280,10 @@ void TGenForm::mnuChartClick() {
     Guarded([] { ShowChart(); });
 }
 
+void TGenForm::mnuMapClick() {
+    Guarded([this] { map_->Show(); });
+}
+
 void TGenForm::mnuAboutClick() {
     Guarded([] { AboutBox->exec(); });
 }
@@ -304,8 +322,9 @@ void TGenForm::Recalculate() {
         resultsInputs_ = InputsOf(*this);
         SetResultsCurrent(true);
     });
-    // The chart follows every change, whatever the panel shows.
+    // The chart and the map follow every change, whatever the panel shows.
     ChartInputsChanged();
+    Guarded([this] { map_->StationChanged(); });
 }
 
 void TGenForm::ShowResults(const std::string& text) {
@@ -336,6 +355,33 @@ FieldStrengthInputs InputsOf(const TGenForm& form) {
     for (const InputField& input : InputFields(form))
         in.*input.text = TextOf(input.field).toStdString();
     return in;
+}
+
+MapStation StationOf(const TGenForm& form) {
+    MapStation station;
+    const FieldStrengthInputs in = InputsOf(form);
+    // The main window has reported this calculation's maths errors already.
+    const ThreadMathErrorReport quiet([](const char*, const char*) {});
+    FieldStrengthResult result;
+    try {
+        result = CalculateFieldStrengthResult(in);
+    } catch (const std::exception& failure) {
+        station.note = failure.what();
+        return station;
+    }
+    station.f = result.frequencyMHz;
+    if (result.outcome != Outcome::Results) {
+        station.note = ResultsText(result);
+        std::replace(station.note.begin(), station.note.end(), '\n', ' ');
+        return station;
+    }
+    station.erp = RoundToTenth(result.ERP);
+    // The results stand, so every number text among them reads.
+    station.ha = TextToReal(in.txHeight);
+    station.h2 = TextToReal(in.rxHeight);
+    station.pL = TextToReal(in.locations);
+    station.pT = TextToReal(in.time);
+    return station;
 }
 
 std::string CalculateFieldStrength(TGenForm& form) {

@@ -3,18 +3,21 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 
 #include "fieldstrength.h"
 #include "ui_mainform.h"
 
 class QAction;
+class MapLoader;
 
 class TGenForm : public QMainWindow, public Ui::TGenForm {
     Q_OBJECT
 
   public:
     explicit TGenForm(QWidget* parent = nullptr);
+    ~TGenForm() override;
 
     double FrequencyMHz = 0;  // f [MHz] of the latest calculation, read by the feeder dialog
 
@@ -37,6 +40,7 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
     void Button1Click();
     void Button2Click();
     void mnuChartClick();
+    void mnuMapClick();
     void mnuAboutClick();
 
     // Ctrl+C and the panel's "Копировать": the part of the panel selected, or,
@@ -52,6 +56,9 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
 
     QAction* actCopy = nullptr;
 
+    // The map window, made at the first "&Карта".
+    MapLoader& Map() const { return *map_; }
+
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +71,7 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
     bool activatedOnce_ = false;
     bool resultsCurrent_ = true;
     FieldStrengthInputs resultsInputs_;  // the inputs of the results on the panel
+    std::unique_ptr<MapLoader> map_;
 };
 
 extern TGenForm* GenForm;

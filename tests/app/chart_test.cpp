@@ -526,10 +526,10 @@ class ChartWindowTest : public AppTest {
 
 TEST_F(ChartWindowTest, TheMenuOpensOneWindowBesideTheMainWindowAndRaisesItAgain) {
     const QList<QAction*> menu = GenForm->menuBar()->actions();
-    ASSERT_EQ(menu.size(), 2);
+    ASSERT_EQ(menu.size(), 3);
     EXPECT_EQ(menu[0], GenForm->mnuChart);
     EXPECT_EQ(menu[0]->text(), "&График");
-    EXPECT_EQ(menu[1], GenForm->mnuAbout);
+    EXPECT_EQ(menu[2], GenForm->mnuAbout);
 
     // Created on first use only.
     EXPECT_EQ(ChartForm, nullptr);

@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "chart.h"
+#include "mapform.h"
 #include "reports.h"
 
 int main(int argc, char* argv[]) {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     InitApplication(app);
     // The chart window linked in, in place of the program's module.
     SetChartFactory(CreateChartWindow);
+    SetMapFactory(CreateMapWindow);
     // A message box would wait for a click that never comes; a test that
     // expects a report installs its own recorder.
     ShowMessageBox = [](QMessageBox::Icon, const QString& title, const QString& text) {

@@ -13,6 +13,7 @@ expected=(/usr/bin/polemer-cli /usr/share/man/man1/polemer-cli.1)
 if [ "$with_app" = ON ]; then
     expected+=(/usr/bin/polemer
                /usr/lib/polemer/polemer-chart.so
+               /usr/lib/polemer/polemer-map.so
                "/usr/share/applications/$id.desktop"
                "/usr/share/icons/hicolor/scalable/apps/$id.svg"
                "/usr/share/metainfo/$id.metainfo.xml")

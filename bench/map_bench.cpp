@@ -1,0 +1,168 @@
+// The map window on a synthetic SRTM3 tile (1201 x 1201 posts, a fractal
+// landscape), a 50 km map around its centre, offscreen: the time from a
+// keystroke in the main window to the new map shown (the first, coarser one;
+// the full map follows it), and the event loop's largest pause meanwhile,
+// against the same loop idle in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "application.h"
+#include "mainform.h"
+#include "mapform.h"
+#include "synthetic.h"
+
+namespace {
+
+// Records the longest time between two turns of the event loop.
+class PauseMeter {
+  public:
+    PauseMeter() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void Start() {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start(0);
+    }
+    double StopMs() {
+        timer_.stop();
+        return longest_ / 1e6;
+    }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+struct Setup {
+    QTemporaryDir folder;
+    TMapForm* map = nullptr;
+
+    Setup() {
+        const terrain::Raster tile =
+            terrain::GenerateTerrain(terrain::SrtmTile(terrain::TerrainKind::Fractal, 45, 7));
+        const std::string path = folder.filePath("N45E007.hgt").toStdString();
+        terrain::WriteHgt(path, tile);
+        SetMapFactory(CreateMapWindow);
+        CreateWindows();
+        GenForm->show();
+        GenForm->Map().Show();
+        map = dynamic_cast<TMapForm*>(GenForm->Map().Window());
+        map->EditLatitude->setText("45.5");
+        map->EditLongitude->setText("7.5");
+        map->EditRadius->setText("50");
+        map->SetTerrainFiles({QString::fromStdString(path)});
+    }
+    ~Setup() { DestroyWindows(); }
+
+    // Runs the event loop until the window shows a map, or for at most `ms`.
+    bool WaitForMap(int ms) const {
+        QEventLoop loop;
+        bool shown = false;
+        const auto connection = QObject::connect(map, &TMapForm::MapShown, &loop, [&] {
+            shown = true;
+            loop.quit();
+        });
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(connection);
+        return shown;
+    }
+};
+
+// One repetition: 10 keystrokes, each changing the power between 100 W and
+// 1000 W while the last map may still compute (the keystroke cancels it); its
+// figure is their median. The largest pause of the event loop over all of them
+// is a counter.
+void BM_MapKeystroke(benchmark::State& state) {
+    Setup setup;
+    setup.WaitForMap(120000);
+    const QString powers[] = {QStringLiteral("1000"), QStringLiteral("100")};
+    PauseMeter pauses;
+    double longestPause = 0;
+    std::vector<double> seconds(10);
+    for (auto _ : state) {
+        pauses.Start();
+        for (size_t i = 0; i < seconds.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            GenForm->Edit5->setText(powers[i % 2]);
+            if (!setup.WaitForMap(60000)) {
+                state.SkipWithError("no map within a minute");
+                break;
+            }
+            seconds[i] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        longestPause = std::max(longestPause, pauses.StopMs());
+        std::nth_element(seconds.begin(), seconds.begin() + 5, seconds.end());
+        state.SetIterationTime(seconds[5]);
+    }
+    state.counters["max_pause_ms"] = longestPause;
+}
+
+// The whole 50 km map at the tile's resolution, from a keystroke to the full
+// map shown, once.
+void BM_MapKeystrokeToFullMap(benchmark::State& state) {
+    Setup setup;
+    setup.WaitForMap(120000);
+    PauseMeter pauses;
+    for (auto _ : state) {
+        pauses.Start();
+        const auto start = std::chrono::steady_clock::now();
+        GenForm->Edit5->setText(QStringLiteral("1000"));
+        while (!(setup.map->MapCurrent() && !setup.map->Busy())) {
+            if (!setup.WaitForMap(600000)) {
+                state.SkipWithError("no full map within ten minutes");
+                break;
+            }
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.counters["max_pause_ms"] = pauses.StopMs();
+    }
+}
+
+// The baseline of the pauses: the same loop, idle, for a second.
+void BM_EventLoopIdle(benchmark::State& state) {
+    PauseMeter pauses;
+    for (auto _ : state) {
+        pauses.Start();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.counters["max_pause_ms"] = pauses.StopMs();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_EventLoopIdle)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapKeystroke)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapKeystrokeToFullMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitApplication(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

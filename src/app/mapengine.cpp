@@ -1,0 +1,237 @@
+// The map window's calls of the terrain library, made as `polemer-cli map`
+// makes them: the same elevation model, pattern, request and metadata, so
+// that the files written here equal the command's.
+#include "mapengine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "dem.h"
+#include "geodesy.h"
+#include "map.h"
+#include "mapfile.h"
+#include "p1546.h"
+#include "pattern.h"
+#include "profile.h"
+#include "synthetic.h"
+
+namespace mapengine {
+
+namespace {
+
+using terrain::ElevationModel;
+using terrain::GeoPoint;
+
+constexpr float kNodata = terrain::Raster::kNodata;
+
+// The shortest text that reads back to the same double, as the command writes
+// its metadata.
+std::string Shortest(double x) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+ElevationModel ReadModel(const std::vector<std::string>& paths) {
+    ElevationModel dem;
+    for (const std::string& path : paths) dem.Add(path);
+    if (dem.Empty()) throw std::runtime_error("no elevation files");
+    return dem;
+}
+
+// The files of a model as they stand on disk: their names, sizes and times.
+std::vector<std::string> Stamps(const std::vector<std::string>& paths) {
+    std::vector<std::string> stamps;
+    for (const std::string& path : paths) {
+        std::error_code code;
+        const auto size = std::filesystem::file_size(path, code);
+        const auto time = std::filesystem::last_write_time(path, code);
+        stamps.push_back(path + '\n' + std::to_string(size) + '\n' +
+                         std::to_string(time.time_since_epoch().count()));
+    }
+    return stamps;
+}
+
+// The model of the last files read, while they stay as they were: a change of
+// the power reads no tile again.
+std::shared_ptr<const ElevationModel> SharedModel(const std::vector<std::string>& paths) {
+    static std::mutex mutex;
+    static std::vector<std::string> stamps;
+    static std::shared_ptr<const ElevationModel> model;
+    const std::vector<std::string> now = Stamps(paths);
+    {
+        const std::lock_guard lock(mutex);
+        if (model && stamps == now) return model;
+    }
+    auto read = std::make_shared<const ElevationModel>(ReadModel(paths));
+    const std::lock_guard lock(mutex);
+    stamps = now;
+    model = read;
+    return read;
+}
+
+// The inputs of every pixel's prediction, as the command reads its options:
+// the rural surroundings and the command's other defaults.
+p1546::Inputs PredictionInputs(const MapJob& job) {
+    p1546::Inputs in;
+    in.f = job.f;
+    in.t = job.pT;
+    in.q = job.pL;
+    in.ha = job.ha;
+    in.h2 = job.h2;
+    in.erp = job.erp;
+    in.environment = p1546::Environment::Rural;
+    return in;
+}
+
+// The inputs the method refuses, it refuses at every pixel: they are said once.
+void CheckInputs(const p1546::Inputs& in) {
+    p1546::Inputs probe = in;
+    probe.d = 10;
+    try {
+        p1546::Predict(probe);
+    } catch (const p1546::ArithmeticError&) {
+    }
+}
+
+}  // namespace
+
+double DefaultResolution(const MapJob& job) {
+    try {
+        return SharedModel(job.dem)->PostSpacingDegrees() * 3600;
+    } catch (const std::exception&) {
+        return 3;
+    }
+}
+
+std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress) {
+    const std::shared_ptr<const ElevationModel> model = SharedModel(job.dem);
+    const ElevationModel& dem = *model;
+    std::optional<ElevationModel> mask;
+    if (!job.seaMask.empty()) {
+        mask.emplace();
+        mask->Add(job.seaMask);
+    }
+    const p1546::Inputs in = PredictionInputs(job);
+    CheckInputs(in);
+    std::optional<terrain::AntennaPattern> pattern;
+    if (!job.antenna.empty())
+        pattern = terrain::ReadAntennaPattern(job.antenna).Turned(job.azimuth);
+    const GeoPoint tx{job.lat, job.lon};
+    (void)dem.Height(tx);  // no elevation under the transmitter: NoHeightError names it
+
+    terrain::MapRequest request;
+    request.tx = tx;
+    request.radius = job.radius;
+    request.resolution = job.resolution ? *job.resolution / 3600 : 0;
+    request.inputs = in;
+    request.pattern = pattern ? &*pattern : nullptr;
+    std::optional<terrain::Raster> field =
+        terrain::ComputeMap(dem, mask ? &*mask : nullptr, request, progress);
+    if (!field) return std::nullopt;
+
+    // The ground under each pixel's centre, for the shading.
+    MapPicture picture;
+    picture.ground = *field;
+    std::size_t hint = 0;
+    for (size_t row = 0; row < field->height; ++row) {
+        const double lat = field->transform.RowCentreLat(row);
+        for (size_t c = 0; c < field->width; ++c) {
+            double h;
+            picture.ground.At(row, c) =
+                dem.HeightAt({lat, field->transform.ColumnCentreLon(c)}, h, hint)
+                    ? static_cast<float>(h)
+                    : kNodata;
+        }
+    }
+    picture.field = std::move(*field);
+    return picture;
+}
+
+void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
+    const ElevationModel& dem = *SharedModel(job.dem);
+    const p1546::Inputs in = PredictionInputs(job);
+    const GeoPoint tx{job.lat, job.lon};
+    terrain::MapMetadata metadata = {
+        {"POLEMER_METHOD", "ITU-R P.1546-6"},
+        {"POLEMER_UNITS", "dB(uV/m)"},
+        {"POLEMER_TX", terrain::GeoPointText(tx)},
+        {"POLEMER_RADIUS_KM", Shortest(job.radius)},
+        {"POLEMER_RESOLUTION_ARCSEC", Shortest(field.transform.dlat * 3600)},
+        {"POLEMER_STEP_M", Shortest(dem.PostSpacingMetres())},
+        {"POLEMER_FREQUENCY_MHZ", Shortest(in.f)},
+        {"POLEMER_TIME_PERCENT", Shortest(in.t)},
+        {"POLEMER_LOCATIONS_PERCENT", Shortest(in.q)},
+        {"POLEMER_TX_MAST_HEIGHT_M", Shortest(*in.ha)},
+        {"POLEMER_RX_HEIGHT_M", Shortest(in.h2)},
+        {"POLEMER_ENVIRONMENT", "rural"},
+        {"POLEMER_ERP_DBKW", Shortest(in.erp)},
+    };
+    if (in.q != 50) metadata.emplace_back("POLEMER_AREA_WIDTH_M", Shortest(in.wa));
+    std::string dems;
+    for (const std::string& file : job.dem) dems += (dems.empty() ? "" : ";") + file;
+    metadata.emplace_back("POLEMER_DEM", dems);
+    if (!job.seaMask.empty()) metadata.emplace_back("POLEMER_SEA_MASK", job.seaMask);
+    if (!job.antenna.empty()) {
+        metadata.emplace_back("POLEMER_ANTENNA", job.antenna);
+        metadata.emplace_back("POLEMER_AZIMUTH_DEG", Shortest(job.azimuth));
+    }
+    terrain::WriteGeoTiff(path, field, metadata);
+}
+
+void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,
+              const std::string& path) {
+    terrain::KmlOptions options;
+    options.description = "ITU-R P.1546-6 field strength from " +
+                          terrain::GeoPointText({job.lat, job.lon}) + ", contour at " +
+                          Shortest(threshold) + " dB(uV/m)";
+    terrain::WriteKml(path, field, threshold, options);
+}
+
+std::optional<double> ReadLatitude(const std::string& text) {
+    // The command reads a place as "LAT,LON"; the window has a field for each,
+    // and a hemisphere letter of the other half belongs in the other field.
+    if (text.find_first_of("EeWw") != std::string::npos) return std::nullopt;
+    try {
+        return terrain::ParseGeoPoint(text + " 0").lat;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> ReadLongitude(const std::string& text) {
+    if (text.find_first_of("NnSs") != std::string::npos) return std::nullopt;
+    try {
+        return terrain::ParseGeoPoint("0 " + text).lon;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+Bearing BearingOf(double lat1, double lon1, double lat2, double lon2) {
+    const terrain::GeodesicPath path = terrain::Inverse({lat1, lon1}, {lat2, lon2});
+    return {path.distance / 1000, path.azimuth1 < 0 ? path.azimuth1 + 360 : path.azimuth1};
+}
+
+std::string WriteSampleTerrain(const std::string& folder, double lat, double lon) {
+    // The fractal landscape of the tests, 2° a side at 3" (SRTM3's posts),
+    // centred on the point: a map of 50 km stays on it up to 60° of latitude.
+    terrain::SyntheticTerrain spec;
+    spec.kind = terrain::TerrainKind::Fractal;
+    spec.lat = lat;
+    spec.lon = lon;
+    spec.posts = 2401;
+    spec.resolution = 3;
+    spec.base = 100;
+    spec.peak = 400;
+    spec.featureKm = 20;
+    const std::string path = folder + "/пример-рельефа.tif";
+    terrain::WriteElevationGeoTiff(path, terrain::GenerateTerrain(spec));
+    return path;
+}
+
+}  // namespace mapengine

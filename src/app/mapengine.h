@@ -1,0 +1,76 @@
+// What the map window takes of the terrain library, in one place: the map of a
+// transmitter over its terrain, as `polemer-cli map` computes it, the files
+// that command writes, the readings under the mouse and the sample landscape.
+// Plain C++: the window calls it from a worker thread.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "raster.h"
+
+namespace mapengine {
+
+// One map's inputs: the main window's station and the map window's own.
+struct MapJob {
+    std::vector<std::string> dem;  // elevation files, as the user named them
+    double lat = 0, lon = 0;       // the transmitter [deg], WGS84
+    double radius = 50;            // [km]
+    std::string antenna;           // pattern file; empty for none
+    double azimuth = 0;            // the pattern's turn [deg]
+    std::string seaMask;           // sea mask raster; empty for none
+    // The pixel size [arcsec]; none gives the default of `polemer-cli map`.
+    std::optional<double> resolution;
+
+    double f = 535.25;  // [MHz]
+    double erp = 0;     // [dBkW]
+    double ha = 100;    // transmitting antenna above ground [m]
+    double h2 = 10;     // [m]
+    double pL = 50;     // [%]
+    double pT = 50;     // [%]
+};
+
+// A computed map and the ground under it, on the same grid.
+struct MapPicture {
+    terrain::Raster field;   // dB(µV/m); kNodata outside the radius or without a result
+    terrain::Raster ground;  // terrain height at each pixel's centre [m]; kNodata off the model
+};
+
+// The pixel size of `polemer-cli map` without --resolution [arcsec].
+double DefaultResolution(const MapJob& job);
+
+// Called with the fraction done, from any thread; false stops the work.
+using Progress = std::function<bool(double fraction)>;
+
+// Computes the map on every core. Empty when progress stopped it; a failure
+// (an unreadable file, no elevation under the transmitter) throws
+// std::runtime_error with a message that names the input or the file.
+std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress);
+
+// The GeoTIFF and the KML of `polemer-cli map` for the same inputs, byte for
+// byte, written under `path` (the caller's temporary name). Throw on failure.
+void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path);
+void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,
+              const std::string& path);
+
+// A coordinate as `polemer-cli` reads one: decimal degrees or
+// degrees-minutes-seconds, with or without its hemisphere letter. Empty when
+// the text is none, or out of range.
+std::optional<double> ReadLatitude(const std::string& text);
+std::optional<double> ReadLongitude(const std::string& text);
+
+// The geodesic from the transmitter to a point: distance [km] and azimuth
+// [deg, 0-360, clockwise from north].
+struct Bearing {
+    double distance = 0;
+    double azimuth = 0;
+};
+Bearing BearingOf(double lat1, double lon1, double lat2, double lon2);
+
+// Writes a synthetic landscape around (lat, lon) into `folder` (a 1°x1° SRTM3
+// tile, as the tests use) and returns the file's path.
+std::string WriteSampleTerrain(const std::string& folder, double lat, double lon);
+
+}  // namespace mapengine

@@ -1,0 +1,139 @@
+// The map window: the coverage of the main window's transmitter over its
+// terrain, computed in the background and kept current. Created on first use;
+// it follows every change of the main window and never changes it. The
+// program loads it from the module polemer-map.so (see maploader.h).
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "mapengine.h"
+#include "maploader.h"
+#include "mapview.h"
+#include "ui_mapform.h"
+
+// What the summary line reports of a map and a threshold.
+struct MapSummary {
+    double area = 0;  // at or above the threshold [km²]
+    // The contour's nearest and farthest pixel centres from the transmitter
+    // [km]; none when no pixel reaches the threshold.
+    std::optional<double> nearest, farthest;
+};
+MapSummary SummaryOf(const terrain::Raster& field, double threshold, double txLat, double txLon);
+
+class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
+    Q_OBJECT
+
+  public:
+    explicit TMapForm(const MapHost& host);
+    ~TMapForm() override;
+
+    QWidget* Widget() override;
+    void StationChanged() override;
+
+    // Computes a map; the window runs it on a worker thread. Tests put their own here.
+    using Engine = std::function<std::optional<mapengine::MapPicture>(
+        const mapengine::MapJob& job, const mapengine::Progress& progress)>;
+    Engine engine = mapengine::ComputeMap;
+    // How long the window waits after a change for the next one before it
+    // starts computing [ms]: a burst of keystrokes makes one map.
+    int settleMs = 120;
+    // A large map shows first at a quarter of its resolution, while the full one computes.
+    bool coarseFirst = true;
+
+    // The terrain files in use.
+    void SetTerrainFiles(const QStringList& files);
+    QStringList TerrainFiles() const { return terrain_; }
+
+    // True while a map computes or waits to.
+    bool Busy() const;
+    // The inputs of the map at full resolution that the view shows, if any,
+    // and whether they are the window's present inputs.
+    const std::optional<mapengine::MapJob>& ShownJob() const { return shownJob_; }
+    bool MapCurrent() const;
+    // How many maps the engine was started for, cancelled ones included.
+    int Runs() const { return runs_; }
+
+    enum class ExportFormat { GeoTiff, Kml, Png };
+    // Writes the map as `polemer-cli map` writes it (GeoTIFF, KML with the
+    // threshold's contour) or the view as a picture (PNG), through a temporary
+    // file beside the name. Returns the error, empty on success; the window
+    // shows either.
+    QString Export(const QString& fileName, ExportFormat format);
+    // The questions the window asks; tests answer them.
+    std::function<QString(QWidget* parent, ExportFormat& format)> AskExportFile;
+    std::function<QStringList(QWidget* parent)> AskTerrainFiles;
+    std::function<QString(QWidget* parent, const QString& title)> AskFile;
+
+    // The text of the readout for a point, as the pointer over it shows it.
+    QString ReadoutAt(double lat, double lon) const;
+
+  signals:
+    // A map (coarse or final) or a note reached the view.
+    void MapShown();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    struct Run;
+    template <class Work>
+    void Safely(Work work) noexcept;
+    void InputsChanged();
+    void Settled();
+    std::optional<mapengine::MapJob> ReadJob(QString& note) const;
+    void Launch(const mapengine::MapJob& job);
+    void Ended(const std::shared_ptr<Run>& run);
+    void Cancel();
+    void ShowBusy(bool busy);
+    void ShowNote(const QString& note);
+    // The threshold's edge and the summary of a map for a threshold.
+    struct Overlay {
+        std::optional<double> threshold;
+        QImage contour;
+        MapSummary summary;
+    };
+    static Overlay MakeOverlay(const mapengine::MapPicture& picture,
+                               std::optional<double> threshold, const mapengine::MapJob& job);
+    void ShowOverlay(const Overlay& overlay);
+    void UpdateOverlay();
+    void ShowStation();
+    void MakeSample();
+    void SaveClick();
+    std::optional<double> Threshold() const;
+    void SetResultText(QLabel* label, const QString& text);
+
+    MapHost host_;
+    MapStation station_;
+    QStringList terrain_;
+    QTimer settle_;
+    QTimer progressTimer_;
+    std::thread worker_;
+    std::shared_ptr<Run> run_;                    // the run on worker_, while it runs
+    std::optional<mapengine::MapJob> pending_;    // the job that waits for worker_ to end
+    std::optional<mapengine::MapJob> wantedJob_;  // the inputs as they stand, when they make a job
+    std::optional<mapengine::MapJob> shownJob_;   // the full map in the view
+    std::shared_ptr<const mapengine::MapPicture> shown_;
+    std::optional<mapengine::MapJob> displayedJob_;  // the map in the view, coarse or full
+    std::thread overlayWorker_;
+    bool overlayAgain_ = false;
+    int runs_ = 0;
+    bool changedSinceRead_ = true;
+    std::unique_ptr<QTemporaryDir> sampleFolder_;
+    std::thread sampleWorker_;
+    QString exportFolder_;
+};
+
+// The MapFactory of this window.
+MapWindow* CreateMapWindow(const MapHost& host);
