@@ -185,8 +185,8 @@ void ElevationModel::Add(const std::string& path) {
     throw RasterFileError(path, "the raster has no georeference");
 }
 
-bool ElevationModel::HeightAt(GeoPoint p, double& height, std::size_t& hint,
-                              NoHeightError::Reason* reason) const {
+bool ElevationModel::HeightAtAnyTile(GeoPoint p, double& height, std::size_t& hint,
+                                     NoHeightError::Reason* reason) const {
     const Tile* tile = nullptr;
     GridPlace g{};
     if (hint < tiles_.size()) {
