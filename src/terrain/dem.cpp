@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <system_error>
 
 namespace terrain {
@@ -84,7 +85,11 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile) {
         throw fault("the raster is not a grid of latitudes and longitudes of two posts or more");
     }
     GDALRasterBandH band = GDALGetRasterBand(dataset.handle, 1);
-    tile.posts.resize(tile.width * tile.height);
+    try {
+        tile.posts.resize(tile.width * tile.height);
+    } catch (const std::bad_alloc&) {
+        throw fault("the raster is too large to hold in memory");
+    }
     if (GDALRasterIO(band, GF_Read, 0, 0, static_cast<int>(tile.width),
                      static_cast<int>(tile.height), tile.posts.data(), static_cast<int>(tile.width),
                      static_cast<int>(tile.height), GDT_Float32, 0, 0) != CE_None) {
