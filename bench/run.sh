@@ -31,6 +31,7 @@ gbench() {
 gbench build-bench/bench/core_bench
 gbench build-bench/bench/cli_bench
 gbench build-bench/bench/p1546_bench
+gbench build-bench/bench/terrain_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
 
 # Whole processes: wall times in nanoseconds.
@@ -75,6 +76,7 @@ TextToReal FromChars -
 RealToText ToChars -
 Sweep100k Baseline_Sweep100k -
 P1546Point P1546TableInterpolation -
+MapPixel P1546GivenProfile -
 Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3"
 
 printf '%-34s %14s   %-30s %8s %6s\n' "figure" "time" "baseline" "ratio" "goal"
