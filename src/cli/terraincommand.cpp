@@ -265,6 +265,8 @@ double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
 }
 
 int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
+    // From the start: Ctrl+C while the tiles are read stops the map before its first row.
+    const InterruptFlag interrupt;
     p1546::Inputs in = ReadP1546Inputs(options);
     ReadErp(options, in);
     if (!in.ha) {
@@ -335,7 +337,6 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     request.inputs = in;
     request.pattern = pattern ? &*pattern : nullptr;
 
-    const InterruptFlag interrupt;
     const bool terminal = isatty(STDERR_FILENO) != 0;
     int shown = -1;
     const auto progress = [&](double fraction) {
