@@ -148,12 +148,22 @@ int Run(int argc, char** argv) {
     if (const auto text = find("--feature")) spec.featureKm = Number("--feature", *text);
     if (const auto text = find("--seed")) spec.seed = Whole("--seed", *text);
     if (const auto text = find("--void")) {
+        // LAT,LON,KM: the place is what stands before the last comma.
         const auto comma = text->rfind(',');
-        if (comma == std::string::npos) throw UsageError{"--void '" + *text + "': LAT,LON,KM"};
-        const terrain::GeoPoint at = Place("--void", text->substr(0, comma));
-        spec.voidLat = at.lat;
-        spec.voidLon = at.lon;
-        spec.voidRadiusKm = Number("--void", text->substr(comma + 1));
+        const std::string wrong = "--void '" + *text + "': ";
+        if (comma == std::string::npos) throw UsageError{wrong + "LAT,LON,KM"};
+        try {
+            const terrain::GeoPoint at = terrain::ParseGeoPoint(text->substr(0, comma));
+            spec.voidLat = at.lat;
+            spec.voidLon = at.lon;
+        } catch (const terrain::CoordinateError& error) {
+            throw UsageError{wrong + "LAT,LON,KM; " + error.why()};
+        }
+        try {
+            spec.voidRadiusKm = Number("--void", text->substr(comma + 1));
+        } catch (const UsageError&) {
+            throw UsageError{wrong + "the radius KM is not a number"};
+        }
     }
 
     terrain::Raster heights;
