@@ -139,7 +139,8 @@ TEST(TerrainCli, DemRepeatsAddUpAsTilesSideBySide) {
 TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
     const TempFolder folder;
     const std::string tile = Tile(folder, Spec(TerrainKind::Fractal), "fractal.tif");
-    const std::string tif = folder.Path("map.tif");
+    // Named to come before its tile in the folder.
+    const std::string tif = folder.Path("a-map.tif");
     const CliRun map = RunPolemerCli(Join(
         {"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "5", "--output", tif}, kInputs));
     ASSERT_EQ(map.status, 0) << map.err;
@@ -181,6 +182,17 @@ TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
         ++tested;
     }
     EXPECT_EQ(tested, 12);
+
+    // The map in its tile's folder is no tile, and named alone it is refused.
+    const Args path = {"--tx", "45.5,7.5", "--rx", "45.51,7.52", "--digits", "6"};
+    const CliRun viaTile = RunPolemerCli(Join(Join({"p1546", "--dem", tile}, path), kInputs));
+    const CliRun viaFolder =
+        RunPolemerCli(Join(Join({"p1546", "--dem", folder.Path("")}, path), kInputs));
+    EXPECT_EQ(viaTile.status, 0) << viaTile.err;
+    EXPECT_EQ(viaFolder.out, viaTile.out) << viaFolder.err;
+    const CliRun viaMap = RunPolemerCli(Join(Join({"p1546", "--dem", tif}, path), kInputs));
+    EXPECT_EQ(viaMap.status, 2);
+    EXPECT_NE(viaMap.err.find(tif + ": a coverage map"), std::string::npos) << viaMap.err;
 }
 
 TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
