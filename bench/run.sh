@@ -32,6 +32,7 @@ gbench build-bench/bench/core_bench
 gbench build-bench/bench/cli_bench
 gbench build-bench/bench/p1546_bench
 gbench build-bench/bench/p1812_bench
+gbench build-bench/bench/terrain_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
 if [ -d build-bench/python/polemer ]; then
     PYTHONPATH=build-bench/python /usr/bin/python3 bench/python_bench.py >> "$results"
@@ -80,6 +81,7 @@ TextToReal FromChars -
 RealToText ToChars -
 Sweep100k Baseline_Sweep100k -
 P1546Point P1546TableInterpolation -
+MapPixel P1546GivenProfile -
 P1812Path/100 P1812ProfileFloor/100 -
 P1812Path/1000 P1812ProfileFloor/1000 -
 P1812Path/10000 P1812ProfileFloor/10000 -

@@ -38,13 +38,33 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
     const double z0 = profile[0].height;
     const double zn = profile[n - 1].height;
 
-    // The zone lengths: each point owns half of each interval beside it.
+    // The zone lengths: each point owns half of each interval beside it. The
+    // sums run in registers, in the order of the points (a sum in memory waits
+    // for its own store at every point).
+    double land = 0, sea = 0, warmSea = 0, coldSea = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double previous = profile[i > 0 ? i - 1 : i].distance;
         const double next = profile[i + 1 < n ? i + 1 : i].distance;
         const double w = (next - previous) / 2;
-        q.lengths.Of(profile[i].zone) += w;
+        switch (profile[i].zone) {
+            case Zone::Land:
+                land += w;
+                break;
+            case Zone::Sea:
+                sea += w;
+                break;
+            case Zone::WarmSea:
+                warmSea += w;
+                break;
+            case Zone::ColdSea:
+                coldSea += w;
+                break;
+        }
     }
+    q.lengths.land = land;
+    q.lengths.sea = sea;
+    q.lengths.warmSea = warmSea;
+    q.lengths.coldSea = coldSea;
     for (double length : {q.lengths.land, q.lengths.sea, q.lengths.coldSea, q.lengths.warmSea}) {
         if (length > 0) q.d += length;
     }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <system_error>
 
 namespace terrain {
@@ -53,7 +54,9 @@ struct Dataset {
 };
 
 // What reading a file as a tile gives: the tile, or why it is none.
-enum class Reading { Tile, NotARaster, NotGeoreferenced };
+// A coverage map carries the method in its metadata: it is no elevation model,
+// even in the folder of the tiles it was made from.
+enum class Reading { Tile, NotARaster, NotGeoreferenced, CoverageMap };
 
 Reading ReadTile(const std::string& path, ElevationModel::Tile& tile) {
     const QuietGdal quiet;
@@ -61,6 +64,7 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile) {
     if (!dataset.handle || GDALGetRasterCount(dataset.handle) < 1) return Reading::NotARaster;
     double gt[6];
     if (GDALGetGeoTransform(dataset.handle, gt) != CE_None) return Reading::NotGeoreferenced;
+    if (GDALGetMetadataItem(dataset.handle, "POLEMER_METHOD", nullptr)) return Reading::CoverageMap;
     const auto fault = [&path](const std::string& what) { return RasterFileError(path, what); };
     if (const OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset.handle)) {
         if (!OSRIsGeographic(srs)) {
@@ -84,7 +88,11 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile) {
         throw fault("the raster is not a grid of latitudes and longitudes of two posts or more");
     }
     GDALRasterBandH band = GDALGetRasterBand(dataset.handle, 1);
-    tile.posts.resize(tile.width * tile.height);
+    try {
+        tile.posts.resize(tile.width * tile.height);
+    } catch (const std::bad_alloc&) {
+        throw fault("the raster is too large to hold in memory");
+    }
     if (GDALRasterIO(band, GF_Read, 0, 0, static_cast<int>(tile.width),
                      static_cast<int>(tile.height), tile.posts.data(), static_cast<int>(tile.width),
                      static_cast<int>(tile.height), GDT_Float32, 0, 0) != CE_None) {
@@ -179,14 +187,16 @@ void ElevationModel::Add(const std::string& path) {
             return;
         case Reading::NotARaster:
             throw RasterFileError(path, "not a raster GDAL reads");
+        case Reading::CoverageMap:
+            throw RasterFileError(path, "a coverage map of field strength, not of heights");
         case Reading::NotGeoreferenced:
             break;
     }
     throw RasterFileError(path, "the raster has no georeference");
 }
 
-bool ElevationModel::HeightAt(GeoPoint p, double& height, std::size_t& hint,
-                              NoHeightError::Reason* reason) const {
+bool ElevationModel::HeightAtAnyTile(GeoPoint p, double& height, std::size_t& hint,
+                                     NoHeightError::Reason* reason) const {
     const Tile* tile = nullptr;
     GridPlace g{};
     if (hint < tiles_.size()) {

@@ -25,21 +25,42 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The two halves of a place's text: around its one comma, else around its one
-// run of blanks.
-bool Halves(std::string_view text, std::string& first, std::string& second) {
-    const std::size_t comma = text.find(',');
-    if (comma != std::string_view::npos) {
-        if (text.find(',', comma + 1) != std::string_view::npos) return false;
-        first = Trimmed(text.substr(0, comma));
-        second = Trimmed(text.substr(comma + 1));
-    } else {
-        const std::size_t blank = text.find_first_of(" \t");
-        if (blank == std::string_view::npos) return false;
-        first = Trimmed(text.substr(0, blank));
-        second = Trimmed(text.substr(blank));
-        if (second.find_first_of(" \t") != std::string::npos) return false;
+// A half without its blanks: DMS reads "45°36'N", not "45° 36' N".
+std::string WithoutBlanks(std::string_view text) {
+    std::string packed;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t') packed += c;
     }
+    return packed;
+}
+
+// The two halves of a place's text: around its one comma; else around its
+// one run of blanks, or, where the halves hold blanks of their own
+// ("45° 36' N 7° 36' E"), after the first hemisphere letter N or S that ends a word.
+bool Halves(std::string_view text, std::string& first, std::string& second) {
+    std::size_t cut = text.find(',');
+    std::size_t next = cut + 1;
+    if (cut != std::string_view::npos) {
+        if (text.find(',', next) != std::string_view::npos) return false;
+    } else {
+        cut = text.find_first_of(" \t");
+        if (cut == std::string_view::npos) return false;
+        next = cut;
+        if (Trimmed(text.substr(cut)).find_first_of(" \t") != std::string_view::npos) {
+            cut = std::string_view::npos;
+            for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+                const char c = text[i];
+                const bool hemisphere = c == 'N' || c == 'S' || c == 'n' || c == 's';
+                if (hemisphere && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+                    cut = next = i + 1;
+                    break;
+                }
+            }
+            if (cut == std::string_view::npos) return false;
+        }
+    }
+    first = WithoutBlanks(text.substr(0, cut));
+    second = WithoutBlanks(text.substr(next));
     return !first.empty() && !second.empty();
 }
 
