@@ -220,17 +220,17 @@ Bearing BearingOf(double lat1, double lon1, double lat2, double lon2) {
 std::string WriteSampleTerrain(const std::string& folder, double lat, double lon) {
     // The fractal landscape of the tests, 2° a side at 3" (SRTM3's posts),
     // centred on the point: a map of 50 km stays on it up to 60° of latitude.
-    terrain::SyntheticTerrain spec;
-    spec.kind = terrain::TerrainKind::Fractal;
-    spec.lat = lat;
-    spec.lon = lon;
-    spec.posts = 2401;
-    spec.resolution = 3;
-    spec.base = 100;
-    spec.peak = 400;
-    spec.featureKm = 20;
+    terrain::SyntheticTerrain shape;
+    shape.kind = terrain::TerrainKind::Fractal;
+    shape.lat = lat;
+    shape.lon = lon;
+    shape.posts = 2401;
+    shape.resolution = 3;
+    shape.base = 100;
+    shape.peak = 400;
+    shape.featureKm = 20;
     const std::string path = folder + "/пример-рельефа.tif";
-    terrain::WriteElevationGeoTiff(path, terrain::GenerateTerrain(spec));
+    terrain::WriteElevationGeoTiff(path, terrain::GenerateTerrain(shape));
     return path;
 }
 

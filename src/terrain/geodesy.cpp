@@ -133,6 +133,13 @@ GeoPoint ParseGeoPoint(std::string_view text) {
                               "a place is a latitude and a longitude, such as 55.75,37.62, "
                               "55.75N,37.62E or 55°45'N 37°37'E");
     }
+    // Degrees, minutes and seconds are at most three parts: GeographicLib's
+    // reader is not safe against longer runs of colons.
+    for (const std::string* half : {&first, &second}) {
+        if (std::count(half->begin(), half->end(), ':') > 2) {
+            throw CoordinateError(whole, "degrees, minutes and seconds are at most three parts");
+        }
+    }
     GeoPoint p;
     try {
         DMS::flag flagFirst, flagSecond;

@@ -352,13 +352,13 @@ TEST_F(MapWindowTest, AFailureIsANoteOnTheMapAndLosesNothing) {
 TEST_F(MapWindowTest, TheExportsEqualTheFilesOfPolemerCliMap) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    terrain::SyntheticTerrain spec;
-    spec.kind = terrain::TerrainKind::Fractal;
-    spec.lat = 45.5;
-    spec.lon = 7.5;
-    spec.posts = 481;  // 0.4° at 3"
+    terrain::SyntheticTerrain shape;
+    shape.kind = terrain::TerrainKind::Fractal;
+    shape.lat = 45.5;
+    shape.lon = 7.5;
+    shape.posts = 481;  // 0.4° at 3"
     const std::string tile = folder.filePath("холмы.tif").toStdString();
-    terrain::WriteElevationGeoTiff(tile, terrain::GenerateTerrain(spec));
+    terrain::WriteElevationGeoTiff(tile, terrain::GenerateTerrain(shape));
     const std::string pattern = folder.filePath("диаграмма.txt").toStdString();
     {
         std::ofstream out(pattern);

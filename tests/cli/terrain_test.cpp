@@ -33,17 +33,17 @@ using polemer_test::TempFolder;
 using terrain::TerrainKind;
 
 // A fractal tile of 241 posts a side at 3" (0.2°) around (45.5, 7.5).
-terrain::SyntheticTerrain Spec(TerrainKind kind) {
-    terrain::SyntheticTerrain spec;
-    spec.kind = kind;
-    spec.posts = 241;
-    spec.featureKm = 3;
-    return spec;
+terrain::SyntheticTerrain Shape(TerrainKind kind) {
+    terrain::SyntheticTerrain shape;
+    shape.kind = kind;
+    shape.posts = 241;
+    shape.featureKm = 3;
+    return shape;
 }
 
-std::string Tile(const TempFolder& folder, const terrain::SyntheticTerrain& spec,
+std::string Tile(const TempFolder& folder, const terrain::SyntheticTerrain& shape,
                  const std::string& name) {
-    terrain::WriteElevationGeoTiff(folder.Path(name), terrain::GenerateTerrain(spec));
+    terrain::WriteElevationGeoTiff(folder.Path(name), terrain::GenerateTerrain(shape));
     return folder.Path(name);
 }
 
@@ -63,9 +63,9 @@ Args Join(Args head, const Args& tail) {
 
 TEST(TerrainCli, TheProfileChainsIntoP1546) {
     const TempFolder folder;
-    const std::string tile = Tile(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
     terrain::WriteMaskGeoTiff(folder.Path("mask.tif"),
-                              terrain::GenerateSeaMask(Spec(TerrainKind::SeaLand)));
+                              terrain::GenerateSeaMask(Shape(TerrainKind::SeaLand)));
     // From the land east of 7.5° out over the sea of the mask west of it.
     const Args places = {"45.52,7.53", "45°28'N 7°26'24\"E"};
     const CliRun profile = RunPolemerCli({"profile", "--dem", tile, "--from", places[0], "--to",
@@ -105,7 +105,7 @@ TEST(TerrainCli, TheProfileChainsIntoP1546) {
 
 TEST(TerrainCli, DemRepeatsAddUpAsTilesSideBySide) {
     const TempFolder folder;
-    const std::string whole = Tile(folder, Spec(TerrainKind::Fractal), "whole.tif");
+    const std::string whole = Tile(folder, Shape(TerrainKind::Fractal), "whole.tif");
     // The west and east halves, sharing the middle column of posts.
     GDALAllRegister();
     GDALDatasetH source = GDALOpen(whole.c_str(), GA_ReadOnly);
@@ -138,7 +138,7 @@ TEST(TerrainCli, DemRepeatsAddUpAsTilesSideBySide) {
 // p1546 --dem --tx --rx <the pixel's centre> --digits 6, each a process.
 TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
     const TempFolder folder;
-    const std::string tile = Tile(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
     // Named to come before its tile in the folder.
     const std::string tif = folder.Path("a-map.tif");
     const CliRun map = RunPolemerCli(Join(
@@ -197,7 +197,7 @@ TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
 
 TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
     const TempFolder folder;
-    const std::string tile = Tile(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
     const CliRun map = RunPolemerCli(Join({"map",
                                            "--dem",
                                            tile,
@@ -228,9 +228,9 @@ TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
 // GeoTIFF nor a temporary one beside it.
 TEST(TerrainCli, AnInterruptedMapLeavesNoFile) {
     const TempFolder folder;
-    const terrain::SyntheticTerrain spec = terrain::SrtmTile(TerrainKind::Fractal, 45, 7);
+    const terrain::SyntheticTerrain shape = terrain::SrtmTile(TerrainKind::Fractal, 45, 7);
     const std::string tile = folder.Path("N45E007.tif");
-    terrain::WriteElevationGeoTiff(tile, terrain::GenerateTerrain(spec));
+    terrain::WriteElevationGeoTiff(tile, terrain::GenerateTerrain(shape));
     const std::string tif = folder.Path("map.tif");
     const Args args = {"polemer-cli",
                        "map",
@@ -276,8 +276,8 @@ TEST(TerrainCli, AnInterruptedMapLeavesNoFile) {
 // Each fault: status 2, one line naming the input, nothing written.
 TEST(TerrainCli, FaultsAreUsageErrorsNamingTheInputAndWriteNothing) {
     const TempFolder folder;
-    const std::string tile = Tile(folder, Spec(TerrainKind::Fractal), "fractal.tif");
-    terrain::SyntheticTerrain holed = Spec(TerrainKind::Flat);
+    const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
+    terrain::SyntheticTerrain holed = Shape(TerrainKind::Flat);
     holed.voidLat = 45.5;
     holed.voidLon = 7.55;
     holed.voidRadiusKm = 0.5;

@@ -27,11 +27,11 @@ class Network : public testing::Test {
         folder_ = new fs::path(fs::temp_directory_path() /
                                ("polemer-network-test-" + std::to_string(::getpid())));
         fs::create_directories(*folder_);
-        terrain::SyntheticTerrain spec;
-        spec.kind = terrain::TerrainKind::Flat;
-        spec.posts = 241;
+        terrain::SyntheticTerrain shape;
+        shape.kind = terrain::TerrainKind::Flat;
+        shape.posts = 241;
         terrain::WriteElevationGeoTiff((*folder_ / "flat.tif").string(),
-                                       terrain::GenerateTerrain(spec));
+                                       terrain::GenerateTerrain(shape));
     }
     static void TearDownTestSuite() {
         fs::remove_all(*folder_);

@@ -90,8 +90,8 @@ TEST(ElevationModel, PixelIsPointPutsThePostsOnTheTiepoints) {
 // An SRTM .hgt file read directly: its posts at whole degrees and 3" steps.
 TEST(ElevationModel, ReadsAnSrtmFileWithItsPostsOnTheDegrees) {
     const TempFolder folder;
-    terrain::SyntheticTerrain spec = terrain::SrtmTile(terrain::TerrainKind::Fractal, 45, 7);
-    const terrain::Raster heights = terrain::GenerateTerrain(spec);
+    terrain::SyntheticTerrain shape = terrain::SrtmTile(terrain::TerrainKind::Fractal, 45, 7);
+    const terrain::Raster heights = terrain::GenerateTerrain(shape);
     const std::string path = folder.Path(terrain::HgtName(heights));
     terrain::WriteHgt(path, heights);
     ElevationModel dem;

@@ -47,7 +47,9 @@ TEST(GeoPointText, RefusesWhatIsNoPlaceNamingTheText) {
     for (const char* text :
          {"", "55.75", "55.75,", ",37.62", "55.75;37.62", "91,10", "-90.5,0", "45,180.5", "45,-200",
           "45,360", "55.75N,37.62N", "abc,def", "55.75,37.62,10", "55.75 37.62 10", "55 45 37 37",
-          "nan,0", "45,inf", "1e999,0", "55,75,37,62"}) {
+          "nan,0", "45,inf", "1e999,0", "55,75,37,62",
+          // Runs of colons that GeographicLib's reader itself does not survive.
+          "1 2:3:4:5:6:7", "3  5:5113:12:305:5113:12:30"}) {
         SCOPED_TRACE(text);
         try {
             (void)terrain::ParseGeoPoint(text);

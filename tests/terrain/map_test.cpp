@@ -23,17 +23,17 @@ using terrain::TerrainKind;
 
 // A tile of 241 posts a side at 3" (0.2°) around (45.5, 7.5), read back
 // through GDAL as a user's tile would be.
-terrain::SyntheticTerrain Spec(TerrainKind kind) {
-    terrain::SyntheticTerrain spec;
-    spec.kind = kind;
-    spec.posts = 241;
-    spec.featureKm = 3;
-    return spec;
+terrain::SyntheticTerrain Shape(TerrainKind kind) {
+    terrain::SyntheticTerrain shape;
+    shape.kind = kind;
+    shape.posts = 241;
+    shape.featureKm = 3;
+    return shape;
 }
 
-ElevationModel Model(const TempFolder& folder, const terrain::SyntheticTerrain& spec,
+ElevationModel Model(const TempFolder& folder, const terrain::SyntheticTerrain& shape,
                      const std::string& name) {
-    terrain::WriteElevationGeoTiff(folder.Path(name), terrain::GenerateTerrain(spec));
+    terrain::WriteElevationGeoTiff(folder.Path(name), terrain::GenerateTerrain(shape));
     ElevationModel dem;
     dem.Add(folder.Path(name));
     return dem;
@@ -43,7 +43,7 @@ constexpr GeoPoint kTx{45.5, 7.5};
 
 TEST(Profile, DistancesAreTheGeodesicsAndHeightsTheModelsAtItsPoints) {
     const TempFolder folder;
-    const ElevationModel dem = Model(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    const ElevationModel dem = Model(folder, Shape(TerrainKind::Fractal), "fractal.tif");
     const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
     for (const GeoPoint rx :
          {GeoPoint{45.58, 7.59}, GeoPoint{45.45, 7.43}, GeoPoint{45.5, 7.503}}) {
@@ -73,9 +73,9 @@ TEST(Profile, DistancesAreTheGeodesicsAndHeightsTheModelsAtItsPoints) {
 
 TEST(Profile, ZonesFollowTheSeaMask) {
     const TempFolder folder;
-    const terrain::SyntheticTerrain spec = Spec(TerrainKind::SeaLand);
-    const ElevationModel dem = Model(folder, spec, "coast.tif");
-    terrain::WriteMaskGeoTiff(folder.Path("mask.tif"), terrain::GenerateSeaMask(spec));
+    const terrain::SyntheticTerrain shape = Shape(TerrainKind::SeaLand);
+    const ElevationModel dem = Model(folder, shape, "coast.tif");
+    terrain::WriteMaskGeoTiff(folder.Path("mask.tif"), terrain::GenerateSeaMask(shape));
     ElevationModel mask;
     mask.Add(folder.Path("mask.tif"));
     // From the land east of the centre's meridian out to sea west of it.
@@ -93,11 +93,11 @@ TEST(Profile, ZonesFollowTheSeaMask) {
 
 TEST(Profile, FaultsNameThePlace) {
     const TempFolder folder;
-    terrain::SyntheticTerrain spec = Spec(TerrainKind::Flat);
-    spec.voidLat = 45.5;
-    spec.voidLon = 7.55;
-    spec.voidRadiusKm = 0.5;
-    const ElevationModel dem = Model(folder, spec, "holed.tif");
+    terrain::SyntheticTerrain shape = Shape(TerrainKind::Flat);
+    shape.voidLat = 45.5;
+    shape.voidLon = 7.55;
+    shape.voidRadiusKm = 0.5;
+    const ElevationModel dem = Model(folder, shape, "holed.tif");
     const struct {
         GeoPoint to;
         terrain::ProfileFault fault;
@@ -141,8 +141,8 @@ double FlatPrediction(const std::vector<p1546::ProfilePoint>& profile, double he
 
 TEST(Map, OnAFlatTileEachPixelIsTheFlatPrediction) {
     const TempFolder folder;
-    const terrain::SyntheticTerrain spec = Spec(TerrainKind::Flat);
-    const ElevationModel dem = Model(folder, spec, "flat.tif");
+    const terrain::SyntheticTerrain shape = Shape(TerrainKind::Flat);
+    const ElevationModel dem = Model(folder, shape, "flat.tif");
     const terrain::MapRequest request = Request(6);
     const auto map = terrain::ComputeMap(dem, nullptr, request);
     ASSERT_TRUE(map.has_value());
@@ -168,7 +168,7 @@ TEST(Map, OnAFlatTileEachPixelIsTheFlatPrediction) {
             ++tested;
             const auto profile =
                 terrain::MakeProfile(dem, nullptr, kTx, centre, dem.PostSpacingMetres());
-            EXPECT_NEAR(value, FlatPrediction(profile, spec.base, request.inputs), 1e-4)
+            EXPECT_NEAR(value, FlatPrediction(profile, shape.base, request.inputs), 1e-4)
                 << row << "," << column;
         }
     }
@@ -180,8 +180,8 @@ TEST(Map, OnAFlatTileEachPixelIsTheFlatPrediction) {
 // behind it, and stays where the ridge is not between.
 TEST(Map, PixelsBehindARidgeFall) {
     const TempFolder folder;
-    const ElevationModel flat = Model(folder, Spec(TerrainKind::Flat), "flat.tif");
-    const ElevationModel ridge = Model(folder, Spec(TerrainKind::Ridge), "ridge.tif");
+    const ElevationModel flat = Model(folder, Shape(TerrainKind::Flat), "flat.tif");
+    const ElevationModel ridge = Model(folder, Shape(TerrainKind::Ridge), "ridge.tif");
     const terrain::MapRequest request = Request(8);
     const auto open = terrain::ComputeMap(flat, nullptr, request);
     const auto shadowed = terrain::ComputeMap(ridge, nullptr, request);
@@ -209,7 +209,7 @@ TEST(Map, PixelsBehindARidgeFall) {
 
 TEST(Map, AnAntennaPatternLowersTheErpTowardEachPixel) {
     const TempFolder folder;
-    const ElevationModel dem = Model(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    const ElevationModel dem = Model(folder, Shape(TerrainKind::Fractal), "fractal.tif");
     const terrain::AntennaPattern pattern =
         terrain::AntennaPattern({{0, 0}, {90, 6}, {180, 20}, {270, 3}}).Turned(30);
     terrain::MapRequest request = Request(5);
@@ -234,7 +234,7 @@ TEST(Map, AnAntennaPatternLowersTheErpTowardEachPixel) {
 
 TEST(Map, TheSameWhateverTheThreadsAndStoppedByItsCallback) {
     const TempFolder folder;
-    const ElevationModel dem = Model(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    const ElevationModel dem = Model(folder, Shape(TerrainKind::Fractal), "fractal.tif");
     terrain::MapRequest request = Request(4);
     request.threads = 1;
     std::vector<double> fractions;
