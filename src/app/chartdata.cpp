@@ -309,8 +309,11 @@ std::vector<size_t> PlotIndices(const ChartCurves& curves, double Rmax, bool log
     return indices;
 }
 
-std::string CurvesTsv(const ChartCurves& curves, double Rmax) {
-    std::string text = "distance_km\te_real_dbuvm\te_free_dbuvm\te_p1546_dbuvm\n";
+std::string CurvesTsv(const ChartCurves& curves, double Rmax,
+                      const std::vector<std::string>& comments) {
+    std::string text;
+    for (const std::string& comment : comments) text += "# " + comment + "\n";
+    text += "distance_km\te_real_dbuvm\te_free_dbuvm\te_p1546_dbuvm\n";
     if (!curves.HasCurves()) return text;
     const size_t last = std::min(NearestGridIndex(Rmax), curves.R.size() - 1);
     auto cell = [&text](double E) {

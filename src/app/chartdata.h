@@ -118,7 +118,9 @@ std::vector<size_t> PlotIndices(const ChartCurves& curves, double Rmax, bool log
 // The index of the grid's distance nearest to R [km], within the grid.
 size_t NearestGridIndex(double R);
 
-// The curves up to Rmax [km] as tab-separated text: a header line, then one
-// row per distance with one column per curve, written with the decimal
-// separator in force; a distance without a value has an empty cell.
-std::string CurvesTsv(const ChartCurves& curves, double Rmax);
+// The curves up to Rmax [km] as tab-separated text: each comment as a line
+// "# comment", a header line, then one row per distance with one column per
+// curve, written with the decimal separator in force; a distance without a
+// value has an empty cell.
+std::string CurvesTsv(const ChartCurves& curves, double Rmax,
+                      const std::vector<std::string>& comments = {});
