@@ -658,6 +658,20 @@ void TChartForm::Redraw() {
                          QStringLiteral(" (") + Number(w.from) +
                          (w.to > w.from ? QStringLiteral("–") + Number(w.to) : QString()) +
                          QStringLiteral(" км)");
+        // The formulas' percentage laws hold from 1 % to 99 %.
+        const FieldStrengthInputs in = host_.readInputs();
+        for (const auto& [text, what] : {std::pair{in.locations, "мест"}, {in.time, "времени"}}) {
+            std::optional<int> takenAs;
+            try {
+                takenAs = PercentageTakenAs(TruncToInt(TextToReal(text)));
+            } catch (const EFailure&) {
+            }
+            if (takenAs)
+                notes << QStringLiteral("формулы: % ") + QString::fromUtf8(what) +
+                             QLatin1Char(' ') + Text(text) +
+                             QStringLiteral(" вне 1–99 %, где законы формул: взято ") +
+                             QString::number(*takenAs) + QStringLiteral(" %");
+        }
         notes << coverageNotes_;
     }
     notes.prepend(InputsLine());

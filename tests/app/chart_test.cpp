@@ -893,6 +893,14 @@ TEST_F(ChartWindowTest, EachMethodsLimitsAndWarningsAreNotesOfTheirOwn) {
         "формулы: Invalid floating point operation от 10,1 км: там нет кривой Eреальн."));
     EXPECT_FALSE(ChartForm->Chart()->title().contains("кривых нет"));
 
+    // A percentage outside the formulas' laws, as polemer-cli field warns of it.
+    GenForm->ComboBox6->setCurrentText("101");
+    EXPECT_TRUE(
+        notes().contains("формулы: % времени 101 вне 1–99 %, где законы формул: взято 50 %"))
+        << ChartForm->Chart()->title().toStdString();
+    GenForm->ComboBox6->setCurrentText("50");
+    EXPECT_FALSE(ChartForm->Chart()->title().contains("вне 1–99 %"));
+
     // A covered stretch that begins at a step of the formulas, as polemer-cli
     // coverage warns of it.
     GenForm->Edit8->setText("50");
