@@ -183,6 +183,7 @@ TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Win
             [this] { Safely([this] { Redraw(); }); });
     connect(CheckLogarithmic, &QCheckBox::toggled, this, [this] { Safely([this] { Redraw(); }); });
     connect(ComboEnvironment, &QComboBox::currentIndexChanged, this, [this] { InputsChanged(); });
+    connect(EditSigma, &QLineEdit::textChanged, this, [this] { InputsChanged(); });
     connect(EditThreshold, &QLineEdit::textChanged, this, [this] {
         Safely([this] {
             UpdateCoverage();
@@ -395,7 +396,24 @@ void TChartForm::showEvent(QShowEvent* event) {
 void TChartForm::Recompute() {
     // The chart shows every failure on itself: nothing leaves for a report.
     try {
-        curves_ = ComputeChartCurves(host_.readInputs(), Environment());
+        // An empty σ is the method's own; a text that is no number says so.
+        std::optional<double> sigmaL;
+        const std::string sigma = EditSigma->text().trimmed().toStdString();
+        bool sigmaRead = true;
+        if (!sigma.empty()) {
+            try {
+                sigmaL = TextToReal(sigma);
+            } catch (const EFailure&) {
+                sigmaRead = false;
+            }
+        }
+        curves_ = ComputeChartCurves(host_.readInputs(), Environment(), sigmaL);
+        if (!sigmaRead && curves_.HasCurves()) {
+            curves_.Ep1546.clear();
+            curves_.Ep1546Exact.clear();
+            curves_.p1546Warnings.clear();
+            curves_.p1546Note = "σ мест — не число";
+        }
     } catch (const std::exception& failure) {
         curves_ = ChartCurves{};
         curves_.note = failure.what();
@@ -694,6 +712,9 @@ QString TChartForm::InputsLine() const {
            Text(in.rxHeight) + QStringLiteral(" м, места ") + Text(in.locations) +
            QStringLiteral(" %, время ") + Text(in.time) + QStringLiteral(" %, ") +
            QString::fromUtf8(kNames[std::clamp(ComboEnvironment->currentIndex(), 0, 3)]) +
+           (EditSigma->text().trimmed().isEmpty()
+                ? QString()
+                : QStringLiteral(", σ мест ") + EditSigma->text() + QStringLiteral(" дБ")) +
            QStringLiteral(", порог ") + EditThreshold->text() + QStringLiteral(" дБмкВ/м");
 }
 

@@ -94,9 +94,11 @@ p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthRe
                             p1546::Environment environment);
 
 // The curves for the main window's inputs (their distance is not used) and the
-// receiver's surroundings of P.1546-6. The maths-error reports of the
+// receiver's surroundings of P.1546-6, with its standard deviation of location
+// variability when one is given [dB]. The maths-error reports of the
 // calculation are collected, not shown.
-ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment environment);
+ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment environment,
+                               std::optional<double> sigmaL = std::nullopt);
 
 // How a distance reaches a threshold: the formulas by their value as the
 // panel shows it, in tenths (the rule of `polemer-cli coverage`); P.1546-6 by

@@ -857,6 +857,38 @@ TEST_F(ChartWindowTest, TheChartSaysWhatItShows) {
         << ChartForm->LabelReadout->text().toStdString();
 }
 
+// The standard deviation of location variability of one's own, for P.1546-6
+// alone: the curve and its radius those of polemer-cli p1546 --location-sigma.
+TEST_F(ChartWindowTest, ALocationSigmaOfOnesOwnMovesTheP1546CurveAsTheCommandDoes) {
+    Open();
+    GenForm->ComboBox5->setCurrentText("90");
+    const std::vector<double> method = ChartForm->Curves().Ep1546;
+    const QString real = QString::fromStdString(RealToText(ChartForm->Curves().Ereal[190]));
+    ChartForm->EditSigma->setText("5,5");
+    const ChartCurves& curves = ChartForm->Curves();
+    ASSERT_EQ(curves.Ep1546.size(), kChartRows);
+    EXPECT_NE(curves.Ep1546, method);
+    EXPECT_EQ(QString::fromStdString(RealToText(curves.Ereal[190])),
+              real);  // the formulas keep theirs
+    EXPECT_TRUE(
+        ChartForm->Chart()->title().contains("места 90 %, время 50 %, открытая местность, "
+                                             "σ мест 5,5 дБ, порог 65 дБмкВ/м"));
+    const CliRun run =
+        RunPolemerCli({"p1546", "--separator", ",", "--threshold", "65", "--locations", "90",
+                       "--location-sigma", "5,5", "--erp", RealToText(curves.ERP)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(P1546Radius(65) + "\n", QString::fromStdString(run.out));
+    // A text that is no number, or a negative one: no P.1546 curve, and why.
+    for (const char* text : {"x", "-1"}) {
+        ChartForm->EditSigma->setText(text);
+        EXPECT_TRUE(Series("P.1546")->points().isEmpty()) << text;
+        EXPECT_TRUE(Series("P.1546")->name().startsWith("P.1546-6: σ мест")) << text;
+        EXPECT_FALSE(Series("Eреальн.")->points().isEmpty());
+    }
+    ChartForm->EditSigma->clear();
+    EXPECT_EQ(ChartForm->Curves().Ep1546, method);
+}
+
 // Each method's limit is a note of its own, above the curves of the others,
 // with the warnings polemer-cli gives for the same inputs.
 TEST_F(ChartWindowTest, EachMethodsLimitsAndWarningsAreNotesOfTheirOwn) {
