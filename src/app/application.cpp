@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +144,7 @@ void InitApplication(QApplication& app) {
     QApplication::setFont(font);
     QApplication::setWindowIcon(ProgramIcon());
     ApplySystemDecimalSeparator();
+    LoadQtTranslations(QLocale::system());
     SetMathErrorReport(ReportMathError);
     app.installEventFilter(new LocaleWatcher(&app));
 }
@@ -156,6 +159,18 @@ std::string DecimalSeparatorOf(const QLocale& locale) {
 
 void ApplySystemDecimalSeparator() {
     SetDecimalSeparator(DecimalSeparatorOf(QLocale::system()));
+}
+
+QTranslator* LoadQtTranslations(const QLocale& locale) {
+    // One translator for the run, owned by the application.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 void CreateWindows() {

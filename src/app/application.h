@@ -9,6 +9,7 @@
 #include <string>
 
 class QApplication;
+class QTranslator;
 
 // The whole program, as main() runs it, from its command line to the end of
 // its event loop; returns the exit status. "--version" and "--help" are
@@ -34,6 +35,12 @@ std::string DecimalSeparatorOf(const QLocale& locale);
 
 // Reads the user's decimal separator into the numeric layer.
 void ApplySystemDecimalSeparator();
+
+// Installs Qt's own translations (the file dialogs, the standard buttons) for
+// the locale's language, from the translations Qt is installed with. Returns
+// the translator installed, owned by the application; none when Qt has no
+// translations for the language, and its texts stay in English.
+QTranslator* LoadQtTranslations(const QLocale& locale);
 
 // Creates GenForm, BlDnsForm, AttFidForm and AboutBox, in this order (the
 // density dialog writes into the main window as it is created), none shown.

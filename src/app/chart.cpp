@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImageWriter>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -39,6 +42,8 @@ constexpr double kMaxDistances[] = {50, 100, 200, 600, 1000};
 // About this many points make a curve: more than the pixels of a wide window.
 constexpr size_t kCurvePoints = 1000;
 constexpr int kBoundSlots = 6;  // 10, 84, 155, Rlos, 125, 600 km at most
+// The distances [km] labelled on the logarithmic axis between its decades.
+constexpr double kLogLabels[] = {2, 5, 20, 50, 200, 500};
 
 // The receiver's surroundings of P.1546-6, in the order of the window's list.
 constexpr p1546::Environment kEnvironments[] = {
@@ -163,6 +168,14 @@ TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Win
         return name;
     };
 
+    AskExportWidth = [this](QWidget* parent) -> std::optional<int> {
+        bool ok = false;
+        const int width = QInputDialog::getInt(
+            parent, QStringLiteral("Сохранить график"), QStringLiteral("Ширина рисунка, пикселей:"),
+            exportWidth_, kExportWidthMin, kExportWidthMax, 100, &ok);
+        return ok ? std::optional<int>(width) : std::nullopt;
+    };
+
     BuildChart();
     LabelReadout->setText(ReadoutHint());
 
@@ -170,6 +183,7 @@ TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Win
             [this] { Safely([this] { Redraw(); }); });
     connect(CheckLogarithmic, &QCheckBox::toggled, this, [this] { Safely([this] { Redraw(); }); });
     connect(ComboEnvironment, &QComboBox::currentIndexChanged, this, [this] { InputsChanged(); });
+    connect(EditSigma, &QLineEdit::textChanged, this, [this] { InputsChanged(); });
     connect(EditThreshold, &QLineEdit::textChanged, this, [this] {
         Safely([this] {
             UpdateCoverage();
@@ -210,7 +224,10 @@ void TChartForm::BuildChart() {
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // Each entry drawn as its line is: solid, dashed or dotted.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     chart->legend()->setFont(font());
+    chart->setTitleFont(font());
 
     QFont axisFont = font();
     axisLinear_ = new QValueAxis;
@@ -316,6 +333,23 @@ void TChartForm::BuildChart() {
     note_->setBrush(QColor(170, 0, 0));
     note_->setZValue(10);
     note_->hide();
+    // The decades between those the logarithmic axis labels itself.
+    for (const double R : kLogLabels) {
+        auto* label = new QGraphicsSimpleTextItem(Number(R), chart);
+        label->setFont(axisFont);
+        label->setBrush(axisLog_->labelsBrush());
+        label->hide();
+        logLabels_.push_back(label);
+    }
+    // Each method's radius, marked on the distance axis in its colour.
+    for (const QColor& colour : {kRealColour, kP1546Colour}) {
+        auto* mark = new QGraphicsSimpleTextItem(chart);
+        mark->setFont(axisFont);
+        mark->setBrush(colour);
+        mark->setZValue(7);
+        mark->hide();
+        radiusMarks_.push_back(mark);
+    }
     for (QGraphicsSimpleTextItem** edge : {&aboveAxis_, &belowAxis_}) {
         *edge = new QGraphicsSimpleTextItem(chart);
         (*edge)->setFont(font());
@@ -362,7 +396,24 @@ void TChartForm::showEvent(QShowEvent* event) {
 void TChartForm::Recompute() {
     // The chart shows every failure on itself: nothing leaves for a report.
     try {
-        curves_ = ComputeChartCurves(host_.readInputs(), Environment());
+        // An empty σ is the method's own; a text that is no number says so.
+        std::optional<double> sigmaL;
+        const std::string sigma = EditSigma->text().trimmed().toStdString();
+        bool sigmaRead = true;
+        if (!sigma.empty()) {
+            try {
+                sigmaL = TextToReal(sigma);
+            } catch (const EFailure&) {
+                sigmaRead = false;
+            }
+        }
+        curves_ = ComputeChartCurves(host_.readInputs(), Environment(), sigmaL);
+        if (!sigmaRead && curves_.HasCurves()) {
+            curves_.Ep1546.clear();
+            curves_.Ep1546Exact.clear();
+            curves_.p1546Warnings.clear();
+            curves_.p1546Note = "σ мест — не число";
+        }
     } catch (const std::exception& failure) {
         curves_ = ChartCurves{};
         curves_.note = failure.what();
@@ -626,8 +677,23 @@ void TChartForm::Redraw() {
                          QStringLiteral(" (") + Number(w.from) +
                          (w.to > w.from ? QStringLiteral("–") + Number(w.to) : QString()) +
                          QStringLiteral(" км)");
+        // The formulas' percentage laws hold from 1 % to 99 %.
+        const FieldStrengthInputs in = host_.readInputs();
+        for (const auto& [text, what] : {std::pair{in.locations, "мест"}, {in.time, "времени"}}) {
+            std::optional<int> takenAs;
+            try {
+                takenAs = PercentageTakenAs(TruncToInt(TextToReal(text)));
+            } catch (const EFailure&) {
+            }
+            if (takenAs)
+                notes << QStringLiteral("формулы: % ") + QString::fromUtf8(what) +
+                             QLatin1Char(' ') + Text(text) +
+                             QStringLiteral(" вне 1–99 %, где законы формул: взято ") +
+                             QString::number(*takenAs) + QStringLiteral(" %");
+        }
         notes << coverageNotes_;
     }
+    notes.prepend(InputsLine());
     QString title = notes.join(QStringLiteral("<br>"));
     if (chart->title() != title) chart->setTitle(title);
 
@@ -635,9 +701,29 @@ void TChartForm::Redraw() {
     ShowReadout(cursor_);
 }
 
+QString TChartForm::InputsLine() const {
+    const FieldStrengthInputs in = host_.readInputs();
+    static const char* const kNames[] = {"открытая местность", "пригород", "город",
+                                         "плотная застройка"};
+    const double f =
+        curves_.frequencyMHz > 0 ? curves_.frequencyMHz : BandFrequency(ParseBand(in.band));
+    return QStringLiteral("f = ") + Number(f) + QStringLiteral(" МГц, Pэфф. = ") +
+           (curves_.HasCurves() ? Number(curves_.ERP) : QStringLiteral("—")) +
+           QStringLiteral(" дБкВт, h1 = ") + Text(in.txHeight) + QStringLiteral(" м, h2 = ") +
+           Text(in.rxHeight) + QStringLiteral(" м, места ") + Text(in.locations) +
+           QStringLiteral(" %, время ") + Text(in.time) + QStringLiteral(" %, ") +
+           QString::fromUtf8(kNames[std::clamp(ComboEnvironment->currentIndex(), 0, 3)]) +
+           (EditSigma->text().trimmed().isEmpty()
+                ? QString()
+                : QStringLiteral(", σ мест ") + EditSigma->text() + QStringLiteral(" дБ")) +
+           QStringLiteral(", порог ") + EditThreshold->text() + QStringLiteral(" дБмкВ/м");
+}
+
 void TChartForm::PlaceMarks() {
     QChart* chart = Chart();
     const QRectF plot = chart->plotArea();
+    // The legend lays its entries out again when one is hidden or shown.
+    chart->legend()->layout()->invalidate();
     for (size_t k = 0; k < boundLabels_.size(); ++k) {
         QGraphicsSimpleTextItem* label = boundLabels_[k];
         if (!label->isVisible() || k >= curves_.bounds.size()) continue;
@@ -645,6 +731,28 @@ void TChartForm::PlaceMarks() {
         const QRectF box = label->boundingRect();
         // Upright along the left of its line, from the top of the plot.
         label->setPos(at.x() - box.height(), plot.top() + box.width() + 4);
+    }
+    const bool logarithmic = Logarithmic();
+    for (size_t k = 0; k < logLabels_.size(); ++k) {
+        QGraphicsSimpleTextItem* label = logLabels_[k];
+        label->setVisible(logarithmic && kLogLabels[k] <= MaxDistance());
+        if (!label->isVisible()) continue;
+        const double x = chart->mapToPosition(QPointF(kLogLabels[k], Emin_), real_).x();
+        label->setPos(x - label->boundingRect().width() / 2, plot.bottom() + 6);
+    }
+    // The radius on the distance axis: a mark above it with its figure.
+    const std::optional<double> radii[] = {coverage_.radius, coverageP1546_.radius};
+    for (size_t k = 0; k < radiusMarks_.size(); ++k) {
+        QGraphicsSimpleTextItem* mark = radiusMarks_[k];
+        const bool shown = curves_.HasCurves() && threshold_ && radii[k] &&
+                           *radii[k] <= MaxDistance() && (k == 1 || curves_.realNote.empty());
+        mark->setVisible(shown);
+        if (!shown) continue;
+        mark->setText(QStringLiteral("▼") + Number(*radii[k]));
+        const double x = chart->mapToPosition(QPointF(*radii[k], Emin_), real_).x();
+        const QRectF box = mark->boundingRect();
+        // The second mark stands above the first, so that near radii stay legible.
+        mark->setPos(x - box.height() * 0.35, plot.bottom() - box.height() * (k + 1) - 1);
     }
     // Inside the plot, at the right end of the edge that they lie beyond.
     if (aboveAxis_->isVisible())
@@ -668,13 +776,29 @@ void TChartForm::ShowReadout(std::optional<size_t> index) {
         return;
     }
     const size_t i = *index;
-    auto value = [](double E) { return std::isnan(E) ? QStringLiteral("нет") : Number(E); };
+    // Every value in tenths with its decimal, so that the columns read alike;
+    // under a comma separator the values are parted by semicolons.
+    auto value = [](double E) {
+        if (std::isnan(E)) return QStringLiteral("нет");
+        QString text = Number(RoundToTenth(E));
+        if (std::isfinite(E) && !text.contains(Text(DecimalSeparator())))
+            text += Text(DecimalSeparator()) + QLatin1Char('0');
+        return text;
+    };
+    const QString between =
+        (DecimalSeparator() == "," ? QStringLiteral(";") : QStringLiteral(",")) +
+        QStringLiteral("   ");
+    bool unphysical = false;
+    for (const auto& [from, to] : curves_.unphysical)
+        unphysical = unphysical || (curves_.R[i] > from && curves_.R[i] <= to);
     LabelReadout->setText(
         QStringLiteral("R = ") + Text(GridDistanceText(i)) + QStringLiteral(" км:   Eреальн. = ") +
-        value(curves_.Ereal[i]) + QStringLiteral(",   Eсвоб. = ") + value(curves_.Efree[i]) +
-        (curves_.Ep1546.empty() ? QString()
-                                : QStringLiteral(",   P.1546-6 = ") + value(curves_.Ep1546[i])) +
-        QStringLiteral(" дБмкВ/м"));
+        value(curves_.Ereal[i]) + between + QStringLiteral("Eсвоб. = ") + value(curves_.Efree[i]) +
+        (curves_.Ep1546.empty()
+             ? QString()
+             : between + QStringLiteral("P.1546-6 = ") + value(curves_.Ep1546[i])) +
+        QStringLiteral(" дБмкВ/м") +
+        (unphysical ? QStringLiteral("   (Eреальн. здесь без физ. смысла)") : QString()));
     const QRectF plot = Chart()->plotArea();
     const double x = Chart()->mapToPosition(QPointF(curves_.R[i], Emax_), real_).x();
     cursorLine_->setLine(x, plot.top(), x, plot.bottom());
@@ -736,7 +860,48 @@ bool TChartForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QString TChartForm::Export(const QString& fileName, ExportFormat format) {
+QSizeF TChartForm::ExportSize() const {
+    // The chart as the window shows it, and under it the radius line.
+    const QRect text = LabelRadius->fontMetrics().boundingRect(
+        QRect(0, 0, ChartView->width() - 12, 100000), Qt::TextWordWrap, LabelRadius->text());
+    return QSizeF(ChartView->width(), ChartView->height() + text.height() + 12);
+}
+
+void TChartForm::PaintExport(QPainter& painter) {
+    const QSizeF size = ExportSize();
+    painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+    // The title's lines are written as text of their own: drawn through the
+    // chart's rich-text item they would reach an SVG as nothing.
+    QGraphicsTextItem* title = nullptr;
+    for (QGraphicsItem* item : Chart()->childItems())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            title = text;
+    QPointF titleAt;
+    const QBrush titleBrush = Chart()->titleBrush();
+    // Hidden by its colour alone: hiding the item would lay the chart out anew.
+    if (title) {
+        titleAt = ChartView->mapFromScene(title->scenePos()) + QPointF(4, 4);
+        Chart()->setTitleBrush(Qt::transparent);
+    }
+    ChartView->render(&painter, QRectF(QPointF(0, 0), QSizeF(ChartView->size())),
+                      ChartView->rect());
+    if (title) {
+        Chart()->setTitleBrush(titleBrush);
+        painter.setFont(Chart()->titleFont());
+        painter.setPen(Qt::black);
+        const double line = QFontMetricsF(Chart()->titleFont()).lineSpacing();
+        const QStringList lines = Chart()->title().split(QStringLiteral("<br>"));
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            painter.drawText(titleAt + QPointF(0, line * static_cast<double>(k + 1) - 3), lines[k]);
+    }
+    painter.setFont(LabelRadius->font());
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(6, ChartView->height() + 6, ChartView->width() - 12,
+                            size.height() - ChartView->height()),
+                     Qt::TextWordWrap, LabelRadius->text());
+}
+
+QString TChartForm::Export(const QString& fileName, ExportFormat format, int width) {
     QString error;
     try {
         QSaveFile file(fileName);
@@ -745,27 +910,44 @@ QString TChartForm::Export(const QString& fileName, ExportFormat format) {
         } else {
             switch (format) {
                 case ExportFormat::Png: {
+                    // Drawn again at the width asked for, not enlarged from the screen's pixels.
+                    const QSizeF size = ExportSize();
+                    const double scale =
+                        std::clamp(width, kExportWidthMin, kExportWidthMax) / size.width();
+                    QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::white);
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.setRenderHint(QPainter::TextAntialiasing);
+                    painter.scale(scale, scale);
+                    PaintExport(painter);
+                    painter.end();
                     QImageWriter writer(&file, "png");
-                    if (!writer.write(ChartView->grab().toImage())) error = writer.errorString();
+                    if (!writer.write(image)) error = writer.errorString();
                     break;
                 }
                 case ExportFormat::Svg: {
                     QSvgGenerator svg;
                     svg.setOutputDevice(&file);
-                    svg.setSize(ChartView->size());
-                    svg.setViewBox(QRect(QPoint(0, 0), ChartView->size()));
+                    svg.setSize(ExportSize().toSize());
+                    svg.setViewBox(QRectF(QPointF(0, 0), ExportSize()));
                     svg.setTitle(windowTitle());
                     QPainter painter;
                     if (!painter.begin(&svg)) {
                         error = QStringLiteral("SVG не создан");
                     } else {
-                        ChartView->render(&painter);
+                        PaintExport(painter);
                         painter.end();
                     }
                     break;
                 }
                 case ExportFormat::Tsv: {
-                    const std::string text = CurvesTsv(curves_, MaxDistance());
+                    // What the chart's title and the radius line say, as comments.
+                    QStringList lines = Chart()->title().split(QStringLiteral("<br>"));
+                    lines << LabelRadius->text();
+                    std::vector<std::string> comments;
+                    for (const QString& line : lines) comments.push_back(line.toStdString());
+                    const std::string text = CurvesTsv(curves_, MaxDistance(), comments);
                     if (file.write(text.data(), static_cast<qint64>(text.size())) !=
                         static_cast<qint64>(text.size()))
                         error = file.errorString();
@@ -799,7 +981,12 @@ void TChartForm::SaveClick() {
     const QString name = AskExportFile ? AskExportFile(this, format) : QString();
     if (name.isEmpty()) return;
     exportFolder_ = QFileInfo(name).absolutePath();
-    Export(name, format);
+    if (format == ExportFormat::Png) {
+        const std::optional<int> width = AskExportWidth ? AskExportWidth(this) : kExportWidth;
+        if (!width) return;
+        exportWidth_ = *width;
+    }
+    Export(name, format, exportWidth_);
 }
 
 ChartWindow* CreateChartWindow(const ChartHost& host) {

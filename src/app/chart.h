@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "chartdata.h"
 #include "chartloader.h"
@@ -20,6 +21,7 @@ class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 class QLineSeries;
 class QLogValueAxis;
+class QPainter;
 class QScatterSeries;
 class QValueAxis;
 
@@ -49,12 +51,18 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
 
     // The formats of an export, by the file name's extension.
     enum class ExportFormat { Png, Svg, Tsv };
+    // The width of a PNG export [pixels]: by default, and the bounds one may ask for.
+    static constexpr int kExportWidth = 1600, kExportWidthMin = 400, kExportWidthMax = 8000;
     // Writes the chart (PNG, SVG) or its curves (TSV) into a file, through a
-    // temporary file beside it that takes the name only when complete. Returns
-    // the error, empty on success; the window shows either.
-    QString Export(const QString& fileName, ExportFormat format);
-    // Asks for a file name and a format, then exports; tests replace the question.
+    // temporary file beside it that takes the name only when complete. The
+    // chart is drawn with the radius line under it, a PNG `width` pixels wide;
+    // the TSV begins with the inputs in force and the notes as "# " lines.
+    // Returns the error, empty on success; the window shows either.
+    QString Export(const QString& fileName, ExportFormat format, int width = kExportWidth);
+    // Asks for a file name and a format, then (for a PNG) the width, then
+    // exports; tests replace the questions.
     std::function<QString(QWidget* parent, ExportFormat& format)> AskExportFile;
+    std::function<std::optional<int>(QWidget* parent)> AskExportWidth;
 
     const ChartCurves& Curves() const { return curves_; }
     QChart* Chart() const;
@@ -71,9 +79,13 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     void UpdateCoverage();
     void Redraw();
     void PlaceMarks();
+    // The inputs in force, as the chart's first line and the export's head.
+    QString InputsLine() const;
     void ShowReadout(std::optional<size_t> index);
     void MoveCursorBy(int steps, bool fine);
     void SaveClick();
+    QSizeF ExportSize() const;
+    void PaintExport(QPainter& painter);
     double MaxDistance() const;
     bool Logarithmic() const;
     p1546::Environment Environment() const;
@@ -87,6 +99,7 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     QStringList coverageNotes_;     // what the formulas' coverage warns of
     std::optional<size_t> cursor_;  // grid index under the mouse or the keys
     QString exportFolder_;
+    int exportWidth_ = kExportWidth;
 
     QValueAxis* axisLinear_ = nullptr;
     QLogValueAxis* axisLog_ = nullptr;
@@ -100,6 +113,8 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     std::vector<QAreaSeries*> shades_;
     std::vector<QLineSeries*> boundLines_;
     std::vector<QGraphicsSimpleTextItem*> boundLabels_;
+    std::vector<QGraphicsSimpleTextItem*> logLabels_;    // 2, 5, 20 ... km
+    std::vector<QGraphicsSimpleTextItem*> radiusMarks_;  // formulas, P.1546-6
     QGraphicsSimpleTextItem* note_ = nullptr;
     QGraphicsSimpleTextItem* aboveAxis_ = nullptr;  // what lies above the E axis
     QGraphicsSimpleTextItem* belowAxis_ = nullptr;  // and below it

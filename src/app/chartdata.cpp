@@ -95,10 +95,16 @@ std::string P1546Refusal(const p1546::InputError& error) {
 // The P.1546-6 curve over the grid, in tenths as written, for the inputs
 // whose calculation by the formulas gave `results`.
 void AddP1546(ChartCurves& curves, const FieldStrengthInputs& in,
-              const FieldStrengthResult& results, p1546::Environment environment) {
+              const FieldStrengthResult& results, p1546::Environment environment,
+              std::optional<double> sigmaL) {
     p1546::Inputs p;
+    if (sigmaL && !(*sigmaL >= 0)) {
+        curves.p1546Note = "σ мест только от 0 дБ";
+        return;
+    }
     try {
         p = P1546InputsOf(in, results, environment);
+        p.sigmaL = sigmaL;
         // The inputs that the method refuses, it refuses at every distance.
         p.d = curves.R.front();
         p1546::Predict(p);
@@ -165,7 +171,8 @@ p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthRe
     return p;
 }
 
-ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environment environment) {
+ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environment environment,
+                               std::optional<double> sigmaL) {
     ChartCurves curves;
     const ThreadMathErrorReport recorder([&curves](const char* function, const char* kind) {
         std::string text = MathErrorText(function, kind);
@@ -250,7 +257,7 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
         curves.Rlos = *Rlos;
         AddPieces(curves);
     }
-    AddP1546(curves, inputs, *first, environment);
+    AddP1546(curves, inputs, *first, environment, sigmaL);
     return curves;
 }
 
@@ -309,8 +316,11 @@ std::vector<size_t> PlotIndices(const ChartCurves& curves, double Rmax, bool log
     return indices;
 }
 
-std::string CurvesTsv(const ChartCurves& curves, double Rmax) {
-    std::string text = "distance_km\te_real_dbuvm\te_free_dbuvm\te_p1546_dbuvm\n";
+std::string CurvesTsv(const ChartCurves& curves, double Rmax,
+                      const std::vector<std::string>& comments) {
+    std::string text;
+    for (const std::string& comment : comments) text += "# " + comment + "\n";
+    text += "distance_km\te_real_dbuvm\te_free_dbuvm\te_p1546_dbuvm\n";
     if (!curves.HasCurves()) return text;
     const size_t last = std::min(NearestGridIndex(Rmax), curves.R.size() - 1);
     auto cell = [&text](double E) {

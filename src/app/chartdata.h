@@ -94,9 +94,11 @@ p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthRe
                             p1546::Environment environment);
 
 // The curves for the main window's inputs (their distance is not used) and the
-// receiver's surroundings of P.1546-6. The maths-error reports of the
+// receiver's surroundings of P.1546-6, with its standard deviation of location
+// variability when one is given [dB]. The maths-error reports of the
 // calculation are collected, not shown.
-ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment environment);
+ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment environment,
+                               std::optional<double> sigmaL = std::nullopt);
 
 // How a distance reaches a threshold: the formulas by their value as the
 // panel shows it, in tenths (the rule of `polemer-cli coverage`); P.1546-6 by
@@ -118,7 +120,9 @@ std::vector<size_t> PlotIndices(const ChartCurves& curves, double Rmax, bool log
 // The index of the grid's distance nearest to R [km], within the grid.
 size_t NearestGridIndex(double R);
 
-// The curves up to Rmax [km] as tab-separated text: a header line, then one
-// row per distance with one column per curve, written with the decimal
-// separator in force; a distance without a value has an empty cell.
-std::string CurvesTsv(const ChartCurves& curves, double Rmax);
+// The curves up to Rmax [km] as tab-separated text: each comment as a line
+// "# comment", a header line, then one row per distance with one column per
+// curve, written with the decimal separator in force; a distance without a
+// value has an empty cell.
+std::string CurvesTsv(const ChartCurves& curves, double Rmax,
+                      const std::vector<std::string>& comments = {});

@@ -126,6 +126,26 @@ void WarnOfUnnamedBand(const Options& options, std::ostream& err) {
         << RealToText(BandFrequency(Band::Unnamed)) << " MHz\n";
 }
 
+void WarnOfPercentages(const Options& options, std::ostream& err) {
+    for (const char* option : {"--locations", "--time"}) {
+        const auto text = Find(options, option);
+        if (!text) continue;
+        std::optional<int> takenAs;
+        try {
+            // Whole percentages, as the formulas take them.
+            takenAs = PercentageTakenAs(TruncToInt(TextToReal(*text)));
+        } catch (const EFailure&) {
+            continue;  // not a number: the calculation says so
+        }
+        if (takenAs) {
+            err << "warning: " << option << " " << Quoted(*text)
+                << " lies outside the 1-99 % that the formulas' percentage laws hold for; it "
+                   "is computed as "
+                << *takenAs << " %\n";
+        }
+    }
+}
+
 std::optional<Options> ParseOptions(const Command& command, const std::vector<std::string>& args) {
     Options options;
     for (size_t i = 1; i < args.size(); ++i) {

@@ -69,6 +69,9 @@ FieldStrengthInputs FieldInputs(const Options& options);
 // Warns of a --band text that names none of the five bands I to V: it is
 // computed all the same, as the window computes it, with band I's frequency.
 void WarnOfUnnamedBand(const Options& options, std::ostream& err);
+// Warns of a percentage of locations or of time outside the 1-99 % that the
+// formulas' laws hold for, naming the percentage they take instead.
+void WarnOfPercentages(const Options& options, std::ostream& err);
 
 // A subcommand: its name, what it runs, and the options it takes besides --separator.
 struct Command {

@@ -108,6 +108,8 @@ constexpr Bound kBounds[] = {
     {"--rx-height", &p1546::Inputs::h2, nullptr, -INFINITY, 1000,
      "receiving antenna height h2 must be 1000 m at most"},
     {"--erp", &p1546::Inputs::erp, nullptr, -INFINITY, 100, "e.r.p. must be 100 dBkW at most"},
+    {"--location-sigma", nullptr, &p1546::Inputs::sigmaL, 0, INFINITY,
+     "the standard deviation of location variability must be 0 dB or more"},
 };
 constexpr double kLowestTerrain = -500, kHighestTerrain = 9000;  // a profile's heights [m]
 
@@ -133,6 +135,10 @@ void AddOptionWarnings(Request& r, const Options& options) {
     };
     if (Given(options, "--area-width") && !profile)
         ignored("--area-width", "it is used only with --profile");
+    else if (Given(options, "--area-width") && in.sigmaL)
+        ignored("--area-width", "--location-sigma gives the standard deviation");
+    if (in.sigmaL && in.q == 50)
+        ignored("--location-sigma", "at 50 % of locations there is no location correction");
     const bool rural = in.environment == Environment::Rural;
     if (Given(options, "--rx-clutter-height") && (rural || in.environment == Environment::Sea))
         ignored("--rx-clutter-height", std::string("the method takes no clutter height for ") +
@@ -185,6 +191,7 @@ p1546::Inputs ReadInputs(const Options& options) {
     in.R2 = ReadNumber(options, "--rx-clutter-height");
     in.R1 = ReadNumber(options, "--tx-clutter-height");
     in.wa = ReadNumber(options, "--area-width", 500);
+    in.sigmaL = ReadNumber(options, "--location-sigma");
     in.erp = ReadNumber(options, "--erp", 0);
     return in;
 }
@@ -560,6 +567,7 @@ const std::vector<std::string_view>& P1546Options() {
                                                           "--path",
                                                           "--tca",
                                                           "--area-width",
+                                                          "--location-sigma",
                                                           "--erp",
                                                           "--distance",
                                                           "--from",
@@ -622,6 +630,8 @@ std::string P1546Usage() {
            "  --tca DEG              terrain clearance angle at the receiver (default none)\n"
            "  --area-width M         width of the area of location variability, used\n"
            "                         with --profile (default 500)\n"
+           "  --location-sigma DB    standard deviation of location variability to use\n"
+           "                         instead of the method's (5.5 for digital broadcasting)\n"
            "  --erp DBKW             effective radiated power, dBkW (default 0, 1 kW)\n"
            "  --distance KM          one distance (default 10)\n"
            "  --from KM, --to KM, --step KM\n"

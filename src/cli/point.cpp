@@ -11,6 +11,7 @@
 
 int RunField(const Options& options, std::ostream& out, std::ostream& err) {
     WarnOfUnnamedBand(options, err);
+    WarnOfPercentages(options, err);
     FieldStrengthResult result;
     try {
         result = CalculateFieldStrengthResult(FieldInputs(options));

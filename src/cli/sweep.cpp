@@ -80,6 +80,7 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     const DistanceGrid grid = GridOf(from, to, step);
     const FieldStrengthInputs inputs = FieldInputs(options);
     WarnOfUnnamedBand(options, err);
+    WarnOfPercentages(options, err);
 
     FirstRow notFinite;
     const std::vector<Block> blocks = ComputeInBlocks(0, grid.Rows(), [&](Block& block) {
@@ -135,6 +136,7 @@ int RunCoverage(const Options& options, std::ostream& out, std::ostream& err) {
     const DistanceGrid grid = GridOf(1, to, step);
     const FieldStrengthInputs inputs = FieldInputs(options);
     WarnOfUnnamedBand(options, err);
+    WarnOfPercentages(options, err);
 
     // What a distance gives; a distance whose field strength cannot be told is
     // not covered, and its failure goes to stderr.

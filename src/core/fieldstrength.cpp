@@ -185,6 +185,13 @@ double PercentageFactor(double percent) {
     return 0;
 }
 
+std::optional<int> PercentageTakenAs(int32_t p) {
+    if (p < 1) return 1;
+    if (p > 100) return 50;
+    if (p > 99) return 99;
+    return std::nullopt;
+}
+
 double TimeCorrectionKt(Real R, int32_t pT) {
     const Real factor = PercentageFactor(pT);
     Real Kt;

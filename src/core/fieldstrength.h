@@ -134,3 +134,8 @@ double DensityCorrectionKb(Real R, int32_t N, Band band);
 // factor of their corrections: 2.32 at 1 % and below, 0 from 50 % to 69 %,
 // -2.32 at 99 % and 100 %, 0 beyond.
 double PercentageFactor(double p);
+
+// The laws of the percentages hold from 1 % to 99 %. For a whole percentage p
+// outside them, the percentage whose law the table takes instead: 1 below
+// 1 %, 99 at 100 %, 50 (the median) above 100 %; nothing within them.
+std::optional<int> PercentageTakenAs(int32_t p);

@@ -119,6 +119,11 @@ Result Predict(const Inputs& in) {
     RequireFinite(in.hrter, Quantity::TerrainHeight, "terrain height");
     RequireFinite(in.wa, Quantity::AreaWidth, "area width wa");
     RequireFinite(in.erp, Quantity::Erp, "e.r.p.");
+    RequireFinite(in.sigmaL, Quantity::Locations, "standard deviation of location variability");
+    if (in.sigmaL && !(*in.sigmaL >= 0)) {
+        throw InputError(Quantity::Locations,
+                         "the standard deviation of location variability must be 0 dB or more");
+    }
     if (in.environment == Environment::Sea) {
         if (!(in.h2 >= 3)) {
             throw InputError(Quantity::RxHeight,
@@ -224,8 +229,9 @@ Result Predict(const Inputs& in) {
     if (in.ha) E += SlopeTerm(d < 1 ? 1.0 : d, dh);                      // Annex 6 Step 16
     if (d < 1) E = ShortPathField(E, d, dh);                             // Annex 6 Step 17
     if (in.q != 50) {                                                    // Annex 6 Step 18
-        E += Qi(in.q / 100.0) *
-             LocationSigma(in.environment, in.terrainInfo, in.f, in.wa);  // Annex 5 §12, eq. (33)
+        const double sigma =
+            in.sigmaL ? *in.sigmaL : LocationSigma(in.environment, in.terrainInfo, in.f, in.wa);
+        E += Qi(in.q / 100.0) * sigma;  // Annex 5 §12, eq. (33)
     }
     if (E > EmaxF) E = EmaxF;  // Annex 6 Step 19
 

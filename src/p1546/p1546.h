@@ -99,6 +99,9 @@ struct Inputs {
     // land path is then hb, and location variability depends on wa.
     bool terrainInfo = false;
     double wa = 500;  // width of the square area of location variability [m]
+    // The standard deviation of location variability [dB] to use instead of
+    // the method's (Annex 5 §12), such as 5.5 dB for digital broadcasting.
+    std::optional<double> sigmaL;
 
     double erp = 0;  // effective radiated power [dBkW] (0 = 1 kW)
 };

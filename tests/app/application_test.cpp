@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QTranslator>
 
 #include "apptest.h"
 
@@ -23,6 +25,22 @@ TEST(DecimalSeparator, IsReadAgainWhenTheLocaleChanges) {
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
     EXPECT_EQ(DecimalSeparator(), DecimalSeparatorOf(QLocale::system()));
     SetDecimalSeparator(",");
+}
+
+// The file dialogs speak the user's language: Qt's own translations are
+// loaded for it, and a language Qt has none for leaves them in English.
+TEST(QtTranslations, AreLoadedForTheLanguageOfTheLocale) {
+    const auto translated = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    ASSERT_EQ(translated(), "Look in:");
+    QTranslator* russian = LoadQtTranslations(QLocale(QLocale::Russian, QLocale::Russia));
+    ASSERT_NE(russian, nullptr);
+    EXPECT_NE(translated(), "Look in:");
+    EXPECT_TRUE(translated().contains(QRegularExpression("[а-яА-Я]")))
+        << translated().toStdString();
+    QCoreApplication::removeTranslator(russian);
+    delete russian;
+    EXPECT_EQ(translated(), "Look in:");
+    EXPECT_EQ(LoadQtTranslations(QLocale(QLocale::Zulu, QLocale::SouthAfrica)), nullptr);
 }
 
 TEST(MessageBox, IsModalForTheProgramWithItsIconTitleTextAndOneOk) {

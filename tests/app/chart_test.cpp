@@ -9,6 +9,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,6 +39,13 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // The data
+
+// A number with `digits` decimals as std::to_chars writes it: correctly rounded.
+std::string Fixed(double x, int digits) {
+    char text[400];
+    char* end = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, digits).ptr;
+    return std::string(text, end);
+}
 
 // A set of inputs: the window's defaults with some texts changed.
 struct InputSet {
@@ -661,12 +670,30 @@ TEST_F(ChartWindowTest, TheReadingFollowsTheMouseAndTheKeys) {
     ChartForm->resize(700, 560);
     QApplication::processEvents();
     const ChartCurves& curves = ChartForm->Curves();
+    // Each value with one decimal, as the panel writes tenths; "55" would
+    // read as less precise than "69,1". The comma separates decimals, so a
+    // semicolon separates the values.
+    const auto tenths = [](double E) {
+        const std::string text = Fixed(E, 1);
+        return QString::fromStdString(text).replace('.', ',');
+    };
     QTest::keyClick(ChartForm->ChartView, Qt::Key_Home);
-    EXPECT_EQ(ChartForm->LabelReadout->text(),
-              "R = 1 км:   Eреальн. = " + QString::fromStdString(RealToText(curves.Ereal[0])) +
-                  ",   Eсвоб. = " + QString::fromStdString(RealToText(curves.Efree[0])) +
-                  ",   P.1546-6 = " + QString::fromStdString(RealToText(curves.Ep1546[0])) +
-                  " дБмкВ/м");
+    EXPECT_EQ(ChartForm->LabelReadout->text(), "R = 1 км:   Eреальн. = " + tenths(curves.Ereal[0]) +
+                                                   ";   Eсвоб. = " + tenths(curves.Efree[0]) +
+                                                   ";   P.1546-6 = " + tenths(curves.Ep1546[0]) +
+                                                   " дБмкВ/м");
+    // A whole value too: find a distance where P.1546 is one.
+    for (size_t i = 0; i < 991; ++i) {
+        if (curves.Ep1546[i] != std::round(curves.Ep1546[i])) continue;
+        QTest::keyClick(ChartForm->ChartView, Qt::Key_Home);
+        for (size_t k = 0; k < i; ++k)
+            QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_TRUE(ChartForm->LabelReadout->text().endsWith(
+            "P.1546-6 = " + QString::number(curves.Ep1546[i], 'f', 0) + ",0 дБмкВ/м"))
+            << ChartForm->LabelReadout->text().toStdString();
+        break;
+    }
+    QTest::keyClick(ChartForm->ChartView, Qt::Key_Home);
     QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 1,1 км:"));
     QTest::keyClick(ChartForm->ChartView, Qt::Key_End);
@@ -690,6 +717,7 @@ TEST_F(ChartWindowTest, TheReadingFollowsTheMouseAndTheKeys) {
 
 TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     Open();
+    QApplication::processEvents();  // laid out as on a screen
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString png = folder.filePath("chart.png");
@@ -698,7 +726,12 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
 
     EXPECT_EQ(ChartForm->Export(png, TChartForm::ExportFormat::Png), "");
     const QImage image(png);
-    EXPECT_EQ(image.size(), ChartForm->ChartView->grab().size());
+    // 1600 pixels wide by default, the chart drawn again at that size with the
+    // radius line under it.
+    const QSize view = ChartForm->ChartView->size();
+    EXPECT_EQ(image.width(), 1600);
+    EXPECT_GT(image.height(), view.height() * 1600 / view.width());
+    EXPECT_LT(image.height(), (view.height() + 100) * 1600 / view.width());
     EXPECT_TRUE(ChartForm->LabelStatus->text().startsWith("Сохранено: "));
 
     EXPECT_EQ(ChartForm->Export(svg, TChartForm::ExportFormat::Svg), "");
@@ -707,6 +740,9 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     const QByteArray svgText = svgFile.readAll();
     EXPECT_TRUE(svgText.contains("<svg"));
     EXPECT_TRUE(svgText.trimmed().endsWith("</svg>"));
+    // The inputs in force stand in it, and so does the radius.
+    EXPECT_TRUE(svgText.contains("535,25"));
+    EXPECT_TRUE(svgText.contains("Радиус зоны: 8,8 км (формулы)"));
 
     // Through the button, with the question answered: a name without an
     // extension takes the format chosen.
@@ -717,7 +753,27 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     ChartForm->ButtonSave->click();
     QFile tsvFile(tsv);
     ASSERT_TRUE(tsvFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(tsvFile.readAll().toStdString(), CurvesTsv(ChartForm->Curves(), 100));
+    // The inputs, the notes and the radius as comments, then the curves.
+    const std::string written = tsvFile.readAll().toStdString();
+    const std::string curves = CurvesTsv(ChartForm->Curves(), 100);
+    ASSERT_GT(written.size(), curves.size());
+    EXPECT_EQ(written.substr(written.size() - curves.size()), curves);
+    const std::vector<std::string> head = Lines(written.substr(0, written.size() - curves.size()));
+    ASSERT_EQ(head.size(), 3u) << written.substr(0, 600);
+    EXPECT_EQ(head[0],
+              "# f = 535,25 МГц, Pэфф. = -10 дБкВт, h1 = 100 м, h2 = 10 м, места 50 %, время 50 %, "
+              "открытая местность, порог 65 дБмкВ/м");
+    EXPECT_TRUE(head[1].starts_with("# P.1546: ")) << head[1];
+    EXPECT_EQ(head[2], "# " + ChartForm->LabelRadius->text().toStdString());
+    // A PNG through the button at the width asked for.
+    ChartForm->AskExportFile = [&](QWidget*, TChartForm::ExportFormat& format) {
+        format = TChartForm::ExportFormat::Png;
+        return folder.filePath("wide.png");
+    };
+    ChartForm->AskExportWidth = [](QWidget*) { return std::optional<int>(2400); };
+    ChartForm->ButtonSave->click();
+    EXPECT_EQ(QImage(folder.filePath("wide.png")).width(), 2400);
+    QFile::remove(folder.filePath("wide.png"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList{"chart.png", "chart.svg", "chart.tsv"}));
 
@@ -733,6 +789,104 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList{"chart.png", "chart.svg", "chart.tsv"}));
     EXPECT_TRUE(reports.empty());
+}
+
+// What the chart shows is said on it: the inputs in force, the radius on the
+// distance axis, the decades between those of a logarithmic axis, a legend
+// whose entries stand apart and show their lines, and a reading that tells
+// where the formulas have no physical meaning.
+TEST_F(ChartWindowTest, TheChartSaysWhatItShows) {
+    Open();
+    ChartForm->resize(700, 560);
+    QApplication::processEvents();
+    EXPECT_TRUE(ChartForm->Chart()->title().startsWith(
+        "f = 535,25 МГц, Pэфф. = -10 дБкВт, h1 = 100 м, h2 = 10 м, места 50 %, время 50 %, "
+        "открытая местность, порог 65 дБмкВ/м"));
+    GenForm->ComboBox6->setCurrentText("10");
+    ChartForm->ComboEnvironment->setCurrentText("город");
+    ChartForm->EditThreshold->setText("54,5");
+    EXPECT_TRUE(ChartForm->Chart()->title().contains("время 10 %, город, порог 54,5 дБмкВ/м"));
+
+    // The radius of each method, marked on the distance axis.
+    const ChartCurves& curves = ChartForm->Curves();
+    const auto written = [](const std::optional<double>& R) {
+        return QString::fromStdString(RealToText(*R));
+    };
+    const ChartCoverage real = CoverageOf(curves.R, curves.Ereal, 54.5);
+    const ChartCoverage p1546 =
+        CoverageOf(curves.R, curves.Ep1546Exact, 54.5, CoverageRule::Itself);
+    EXPECT_TRUE(VisibleTexts().contains("▼" + written(real.radius)))
+        << VisibleTexts().join("|").toStdString();
+    EXPECT_TRUE(VisibleTexts().contains("▼" + written(p1546.radius)));
+
+    // The logarithmic axis labels 2, 5, 20 and 50 km between its decades.
+    const QStringList before = VisibleTexts();
+    EXPECT_FALSE(before.contains("2"));
+    ChartForm->CheckLogarithmic->setChecked(true);
+    QApplication::processEvents();
+    for (const char* decade : {"2", "5", "20", "50"}) EXPECT_TRUE(VisibleTexts().contains(decade));
+    EXPECT_FALSE(VisibleTexts().contains("200"));  // beyond the axis end
+    ChartForm->CheckLogarithmic->setChecked(false);
+
+    // The legend's entries never lie over one another, at any axis end, and
+    // each is drawn as its line.
+    EXPECT_EQ(ChartForm->Chart()->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
+    for (const char* Rmax : {"1000", "50", "600"}) {
+        ChartForm->ComboMaxDistance->setCurrentText(Rmax);
+        QApplication::processEvents();
+        std::vector<QRectF> entries;
+        for (QGraphicsItem* item : ChartForm->Chart()->legend()->childItems())
+            for (QGraphicsItem* entry : item->childItems())
+                if (entry->isVisible()) entries.push_back(entry->sceneBoundingRect());
+        ASSERT_GE(entries.size(), 5u) << Rmax;
+        for (size_t a = 0; a < entries.size(); ++a)
+            for (size_t b = a + 1; b < entries.size(); ++b)
+                EXPECT_FALSE(entries[a].intersects(entries[b])) << Rmax << ": " << a << ", " << b;
+    }
+
+    // A reading beyond 600 km, where the shade lies, says so; one before it does not.
+    QTest::keyClick(ChartForm->ChartView, Qt::Key_End);
+    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 600 км:"));
+    EXPECT_FALSE(ChartForm->LabelReadout->text().contains("без физ. смысла"));
+    QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 600 км:"));  // the axis end
+    ChartForm->ComboMaxDistance->setCurrentText("1000");
+    QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 600,1 км:"));
+    EXPECT_TRUE(ChartForm->LabelReadout->text().endsWith("(Eреальн. здесь без физ. смысла)"))
+        << ChartForm->LabelReadout->text().toStdString();
+}
+
+// The standard deviation of location variability of one's own, for P.1546-6
+// alone: the curve and its radius those of polemer-cli p1546 --location-sigma.
+TEST_F(ChartWindowTest, ALocationSigmaOfOnesOwnMovesTheP1546CurveAsTheCommandDoes) {
+    Open();
+    GenForm->ComboBox5->setCurrentText("90");
+    const std::vector<double> method = ChartForm->Curves().Ep1546;
+    const QString real = QString::fromStdString(RealToText(ChartForm->Curves().Ereal[190]));
+    ChartForm->EditSigma->setText("5,5");
+    const ChartCurves& curves = ChartForm->Curves();
+    ASSERT_EQ(curves.Ep1546.size(), kChartRows);
+    EXPECT_NE(curves.Ep1546, method);
+    EXPECT_EQ(QString::fromStdString(RealToText(curves.Ereal[190])),
+              real);  // the formulas keep theirs
+    EXPECT_TRUE(
+        ChartForm->Chart()->title().contains("места 90 %, время 50 %, открытая местность, "
+                                             "σ мест 5,5 дБ, порог 65 дБмкВ/м"));
+    const CliRun run =
+        RunPolemerCli({"p1546", "--separator", ",", "--threshold", "65", "--locations", "90",
+                       "--location-sigma", "5,5", "--erp", RealToText(curves.ERP)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(P1546Radius(65) + "\n", QString::fromStdString(run.out));
+    // A text that is no number, or a negative one: no P.1546 curve, and why.
+    for (const char* text : {"x", "-1"}) {
+        ChartForm->EditSigma->setText(text);
+        EXPECT_TRUE(Series("P.1546")->points().isEmpty()) << text;
+        EXPECT_TRUE(Series("P.1546")->name().startsWith("P.1546-6: σ мест")) << text;
+        EXPECT_FALSE(Series("Eреальн.")->points().isEmpty());
+    }
+    ChartForm->EditSigma->clear();
+    EXPECT_EQ(ChartForm->Curves().Ep1546, method);
 }
 
 // Each method's limit is a note of its own, above the curves of the others,
@@ -771,6 +925,14 @@ TEST_F(ChartWindowTest, EachMethodsLimitsAndWarningsAreNotesOfTheirOwn) {
         "формулы: Invalid floating point operation от 10,1 км: там нет кривой Eреальн."));
     EXPECT_FALSE(ChartForm->Chart()->title().contains("кривых нет"));
 
+    // A percentage outside the formulas' laws, as polemer-cli field warns of it.
+    GenForm->ComboBox6->setCurrentText("101");
+    EXPECT_TRUE(
+        notes().contains("формулы: % времени 101 вне 1–99 %, где законы формул: взято 50 %"))
+        << ChartForm->Chart()->title().toStdString();
+    GenForm->ComboBox6->setCurrentText("50");
+    EXPECT_FALSE(ChartForm->Chart()->title().contains("вне 1–99 %"));
+
     // A covered stretch that begins at a step of the formulas, as polemer-cli
     // coverage warns of it.
     GenForm->Edit8->setText("50");
@@ -805,7 +967,7 @@ TEST_F(ChartWindowTest, NoNumberStretchesTheAxisOrStallsTheWindow) {
     const auto edgeTexts = [] {
         QStringList edges;
         for (const QString& text : VisibleTexts())
-            if (text.startsWith("▲") || text.startsWith("▼")) edges << text;
+            if (text.startsWith("▲ ") || text.startsWith("▼ ")) edges << text;
         return edges;
     };
     EXPECT_TRUE(edgeTexts().isEmpty());

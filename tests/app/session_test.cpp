@@ -302,7 +302,8 @@ class Session {
                      [key] { QTest::keyClick(ChartForm->ChartView, key); }}};
         }
         return EditSomeField({{ChartForm->EditThreshold,
-                               WithExtremes({"65", "40", "54,5", "0", "-20", "120", "1000"})}});
+                               WithExtremes({"65", "40", "54,5", "0", "-20", "120", "1000"})},
+                              {ChartForm->EditSigma, WithExtremes({"", "5,5", "0", "12", "x"})}});
     }
 
     static bool ReadsAsNumber(const QString& text) {

@@ -210,6 +210,37 @@ TEST(Band, UnnamedBandComputesWithAWarning) {
               "warning: --band 'x'" + warning);
 }
 
+// A percentage outside the 1-99 % of the formulas' laws keeps its result,
+// which is that of the percentage the table takes instead, with a warning.
+TEST(Percentages, OutsideTheLawsComputeWithAWarningNamingThePercentageTaken) {
+    const std::string warning =
+        " lies outside the 1-99 % that the formulas' percentage laws hold for; it is computed as ";
+    const struct {
+        const char* option;
+        const char* text;
+        const char* takenAs;
+    } cases[] = {
+        {"--time", "100", "99"},   {"--time", "101", "50"},        {"--time", "0.5", "1"},
+        {"--time", "-50", "1"},    {"--locations", "100.9", "99"}, {"--locations", "1e9", "50"},
+        {"--locations", "0", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.text);
+        const CliRun run = RunPolemerCli({"field", "--distance", "30", c.option, c.text});
+        EXPECT_EQ(run.out, RunPolemerCli({"field", "--distance", "30", c.option, c.takenAs}).out);
+        EXPECT_EQ(run.err, "warning: " + std::string(c.option) + " '" + c.text + "'" + warning +
+                               c.takenAs + " %\n");
+        EXPECT_EQ(run.status, 0);
+    }
+    // Within the laws, no word; once for a whole sweep or coverage.
+    for (const char* inside : {"1", "99", "99.9", "50"})
+        EXPECT_EQ(RunPolemerCli({"field", "--time", inside}).err, "") << inside;
+    EXPECT_EQ(RunPolemerCli({"sweep", "--time", "101", "--to", "3"}).err,
+              "warning: --time '101'" + warning + "50 %\n");
+    EXPECT_EQ(RunPolemerCli({"coverage", "--time", "101", "--threshold", "60"}).err,
+              "warning: --time '101'" + warning + "50 %\n");
+}
+
 TEST(Separator, OnlyPunctuationThatNoNumberOrCellHolds) {
     // Accepted: the result texts carry it where the point would be.
     for (const char* separator : {".", ",", ";", "'", "_", "/", "·", "٫"}) {

@@ -447,6 +447,38 @@ TEST(P1546Cli, WarningsAreLinesOnStderrBesideTheResult) {
     }
 }
 
+// --location-sigma replaces the method's standard deviation of location
+// variability: the correction is Qi(q) times it, whatever the surroundings.
+TEST(P1546Cli, LocationSigmaReplacesTheMethodsStandardDeviation) {
+    const auto E = [](const Args& more) {
+        const CliRun run =
+            RunPolemerCli(Join({"p1546", "--distance", "50", "--digits", "6"}, more));
+        EXPECT_EQ(run.status, 0) << run.err;
+        return Number(OnlyRow(run)[1]);
+    };
+    for (const char* environment : {"rural", "urban"}) {
+        SCOPED_TRACE(environment);
+        const Args at = {"--environment", environment, "--locations", "90"};
+        const double median = E({"--environment", environment});
+        const double by55 = E(Join(at, {"--location-sigma", "5.5"}));
+        const double by11 = E(Join(at, {"--location-sigma", "11"}));
+        // The inverse normal at 90 % is 1.28155; the Recommendation's
+        // approximation of it holds to 0.00045.
+        EXPECT_NEAR((median - by55) / 5.5, 1.28155, 0.001);
+        EXPECT_NEAR((median - by11) / 11, (median - by55) / 5.5, 1e-5);
+        EXPECT_NE(E(at), by55);  // the method's own differs
+        EXPECT_EQ(E(Join(at, {"--location-sigma", "0"})), median);
+    }
+    // At 50 % of locations there is nothing to replace: a warning.
+    const CliRun median =
+        RunPolemerCli({"p1546", "--location-sigma", "5.5", "--tx-mast-height", "50"});
+    EXPECT_EQ(Warnings(median), Args{"warning: --location-sigma 5.5 is ignored: at 50 % of "
+                                     "locations there is no location correction"});
+    ExpectUsageErrors({{{"--location-sigma", "-0.5", "--locations", "90"},
+                        "--location-sigma -0.5: the standard deviation of location variability "
+                        "must be 0 dB or more"}});
+}
+
 // ---------------------------------------------------------------------------
 // The grid and the threshold
 
