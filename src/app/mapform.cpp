@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -345,14 +348,17 @@ void TMapForm::Launch(const MapJob& job) {
     ProgressBar->setValue(0);
     const std::optional<double> threshold = Threshold();
     worker_ = std::thread([this, run, job, engine = engine, coarseFirst = coarseFirst, threshold] {
-        // A coarser map first, of some 40,000 pixels, while the full one computes.
+        // The computation yields to the event loop: this thread, and every
+        // thread the library starts from it, runs at a lower priority.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 4);
+        // A coarser map first, of some 10,000 pixels, while the full one computes.
         std::vector<MapJob> passes;
         const double resolution =
             coarseFirst ? job.resolution.value_or(mapengine::DefaultResolution(job)) : 0;
         const double pixels = std::pow(2 * job.radius / (resolution / 3600 * 111.32), 2);
         if (coarseFirst && pixels > 160000) {
             MapJob coarse = job;
-            coarse.resolution = resolution * std::ceil(std::sqrt(pixels / 40000));
+            coarse.resolution = resolution * std::ceil(std::sqrt(pixels / 10000));
             passes.push_back(coarse);
         }
         passes.push_back(job);
