@@ -13,7 +13,8 @@ cmake --build build-fuzz -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for target in text_to_real real_to_text field_strength feeder_loss p1546_method p1546_profile; do
+for target in text_to_real real_to_text field_strength feeder_loss p1546_method p1546_profile \
+        antenna_pattern geo_point; do
     mkdir -p "$work/$target"
     cp fuzz/corpus/$target/* "$work/$target/"
     echo "== fuzz_$target for ${seconds}s"

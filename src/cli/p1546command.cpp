@@ -527,7 +527,7 @@ std::string P1546Usage() {
            "  --tx-height M          effective height heff of the transmitting antenna\n"
            "                         (default 100)\n"
            "  --tx-mast-height M     its height above ground ha (default none; required\n"
-           "                         below 1 km and with --profile)\n"
+           "                         below 1 km and with --profile or --dem)\n"
            "  --rx-height M          receiving antenna height h2 (default 10)\n"
            "  --environment NAME     rural, suburban, urban, dense-urban or sea\n"
            "                         (default rural)\n"

@@ -38,13 +38,33 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
     const double z0 = profile[0].height;
     const double zn = profile[n - 1].height;
 
-    // The zone lengths: each point owns half of each interval beside it.
+    // The zone lengths: each point owns half of each interval beside it. The
+    // sums run in registers, in the order of the points (a sum in memory waits
+    // for its own store at every point).
+    double land = 0, sea = 0, warmSea = 0, coldSea = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double previous = profile[i > 0 ? i - 1 : i].distance;
         const double next = profile[i + 1 < n ? i + 1 : i].distance;
         const double w = (next - previous) / 2;
-        q.lengths.Of(profile[i].zone) += w;
+        switch (profile[i].zone) {
+            case Zone::Land:
+                land += w;
+                break;
+            case Zone::Sea:
+                sea += w;
+                break;
+            case Zone::WarmSea:
+                warmSea += w;
+                break;
+            case Zone::ColdSea:
+                coldSea += w;
+                break;
+        }
     }
+    q.lengths.land = land;
+    q.lengths.sea = sea;
+    q.lengths.warmSea = warmSea;
+    q.lengths.coldSea = coldSea;
     for (double length : {q.lengths.land, q.lengths.sea, q.lengths.coldSea, q.lengths.warmSea}) {
         if (length > 0) q.d += length;
     }
@@ -81,27 +101,32 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
     if (!longPath) q.hb = q.heff;
 
     // Annex 5 §11: the highest elevation seen from the receiving antenna, over
-    // the terrain within 16 km of it.
+    // the terrain within 16 km of it. The arctangent rises with its argument,
+    // so the highest angle is that of the highest slope: one arctangent per
+    // profile, not one per point (a coverage map analyses a profile per pixel).
     bool any = false;
+    double slope = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double dx = L - profile[i].distance;
         if (dx > 16) continue;
-        const double theta = Atand((profile[i].height - (zn + h2)) / (1000.0 * dx));
-        if (!any || theta > q.tca) q.tca = theta;
+        const double s = (profile[i].height - (zn + h2)) / (1000.0 * dx);
+        if (!any || s > slope) slope = s;
         any = true;
     }
+    if (any) q.tca = Atand(slope);
     q.thetaEff2 = q.tca;
 
     // Annex 5 §4.3 a): the highest elevation seen from the transmitting
     // antenna, over the terrain within 15 km of it. The window of heff (or hb)
     // above has put at least one point besides the transmitter there.
     bool none = true;
+    slope = 0;
     for (std::size_t i = 1; i < n && profile[i].distance <= 15; ++i) {
-        const double theta =
-            Atand((profile[i].height - (z0 + ha)) / (1000.0 * profile[i].distance));
-        if (none || theta > q.thetaEff1) q.thetaEff1 = theta;
+        const double s = (profile[i].height - (z0 + ha)) / (1000.0 * profile[i].distance);
+        if (none || s > slope) slope = s;
         none = false;
     }
+    if (!none) q.thetaEff1 = Atand(slope);
 
     q.htter = z0;
     q.hrter = zn;

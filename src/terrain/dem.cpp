@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <system_error>
 
 namespace terrain {
@@ -84,7 +85,11 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile) {
         throw fault("the raster is not a grid of latitudes and longitudes of two posts or more");
     }
     GDALRasterBandH band = GDALGetRasterBand(dataset.handle, 1);
-    tile.posts.resize(tile.width * tile.height);
+    try {
+        tile.posts.resize(tile.width * tile.height);
+    } catch (const std::bad_alloc&) {
+        throw fault("the raster is too large to hold in memory");
+    }
     if (GDALRasterIO(band, GF_Read, 0, 0, static_cast<int>(tile.width),
                      static_cast<int>(tile.height), tile.posts.data(), static_cast<int>(tile.width),
                      static_cast<int>(tile.height), GDT_Float32, 0, 0) != CE_None) {
@@ -185,8 +190,8 @@ void ElevationModel::Add(const std::string& path) {
     throw RasterFileError(path, "the raster has no georeference");
 }
 
-bool ElevationModel::HeightAt(GeoPoint p, double& height, std::size_t& hint,
-                              NoHeightError::Reason* reason) const {
+bool ElevationModel::HeightAtAnyTile(GeoPoint p, double& height, std::size_t& hint,
+                                     NoHeightError::Reason* reason) const {
     const Tile* tile = nullptr;
     GridPlace g{};
     if (hint < tiles_.size()) {
@@ -239,7 +244,11 @@ bool ElevationModel::HeightAt(GeoPoint p, double& height, std::size_t& hint,
         fx = g.x - x0;
         fy = g.y - y0;
     }
-    // A post with no weight does not count: a place on a post or on the line
+    if (!std::isnan(v00 + v01 + v10 + v11)) {
+        height = (v00 * (1 - fx) + v01 * fx) * (1 - fy) + (v10 * (1 - fx) + v11 * fx) * fy;
+        return true;
+    }
+    // A void with no weight does not count: a place on a post or on the line
     // between two posts needs those only.
     const bool isVoid =
         (std::isnan(v00) && fx < 1 && fy < 1) || (std::isnan(v01) && fx > 0 && fy < 1) ||

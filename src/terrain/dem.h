@@ -12,6 +12,7 @@
 // its four posts, has no height: nothing is guessed.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -71,7 +72,29 @@ class ElevationModel {
     // `reason` says which). `hint` remembers the tile of the last place, for a
     // caller walking a path: start it at 0, one per thread.
     bool HeightAt(GeoPoint p, double& height, std::size_t& hint,
-                  NoHeightError::Reason* reason = nullptr) const;
+                  NoHeightError::Reason* reason = nullptr) const {
+        // The common case inline: inside the tile of the last place, no void near.
+        if (hint < tiles_.size()) {
+            const Tile& t = tiles_[hint];
+            const double x = (p.lon - t.lon0) / t.dlon, y = (t.lat0 - p.lat) / t.dlat;
+            if (x >= 0 && y >= 0 && x < static_cast<double>(t.width - 1) &&
+                y < static_cast<double>(t.height - 1)) {
+                const auto column = static_cast<std::size_t>(x);
+                const auto row = static_cast<std::size_t>(y);
+                const float* post = t.posts.data() + row * t.width + column;
+                const double v00 = post[0], v01 = post[1], v10 = post[t.width],
+                             v11 = post[t.width + 1];
+                const double fx = x - static_cast<double>(column),
+                             fy = y - static_cast<double>(row);
+                if (!std::isnan(v00 + v01 + v10 + v11)) {
+                    height =
+                        (v00 * (1 - fx) + v01 * fx) * (1 - fy) + (v10 * (1 - fx) + v11 * fx) * fy;
+                    return true;
+                }
+            }
+        }
+        return HeightAtAnyTile(p, height, hint, reason);
+    }
     // Throws NoHeightError.
     double Height(GeoPoint p) const;
 
@@ -85,6 +108,9 @@ class ElevationModel {
     double PostSpacingDegrees() const;
 
   private:
+    bool HeightAtAnyTile(GeoPoint p, double& height, std::size_t& hint,
+                         NoHeightError::Reason* reason) const;
+
     std::vector<Tile> tiles_;
 };
 

@@ -25,26 +25,50 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The two halves of a place's text: around its one comma, else around its one
-// run of blanks.
-bool Halves(std::string_view text, std::string& first, std::string& second) {
-    const std::size_t comma = text.find(',');
-    if (comma != std::string_view::npos) {
-        if (text.find(',', comma + 1) != std::string_view::npos) return false;
-        first = Trimmed(text.substr(0, comma));
-        second = Trimmed(text.substr(comma + 1));
-    } else {
-        const std::size_t blank = text.find_first_of(" \t");
-        if (blank == std::string_view::npos) return false;
-        first = Trimmed(text.substr(0, blank));
-        second = Trimmed(text.substr(blank));
-        if (second.find_first_of(" \t") != std::string::npos) return false;
+// A half without its blanks: DMS reads "45°36'N", not "45° 36' N".
+std::string WithoutBlanks(std::string_view text) {
+    std::string packed;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t') packed += c;
     }
+    return packed;
+}
+
+// The two halves of a place's text: around its one comma; else around its
+// one run of blanks, or, where the halves hold blanks of their own
+// ("45° 36' N 7° 36' E"), after the first hemisphere letter N or S that ends a word.
+bool Halves(std::string_view text, std::string& first, std::string& second) {
+    std::size_t cut = text.find(',');
+    std::size_t next = cut + 1;
+    if (cut != std::string_view::npos) {
+        if (text.find(',', next) != std::string_view::npos) return false;
+    } else {
+        cut = text.find_first_of(" \t");
+        if (cut == std::string_view::npos) return false;
+        next = cut;
+        if (Trimmed(text.substr(cut)).find_first_of(" \t") != std::string_view::npos) {
+            cut = std::string_view::npos;
+            for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+                const char c = text[i];
+                const bool hemisphere = c == 'N' || c == 'S' || c == 'n' || c == 's';
+                if (hemisphere && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+                    cut = next = i + 1;
+                    break;
+                }
+            }
+            if (cut == std::string_view::npos) return false;
+        }
+    }
+    first = WithoutBlanks(text.substr(0, cut));
+    second = WithoutBlanks(text.substr(next));
     return !first.empty() && !second.empty();
 }
 
-// Ends of a stretch of geodesic that the cubic stands in for [m].
+// Ends of a stretch of geodesic that the cubic stands in for [m]: closer
+// where the meridians converge faster.
 constexpr double kNodeSpacing = 20000;
+constexpr double kNodeSpacingFar = 5000;  // beyond kFarLatitude
+constexpr double kFarLatitude = 60;
 // Beyond this latitude [deg] the meridians converge too fast for the cubic.
 constexpr double kCubicLatitude = 80;
 
@@ -133,10 +157,11 @@ GeoPoint ParseGeoPoint(std::string_view text) {
 }
 
 std::string GeoPointText(GeoPoint point) {
-    char text[64];
-    char* end = std::to_chars(text, text + sizeof text, point.lat).ptr;
+    // Fixed notation: DMS would read the "e" of an exponent as East.
+    char text[800];
+    char* end = std::to_chars(text, text + sizeof text, point.lat, std::chars_format::fixed).ptr;
     *end++ = ',';
-    end = std::to_chars(end, text + sizeof text, point.lon).ptr;
+    end = std::to_chars(end, text + sizeof text, point.lon, std::chars_format::fixed).ptr;
     return std::string(text, end);
 }
 
@@ -165,8 +190,9 @@ void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size
         return;
     }
 
-    const std::size_t stretches =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(L / kNodeSpacing)));
+    const bool far = std::abs(from.lat) > kFarLatitude || std::abs(to.lat) > kFarLatitude;
+    const std::size_t stretches = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::ceil(L / (far ? kNodeSpacingFar : kNodeSpacing))));
     const double h = L / static_cast<double>(stretches);
     constexpr unsigned kCaps = Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
                                Geodesic::DISTANCE_IN | Geodesic::LONG_UNROLL;
@@ -192,9 +218,10 @@ void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size
     bool exact = polar || std::abs(b.lat) > kCubicLatitude;
     Cubic lat = HermiteOf(a.lat, a.dlat, b.lat, b.dlat, h);
     Cubic lon = HermiteOf(a.lon, a.dlon, b.lon, b.dlon, h);
+    const double ds = L / static_cast<double>(n), perH = 1 / h;
     for (std::size_t i = 1; i < n; ++i) {
-        const double s = L * static_cast<double>(i) / static_cast<double>(n);
-        const std::size_t k = std::min(stretches - 1, static_cast<std::size_t>(s / h));
+        const double s = ds * static_cast<double>(i);
+        const std::size_t k = std::min(stretches - 1, static_cast<std::size_t>(s * perH));
         while (!exact && stretch < k) {
             ++stretch;
             a = b;
@@ -208,7 +235,7 @@ void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size
             points[i].lon = InRange(points[i].lon);
             continue;
         }
-        const double t = (s - h * static_cast<double>(k)) / h;
+        const double t = (s - h * static_cast<double>(k)) * perH;
         points[i] = {lat.At(t), InRange(lon.At(t))};
     }
 }

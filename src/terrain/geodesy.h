@@ -54,10 +54,11 @@ GeodesicPath Inverse(GeoPoint from, GeoPoint to);
 // points to `points` (from, ..., to) and returns the path. `points` must hold
 // n + 1 elements, n >= 1.
 //
-// Between nodes at most 20 km apart, where GeographicLib places the points
+// Between nodes at most 20 km apart (5 km where an end lies beyond 60° of
+// latitude), where GeographicLib places the points
 // and gives the azimuths, the points are a cubic in the distance that meets
-// the geodesic's position and direction at both nodes: within a micrometre
-// of GeographicLib's own position at every point below 80° of latitude
+// the geodesic's position and direction at both nodes: within a few hundredths
+// of a millimetre of GeographicLib's own position below 80° of latitude
 // (beyond, each point is GeographicLib's), at a few nanoseconds a point
 // instead of a quarter of a microsecond. Longitudes come back in -180..180.
 GeodesicPath PointsAlong(GeoPoint from, GeoPoint to, std::size_t n, std::span<GeoPoint> points);

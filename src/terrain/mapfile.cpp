@@ -160,23 +160,43 @@ std::vector<std::string> ContourPolygons(const Raster& r, double threshold,
         OGR_L_CreateField(layer, field, TRUE);
         OGR_Fld_Destroy(field);
     }
-    const std::string level = "FIXED_LEVELS=" + Number(threshold);
+    // Three levels, one below every value and one above: two bands, below the
+    // threshold and from it up. GDAL 3.6 labels a band's polygons with its
+    // upper level in the minimum's field and nothing in the maximum's, where
+    // the names promise each level in its field; the served band is the one
+    // whose label holds the top level, whichever field holds it.
+    float lowest = 0, highest = 0;
+    bool any = false;
+    for (const float v : r.values) {
+        if (v == Raster::kNodata || !std::isfinite(v)) continue;
+        lowest = any ? std::min(lowest, v) : v;
+        highest = any ? std::max(highest, v) : v;
+        any = true;
+    }
+    std::vector<std::string> polygons;
+    if (!any || highest < threshold) return polygons;
+    const double bottom = std::floor(std::min<double>(lowest, threshold)) - 1;
+    const double top = std::ceil(static_cast<double>(highest)) + 1;
+    const std::string levels =
+        "FIXED_LEVELS=" + Number(bottom) + "," + Number(threshold) + "," + Number(top);
     const std::string nodata = "NODATA=" + Number(Raster::kNodata);
-    const char* options[] = {level.c_str(),        nodata.c_str(),       "POLYGONIZE=YES",
+    const char* options[] = {levels.c_str(),       nodata.c_str(),       "POLYGONIZE=YES",
                              "ELEV_FIELD_MIN=min", "ELEV_FIELD_MAX=max", nullptr};
     if (GDALContourGenerateEx(GDALGetRasterBand(values, 1), layer, const_cast<char**>(options),
                               nullptr, nullptr) != CE_None ||
         errors.Failed()) {
         throw MapFileError(path, "the contour cannot be made (" + errors.Message() + ")");
     }
-    // The polygons come one per band between levels: below the threshold, and
-    // from it up, which is the one kept.
-    std::vector<std::string> polygons;
     OGR_L_ResetReading(layer);
     while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-        const double min = OGR_F_GetFieldAsDouble(feature, OGR_F_GetFieldIndex(feature, "min"));
+        bool served = false;
+        for (const char* name : {"min", "max"}) {
+            const int field = OGR_F_GetFieldIndex(feature, name);
+            served = served || (OGR_F_IsFieldSetAndNotNull(feature, field) &&
+                                OGR_F_GetFieldAsDouble(feature, field) == top);
+        }
         OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
-        if (min >= threshold && geometry && !OGR_G_IsEmpty(geometry)) {
+        if (served && geometry && !OGR_G_IsEmpty(geometry)) {
             char* kml = OGR_G_ExportToKML(geometry, nullptr);
             if (kml) polygons.emplace_back(kml);
             CPLFree(kml);

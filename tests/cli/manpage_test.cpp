@@ -51,7 +51,7 @@ TEST(ManPage, DescribesEveryCommandAndOptionOfTheHelp) {
         EXPECT_NE(page.find("\n.TP\n.B " + (*it)[1].str() + "\n"), std::string::npos)
             << (*it)[1].str();
     }
-    EXPECT_EQ(commands, 5);
+    EXPECT_EQ(commands, 7);
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// polemer-terrain-gen: writes a synthetic elevation tile (and its sea mask) as
+// GeoTIFF or as an SRTM .hgt file, for tests, benchmarks and pictures.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "geodesy.h"
+#include "synthetic.h"
+
+namespace {
+
+constexpr std::string_view kUsage = R"(Usage: polemer-terrain-gen [OPTION]... --output FILE
+Writes a synthetic elevation tile: a GeoTIFF (Int16, EPSG:4326, nodata -32768),
+or, for FILE ending in .hgt or naming a folder with --srtm, an SRTM .hgt file
+named after its tile (N45E007.hgt).
+
+  --kind KIND          flat, ridge, cone, sealand or fractal (default flat)
+  --centre LAT,LON     the tile's centre (default 45.5,7.5)
+  --srtm LAT,LON       the 1-degree SRTM tile whose south-west corner is at the
+                       whole degrees LAT,LON: 1201 posts at 3", or 3601 at 1"
+                       with --resolution 1 (instead of --centre and --posts)
+  --posts N            posts a side (default 1201)
+  --resolution ARCSEC  post spacing (default 3)
+  --base M             the height of the plain (default 100)
+  --peak M             the height of the ridge, cone or hills above it (default 300)
+  --feature KM         ridge: its distance east of the centre; cone: its radius;
+                       fractal: the size of the largest hills (default 10)
+  --seed N             the fractal landscape's seed (default 1)
+  --void LAT,LON,KM    a hole of void posts of KM radius around LAT,LON
+  --sea-mask FILE      also write the sea mask (1 = sea) as a Byte GeoTIFF
+  --help               this text
+
+The ridge runs north-south with a triangular cross-section 4 km wide at its
+foot; sealand is sea (0 m) west of the centre's meridian and land at the base
+height east of it. Exit status: 0 done, 2 a bad option or an unwritable file.
+)";
+
+struct UsageError {
+    std::string message;
+};
+
+double Number(std::string_view option, std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        throw UsageError{std::string(option) + " '" + std::string(text) + "': not a number"};
+    }
+    return value;
+}
+
+std::uint64_t Whole(std::string_view option, std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError{std::string(option) + " '" + std::string(text) + "': not a whole number"};
+    }
+    return value;
+}
+
+terrain::GeoPoint Place(std::string_view option, std::string_view text) {
+    try {
+        return terrain::ParseGeoPoint(text);
+    } catch (const terrain::CoordinateError& error) {
+        throw UsageError{std::string(option) + " '" + std::string(text) + "': " + error.why()};
+    }
+}
+
+int Run(int argc, char** argv) {
+    std::map<std::string, std::string, std::less<>> options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (name == "--help" || name == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        static const std::string_view kNames[] = {
+            "--kind", "--centre",  "--srtm", "--posts", "--resolution", "--base",
+            "--peak", "--feature", "--seed", "--void",  "--sea-mask",   "--output"};
+        if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
+            throw UsageError{"unknown option '" + std::string(name) + "' (see --help)"};
+        }
+        if (i + 1 == argc) throw UsageError{std::string(name) + " wants a value"};
+        options[std::string(name)] = argv[++i];
+    }
+    const auto find = [&](std::string_view name) -> std::optional<std::string> {
+        const auto it = options.find(name);
+        return it == options.end() ? std::nullopt : std::optional(it->second);
+    };
+    const std::optional<std::string> output = find("--output");
+    if (!output) throw UsageError{"--output FILE is required"};
+
+    static const std::map<std::string, terrain::TerrainKind, std::less<>> kKinds = {
+        {"flat", terrain::TerrainKind::Flat},
+        {"ridge", terrain::TerrainKind::Ridge},
+        {"cone", terrain::TerrainKind::Cone},
+        {"sealand", terrain::TerrainKind::SeaLand},
+        {"fractal", terrain::TerrainKind::Fractal}};
+    terrain::TerrainKind kind = terrain::TerrainKind::Flat;
+    if (const auto text = find("--kind")) {
+        const auto it = kKinds.find(*text);
+        if (it == kKinds.end()) {
+            throw UsageError{"--kind '" + *text + "': flat, ridge, cone, sealand or fractal"};
+        }
+        kind = it->second;
+    }
+
+    terrain::SyntheticTerrain spec;
+    const bool resolutionGiven = find("--resolution").has_value();
+    const double resolution =
+        resolutionGiven ? Number("--resolution", *find("--resolution")) : spec.resolution;
+    if (const auto text = find("--srtm")) {
+        const terrain::GeoPoint corner = Place("--srtm", *text);
+        if (corner.lat != std::floor(corner.lat) || corner.lon != std::floor(corner.lon) ||
+            corner.lat > 89 || corner.lon > 179) {
+            throw UsageError{"--srtm '" + *text + "': a south-west corner in whole degrees"};
+        }
+        if (resolution != 1 && resolution != 3) {
+            throw UsageError{"--resolution with --srtm: 1 or 3 arcseconds"};
+        }
+        if (find("--centre") || find("--posts")) {
+            throw UsageError{"--srtm places the tile: no --centre or --posts with it"};
+        }
+        spec = terrain::SrtmTile(kind, static_cast<int>(corner.lat), static_cast<int>(corner.lon),
+                                 resolution == 1);
+    } else {
+        spec.kind = kind;
+        if (const auto text = find("--centre")) {
+            const terrain::GeoPoint centre = Place("--centre", *text);
+            spec.lat = centre.lat;
+            spec.lon = centre.lon;
+        }
+        if (const auto text = find("--posts")) {
+            spec.posts = static_cast<std::size_t>(Whole("--posts", *text));
+        }
+        spec.resolution = resolution;
+    }
+    if (const auto text = find("--base")) spec.base = Number("--base", *text);
+    if (const auto text = find("--peak")) spec.peak = Number("--peak", *text);
+    if (const auto text = find("--feature")) spec.featureKm = Number("--feature", *text);
+    if (const auto text = find("--seed")) spec.seed = Whole("--seed", *text);
+    if (const auto text = find("--void")) {
+        const auto comma = text->rfind(',');
+        if (comma == std::string::npos) throw UsageError{"--void '" + *text + "': LAT,LON,KM"};
+        const terrain::GeoPoint at = Place("--void", text->substr(0, comma));
+        spec.voidLat = at.lat;
+        spec.voidLon = at.lon;
+        spec.voidRadiusKm = Number("--void", text->substr(comma + 1));
+    }
+
+    terrain::Raster heights;
+    try {
+        heights = terrain::GenerateTerrain(spec);
+    } catch (const std::invalid_argument& error) {
+        throw UsageError{error.what()};
+    }
+    std::string path = *output;
+    const bool folder = std::filesystem::is_directory(path);
+    const bool hgt = folder || std::filesystem::path(path).extension() == ".hgt";
+    try {
+        if (hgt) {
+            if (folder) path = (std::filesystem::path(path) / terrain::HgtName(heights)).string();
+            terrain::WriteHgt(path, heights);
+        } else {
+            terrain::WriteElevationGeoTiff(path, heights);
+        }
+        if (const auto mask = find("--sea-mask")) {
+            terrain::WriteMaskGeoTiff(*mask, terrain::GenerateSeaMask(spec));
+        }
+    } catch (const std::exception& error) {
+        throw UsageError{error.what()};
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "polemer-terrain-gen: " << error.message << "\n";
+        return 2;
+    }
+}

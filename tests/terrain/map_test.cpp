@@ -1,0 +1,262 @@
+// Profiles between places and coverage maps on synthetic tiles: the profile's
+// distances and heights, its zones from a sea mask, and each pixel as the
+// prediction along its own profile.
+#include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "map.h"
+#include "profile.h"
+#include "synthetic.h"
+#include "tempfolder.h"
+
+namespace {
+
+using polemer_test::TempFolder;
+using terrain::ElevationModel;
+using terrain::GeoPoint;
+using terrain::TerrainKind;
+
+// A tile of 241 posts a side at 3" (0.2°) around (45.5, 7.5), read back
+// through GDAL as a user's tile would be.
+terrain::SyntheticTerrain Spec(TerrainKind kind) {
+    terrain::SyntheticTerrain spec;
+    spec.kind = kind;
+    spec.posts = 241;
+    spec.featureKm = 3;
+    return spec;
+}
+
+ElevationModel Model(const TempFolder& folder, const terrain::SyntheticTerrain& spec,
+                     const std::string& name) {
+    terrain::WriteElevationGeoTiff(folder.Path(name), terrain::GenerateTerrain(spec));
+    ElevationModel dem;
+    dem.Add(folder.Path(name));
+    return dem;
+}
+
+constexpr GeoPoint kTx{45.5, 7.5};
+
+TEST(Profile, DistancesAreTheGeodesicsAndHeightsTheModelsAtItsPoints) {
+    const TempFolder folder;
+    const ElevationModel dem = Model(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+    for (const GeoPoint rx :
+         {GeoPoint{45.58, 7.59}, GeoPoint{45.45, 7.43}, GeoPoint{45.5, 7.503}}) {
+        for (const double step : {dem.PostSpacingMetres(), 250.0, 1e4}) {
+            SCOPED_TRACE(terrain::GeoPointText(rx) + " step " + std::to_string(step));
+            const auto profile = terrain::MakeProfile(dem, nullptr, kTx, rx, step);
+            double s12;
+            g.Inverse(kTx.lat, kTx.lon, rx.lat, rx.lon, s12);
+            const std::size_t n = profile.size() - 1;
+            EXPECT_EQ(n, std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(s12 / step))));
+            EXPECT_EQ(profile.back().distance, s12 / 1000);
+            const GeographicLib::GeodesicLine line =
+                g.InverseLine(kTx.lat, kTx.lon, rx.lat, rx.lon);
+            for (std::size_t i = 0; i <= n; ++i) {
+                const double s = s12 * static_cast<double>(i) / static_cast<double>(n);
+                EXPECT_NEAR(profile[i].distance * 1000, s, 1e-3);
+                double lat, lon;
+                line.Position(s, lat, lon);
+                // A millimetre off the place moves the height by a millimetre
+                // times the slope, well under a centimetre on these hills.
+                EXPECT_NEAR(profile[i].height, dem.Height({lat, lon}), 1e-2) << i;
+                EXPECT_EQ(profile[i].zone, p1546::Zone::Land);
+            }
+        }
+    }
+}
+
+TEST(Profile, ZonesFollowTheSeaMask) {
+    const TempFolder folder;
+    const terrain::SyntheticTerrain spec = Spec(TerrainKind::SeaLand);
+    const ElevationModel dem = Model(folder, spec, "coast.tif");
+    terrain::WriteMaskGeoTiff(folder.Path("mask.tif"), terrain::GenerateSeaMask(spec));
+    ElevationModel mask;
+    mask.Add(folder.Path("mask.tif"));
+    // From the land east of the centre's meridian out to sea west of it.
+    const auto profile = terrain::MakeProfile(dem, &mask, {45.5, 7.58}, {45.5, 7.42}, 100);
+    for (const auto& point : profile) {
+        const double lon = 7.58 - 0.16 * point.distance / profile.back().distance;
+        if (std::abs(lon - 7.5) < 0.001) continue;  // the coast itself
+        EXPECT_EQ(point.zone, lon < 7.5 ? p1546::Zone::Sea : p1546::Zone::Land) << point.distance;
+    }
+    // Without a mask every point is land, whatever its height.
+    for (const auto& point : terrain::MakeProfile(dem, nullptr, {45.5, 7.58}, {45.5, 7.42}, 100)) {
+        EXPECT_EQ(point.zone, p1546::Zone::Land);
+    }
+}
+
+TEST(Profile, FaultsNameThePlace) {
+    const TempFolder folder;
+    terrain::SyntheticTerrain spec = Spec(TerrainKind::Flat);
+    spec.voidLat = 45.5;
+    spec.voidLon = 7.55;
+    spec.voidRadiusKm = 0.5;
+    const ElevationModel dem = Model(folder, spec, "holed.tif");
+    const struct {
+        GeoPoint to;
+        terrain::ProfileFault fault;
+    } cases[] = {
+        {{45.5, 7.6}, terrain::ProfileFault::Void},
+        {{45.5, 7.3}, terrain::ProfileFault::Outside},
+        {{45.5, 7.5}, terrain::ProfileFault::SamePlace},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)terrain::MakeProfile(dem, nullptr, kTx, c.to, 90);
+            ADD_FAILURE() << "a profile to " << terrain::GeoPointText(c.to);
+        } catch (const terrain::ProfileMakingError& error) {
+            EXPECT_EQ(error.fault(), c.fault);
+            if (c.fault != terrain::ProfileFault::SamePlace) {
+                EXPECT_NE(std::string(error.what()).find(terrain::GeoPointText(error.place())),
+                          std::string::npos);
+                EXPECT_NEAR(error.place().lat, 45.5, 1e-3);
+            }
+        }
+    }
+}
+
+terrain::MapRequest Request(double radius) {
+    terrain::MapRequest request;
+    request.tx = kTx;
+    request.radius = radius;
+    request.inputs.ha = 50;
+    request.inputs.f = 600;
+    return request;
+}
+
+// The prediction along a profile of the same points at one height, on land.
+double FlatPrediction(const std::vector<p1546::ProfilePoint>& profile, double height,
+                      p1546::Inputs in) {
+    std::vector<p1546::ProfilePoint> flat = profile;
+    for (auto& point : flat) point.height = height;
+    p1546::ApplyProfile(p1546::AnalyseProfile(flat, *in.ha, in.h2), in);
+    return p1546::Predict(in).E;
+}
+
+TEST(Map, OnAFlatTileEachPixelIsTheFlatPrediction) {
+    const TempFolder folder;
+    const terrain::SyntheticTerrain spec = Spec(TerrainKind::Flat);
+    const ElevationModel dem = Model(folder, spec, "flat.tif");
+    const terrain::MapRequest request = Request(6);
+    const auto map = terrain::ComputeMap(dem, nullptr, request);
+    ASSERT_TRUE(map.has_value());
+    // The grid: whole multiples of the 3" posts, the transmitter inside it.
+    EXPECT_NEAR(map->transform.dlat, 1.0 / 1200, 1e-15);
+    EXPECT_NEAR(std::remainder(map->transform.RowCentreLat(0), 1.0 / 1200), 0, 1e-9);
+    EXPECT_NEAR(std::remainder(map->transform.ColumnCentreLon(0), 1.0 / 1200), 0, 1e-9);
+    std::size_t inside = 0, tested = 0;
+    for (std::size_t row = 0; row < map->height; ++row) {
+        for (std::size_t column = 0; column < map->width; ++column) {
+            const GeoPoint centre{map->transform.RowCentreLat(row),
+                                  map->transform.ColumnCentreLon(column)};
+            const double d = terrain::Inverse(kTx, centre).distance;
+            const float value = map->At(row, column);
+            if (d > 6000) {
+                ASSERT_EQ(value, terrain::Raster::kNodata) << row << "," << column;
+                continue;
+            }
+            if (d < 100) continue;
+            ++inside;
+            ASSERT_NE(value, terrain::Raster::kNodata) << row << "," << column;
+            if ((row * 31 + column * 17) % 97 != 0) continue;
+            ++tested;
+            const auto profile =
+                terrain::MakeProfile(dem, nullptr, kTx, centre, dem.PostSpacingMetres());
+            EXPECT_NEAR(value, FlatPrediction(profile, spec.base, request.inputs), 1e-4)
+                << row << "," << column;
+        }
+    }
+    EXPECT_GT(inside, 10000u);
+    EXPECT_GT(tested, 100u);
+}
+
+// A north-south ridge 3 km east of the transmitter: the field strength falls
+// behind it, and stays where the ridge is not between.
+TEST(Map, PixelsBehindARidgeFall) {
+    const TempFolder folder;
+    const ElevationModel flat = Model(folder, Spec(TerrainKind::Flat), "flat.tif");
+    const ElevationModel ridge = Model(folder, Spec(TerrainKind::Ridge), "ridge.tif");
+    const terrain::MapRequest request = Request(8);
+    const auto open = terrain::ComputeMap(flat, nullptr, request);
+    const auto shadowed = terrain::ComputeMap(ridge, nullptr, request);
+    ASSERT_TRUE(open && shadowed);
+    ASSERT_EQ(open->values.size(), shadowed->values.size());
+    const std::size_t middle = open->height / 2;
+    int behind = 0, west = 0;
+    for (std::size_t column = 0; column < open->width; ++column) {
+        const double lon = open->transform.ColumnCentreLon(column);
+        const double km = (lon - kTx.lon) * 78.7;  // at 45.5°N
+        const float a = open->At(middle, column), b = shadowed->At(middle, column);
+        if (a == terrain::Raster::kNodata || std::abs(km) < 0.5) continue;
+        if (km > 6) {
+            EXPECT_LT(b, a - 3) << km << " km east";
+            ++behind;
+        } else if (km < -0.5) {
+            // West of the transmitter the terrain toward each pixel is flat on both.
+            EXPECT_NEAR(b, a, 1e-3) << -km << " km west";
+            ++west;
+        }
+    }
+    EXPECT_GT(behind, 10);
+    EXPECT_GT(west, 50);
+}
+
+TEST(Map, AnAntennaPatternLowersTheErpTowardEachPixel) {
+    const TempFolder folder;
+    const ElevationModel dem = Model(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    const terrain::AntennaPattern pattern =
+        terrain::AntennaPattern({{0, 0}, {90, 6}, {180, 20}, {270, 3}}).Turned(30);
+    terrain::MapRequest request = Request(5);
+    const auto omni = terrain::ComputeMap(dem, nullptr, request);
+    request.pattern = &pattern;
+    const auto directed = terrain::ComputeMap(dem, nullptr, request);
+    ASSERT_TRUE(omni && directed);
+    int tested = 0;
+    for (std::size_t row = 0; row < omni->height; row += 7) {
+        for (std::size_t column = 0; column < omni->width; column += 7) {
+            const float a = omni->At(row, column);
+            if (a == terrain::Raster::kNodata) continue;
+            const GeoPoint centre{omni->transform.RowCentreLat(row),
+                                  omni->transform.ColumnCentreLon(column)};
+            const double azimuth = terrain::Inverse(kTx, centre).azimuth1;
+            EXPECT_NEAR(directed->At(row, column), a - pattern.AttenuationDb(azimuth), 1e-4);
+            ++tested;
+        }
+    }
+    EXPECT_GT(tested, 100);
+}
+
+TEST(Map, TheSameWhateverTheThreadsAndStoppedByItsCallback) {
+    const TempFolder folder;
+    const ElevationModel dem = Model(folder, Spec(TerrainKind::Fractal), "fractal.tif");
+    terrain::MapRequest request = Request(4);
+    request.threads = 1;
+    std::vector<double> fractions;
+    const auto one = terrain::ComputeMap(dem, nullptr, request, [&](double f) {
+        fractions.push_back(f);
+        return true;
+    });
+    request.threads = 5;
+    const auto five = terrain::ComputeMap(dem, nullptr, request);
+    ASSERT_TRUE(one && five);
+    EXPECT_EQ(one->values, five->values);
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_EQ(fractions.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+
+    int calls = 0;
+    const auto stopped = terrain::ComputeMap(dem, nullptr, request, [&](double) {
+        ++calls;
+        return false;
+    });
+    EXPECT_FALSE(stopped.has_value());
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Antenna patterns: both formats read from files, the attenuation toward an
+// azimuth (at and between the tabulated angles, across north, turned), and
+// every malformed pattern an error naming its line.
+#include "pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kData = TERRAIN_TEST_DATA;
+
+struct Toward {
+    double turn;      // --azimuth [deg]
+    double azimuth;   // toward the pixel [deg]
+    double expected;  // [dB], worked out by hand from the fixture
+};
+
+TEST(AntennaPattern, MsiHorizontalSectionInterpolatedAndTurned) {
+    const terrain::AntennaPattern pattern = terrain::ReadAntennaPattern(kData + "/sector.msi");
+    ASSERT_EQ(pattern.Points().size(), 8u);  // the VERTICAL section is not taken
+    const Toward cases[] = {
+        {0, 0, 0},         {0, 90, 10},    {0, 180, 25.5},
+        {0, 315, 3},       {0, 67.5, 6.5},  // halfway from 45 (3 dB) to 90 (10 dB)
+        {0, 157.5, 22.75},                  // halfway from 135 (20 dB) to 180 (25.5 dB)
+        {0, 337.5, 1.5},                    // halfway from 315 (3 dB) across north to 0 (0 dB)
+        {0, 360, 0},       {0, -45, 3},    {0, 725, 3 * 5.0 / 45},
+        {90, 90, 0},       {90, 180, 10},  {90, 0, 10},
+        {90, 45, 3},       {-90, 270, 0},  {450, 135, 3},
+        {270, 247.5, 1.5},
+    };
+    for (const Toward& c : cases) {
+        EXPECT_NEAR(pattern.Turned(c.turn).AttenuationDb(c.azimuth), c.expected, 1e-12)
+            << "turned to " << c.turn << ", toward " << c.azimuth;
+    }
+}
+
+TEST(AntennaPattern, TableOf36EveryTenDegrees) {
+    const terrain::AntennaPattern pattern = terrain::ReadAntennaPattern(kData + "/regulator36.txt");
+    ASSERT_EQ(pattern.Points().size(), 36u);
+    const Toward cases[] = {
+        {0, 0, 0},
+        {0, 30, 1},
+        {0, 90, 10},
+        {0, 250, 18},
+        {0, 350, 0.5},
+        {0, 35, 1.5},
+        {0, 75, 7},
+        {0, 245, 19},
+        {0, 342.5, 0.875},
+        {0, 355, 0.25},  // between 350 (0.5 dB) and 360 = 0 (0 dB)
+        {0, 359.9, 0.5 * 0.1 / 10},
+        {100, 190, 10},
+        {100, 195, 11},
+        {350, 0, 0},
+        {350, 340, 0.5},
+    };
+    for (const Toward& c : cases) {
+        EXPECT_NEAR(pattern.Turned(c.turn).AttenuationDb(c.azimuth), c.expected, 1e-12)
+            << "turned to " << c.turn << ", toward " << c.azimuth;
+    }
+}
+
+TEST(AntennaPattern, OmnidirectionalAndSinglePoint) {
+    EXPECT_EQ(terrain::AntennaPattern().AttenuationDb(123), 0);
+    const terrain::AntennaPattern one = terrain::ParseAntennaPattern("HORIZONTAL 1\n10 4\n", "one");
+    EXPECT_EQ(one.AttenuationDb(0), 4);
+    EXPECT_EQ(one.Turned(77).AttenuationDb(300), 4);
+    EXPECT_THROW((void)one.AttenuationDb(std::numeric_limits<double>::quiet_NaN()),
+                 std::invalid_argument);
+}
+
+TEST(AntennaPattern, MalformedPatternsNameTheLine) {
+    struct Case {
+        const char* text;
+        std::size_t line;  // 0: the file as a whole
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", 0, "empty"},
+        {"# only a comment\n\n", 0, "empty"},
+        {"NAME x\nGAIN 3\n", 0, "no HORIZONTAL section"},
+        {"NAME x\n12 3\nHORIZONTAL 1\n0 0\n", 2, "outside a HORIZONTAL"},
+        {"NAME x\nHORIZONTAL\n0 0\n", 2, "number of its lines"},
+        {"NAME x\nHORIZONTAL 0\n", 2, "1 to 3600"},
+        {"NAME x\nHORIZONTAL 2.5\n0 0\n", 2, "1 to 3600"},
+        {"NAME x\nHORIZONTAL 4\n0 0\n90 1\n180 2\nVERTICAL 1\n0 0\n", 6, "after 3 of its 4"},
+        {"NAME x\nHORIZONTAL 3\n0 0\n90 1\n", 4, "after 2 of its 3"},
+        {"NAME x\nHORIZONTAL 2\n0 0\n0 1\n", 4, "do not increase"},
+        {"NAME x\nHORIZONTAL 2\n10 0\n5 1\n", 4, "do not increase"},
+        {"NAME x\nHORIZONTAL 2\n0 0\n360 1\n", 4, "outside 0 to 360"},
+        {"NAME x\nHORIZONTAL 2\n-1 0\n90 1\n", 3, "outside 0 to 360"},
+        {"NAME x\nHORIZONTAL 2\n0 0\n90 -1\n", 4, "below 0 dB"},
+        {"NAME x\nHORIZONTAL 2\n0 0\n90 1,5\n", 4, "not a number"},
+        {"NAME x\nHORIZONTAL 2\n0 0\n90 nan\n", 4, "not a number"},
+        {"NAME x\nHORIZONTAL 2\n0 0\n90 inf\n", 4, "not a number"},
+        {"NAME x\nHORIZONTAL 2\n0 0\n90 1 2\n", 4, "two numbers"},
+        {"NAME x\nHORIZONTAL 2\n0 0\n90\n", 4, "two numbers"},
+        {"HORIZONTAL 1\n0 0\nHORIZONTAL 1\n0 0\n", 3, "second HORIZONTAL"},
+        {"HORIZONTAL 1\r\n0 0\r\n1 1\r\n", 3, "outside a HORIZONTAL"},
+        {"0 1 2\n", 1, "3 attenuations where 36"},
+        {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n"
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\n7\n",
+         3, "more than 36"},
+        {"0 0\n0 x 0\n", 2, "not a number: \"x\""},
+        {"0 0\n+1\n", 2, "not a number"},
+        {"0 0\n\n0 -3\n", 3, "below 0 dB"},
+        {"0 0\n0 1.5.2\n", 2, "not a number"},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)terrain::ParseAntennaPattern(c.text, "ant.txt");
+            ADD_FAILURE() << "no error for: " << c.text;
+        } catch (const terrain::PatternError& error) {
+            EXPECT_EQ(error.file(), "ant.txt");
+            EXPECT_EQ(error.line(), c.line) << c.text << "\n" << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+                << c.text << "\n"
+                << error.what();
+            const std::string prefix =
+                c.line ? "ant.txt:" + std::to_string(c.line) + ": " : std::string("ant.txt: ");
+            EXPECT_EQ(std::string(error.what()).rfind(prefix, 0), 0u) << error.what();
+        }
+    }
+}
+
+TEST(AntennaPattern, UnreadableFilesNameTheFile) {
+    for (const std::string& path : {kData + "/no-such-pattern.msi", kData}) {
+        try {
+            (void)terrain::ReadAntennaPattern(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const terrain::PatternError& error) {
+            EXPECT_EQ(error.file(), path);
+            EXPECT_EQ(error.line(), 0u);
+        }
+    }
+}
+
+}  // namespace
