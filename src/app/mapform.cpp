@@ -117,6 +117,9 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     SetDecimalSeparator(host_.separator());
     setupUi(this);
     exportFolder_ = QDir::homePath();
+    // The reading under the pointer may be cut on a narrow window rather than
+    // widen it beyond a small screen.
+    LabelReadout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ProgressBar->setVisible(false);
     ButtonCancel->setVisible(false);
     SetResultText(LabelReadout, QStringLiteral("Колесо — масштаб, перетаскивание — сдвиг, "
