@@ -516,7 +516,13 @@ void TMapForm::UpdateOverlay() {
     // The edge and the area over a whole map take longer than a frame: they
     // are made beside the event loop.
     overlayWorker_ = std::thread([this, picture, threshold = Threshold(), job = *displayedJob_] {
-        auto overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
+        auto overlay = std::make_shared<Overlay>();
+        try {
+            *overlay = MakeOverlay(*picture, threshold, job);
+        } catch (...) {
+            // Out of memory: the edge and the summary stay unmade.
+            overlay->threshold = threshold;
+        }
         QMetaObject::invokeMethod(
             this,
             [this, picture, overlay] {
@@ -570,6 +576,8 @@ void TMapForm::MakeSample() {
             file = QString::fromStdString(mapengine::WriteSampleTerrain(folder, la, lo));
         } catch (const std::exception& failure) {
             error = QString::fromUtf8(failure.what());
+        } catch (...) {
+            error = QStringLiteral("неизвестная ошибка");
         }
         QMetaObject::invokeMethod(
             this,
