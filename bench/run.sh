@@ -31,6 +31,7 @@ gbench() {
 gbench build-bench/bench/core_bench
 gbench build-bench/bench/cli_bench
 gbench build-bench/bench/p1546_bench
+gbench build-bench/bench/terrain_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
 # The map window's figures come with counters (the event loop's pauses): its
 # own lines, printed at the end.
@@ -84,6 +85,7 @@ TextToReal FromChars -
 RealToText ToChars -
 Sweep100k Baseline_Sweep100k -
 P1546Point P1546TableInterpolation -
+MapPixel P1546GivenProfile -
 Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3
 Python_P1546Array1M P1546Array1M 1.5"
 

@@ -6,9 +6,9 @@
 # receiver 10 m above ground, out to 35 km, at the tile's resolution (3").
 # SPLAT! draws its -L path-loss map (ITWOM), polemer-cli map writes the
 # P.1546-6 GeoTIFF. Both run as whole processes, in turn, RUNS times each
-# (default 5, after one warm-up each); prints the median wall time of each,
-# the median of the pairwise ratios SPLAT!/polemer-cli, and the peak memory
-# of each against the tile's size.
+# (default 5, after one warm-up each); prints the median wall and CPU time
+# of each, the median of the pairwise ratios SPLAT!/polemer-cli, and the peak
+# memory of each against the tile's size.
 #
 #   bench/terrain_vs_splat.sh [BUILD_DIR]     (default build-bench, as bench/run.sh)
 set -euo pipefail
@@ -47,14 +47,14 @@ polemer=("$cli" map --dem "$work/N45E007.hgt" --tx 45.5,7.5 --radius 35 --tx-mas
     --rx-height 10 --frequency 600 --time 50 --locations 50 --output "$work/map.tif")
 splat=(env -C "$work/splat" splat -t tx.qth -L 10 -metric -R 35 -d . -o map.ppm -N)
 
-# One run: "wall_seconds peak_kilobytes" of the whole process.
+# One run: "wall_seconds peak_kilobytes cpu_seconds" of the whole process.
 timed() {
-    if ! /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$work/out" 2>&1; then
+    if ! /usr/bin/time -f '%e %M %U %S' -o "$work/time" "$@" >"$work/out" 2>&1; then
         echo "failed: $*" >&2
         tail -n 5 "$work/out" >&2
         exit 1
     fi
-    tail -n 1 "$work/time"
+    tail -n 1 "$work/time" | awk '{ print $1, $2, $3 + $4 }'
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -62,23 +62,25 @@ timed "${polemer[@]}" >/dev/null
 timed "${splat[@]}" >/dev/null
 : > "$work/runs"
 for _ in $(seq "$runs"); do
-    read -r pw pm < <(timed "${polemer[@]}")
-    read -r sw sm < <(timed "${splat[@]}")
-    echo "$pw $pm $sw $sm" >> "$work/runs"
+    read -r pw pm pc < <(timed "${polemer[@]}")
+    read -r sw sm sc < <(timed "${splat[@]}")
+    echo "$pw $pm $sw $sm $pc $sc" >> "$work/runs"
 done
 
 column() { awk -v c="$1" '{ print $c }' "$work/runs" | median; }
-pw=$(column 1) pm=$(column 2) sw=$(column 3) sm=$(column 4)
+pw=$(column 1) pm=$(column 2) sw=$(column 3) sm=$(column 4) pc=$(column 5) sc=$(column 6)
 ratio=$(awk '$1 > 0 { print $3 / $1 }' "$work/runs" | median)
+base=$(/usr/bin/time -f '%M' "$cli" --version 2>&1 >/dev/null | tail -n 1)
 tile=$(stat -c %s "$work/N45E007.hgt")
 size=$(gdalinfo "$work/map.tif" 2>/dev/null | awk '/^Size is/ { gsub(",", ""); print $3 "x" $4 }')
 
 echo "runs: $runs each, in turn; medians"
-printf '%-34s %10s %14s\n' "" "wall [s]" "peak [MiB]"
-printf '%-34s %10s %14.1f\n' "polemer-cli map (P.1546-6)" "$pw" "$(awk -v k="$pm" 'BEGIN { print k / 1024 }')"
-printf '%-34s %10s %14.1f\n' "SPLAT! -L (ITWOM)" "$sw" "$(awk -v k="$sm" 'BEGIN { print k / 1024 }')"
+printf '%-30s %10s %10s %12s\n' "" "wall [s]" "cpu [s]" "peak [MiB]"
+printf '%-30s %10s %10s %12.1f\n' "polemer-cli map (P.1546-6)" "$pw" "$pc" "$(awk -v k="$pm" 'BEGIN { print k / 1024 }')"
+printf '%-30s %10s %10s %12.1f\n' "SPLAT! -L (ITWOM)" "$sw" "$sc" "$(awk -v k="$sm" 'BEGIN { print k / 1024 }')"
 echo "SPLAT!/polemer-cli wall time (median of pairs): $ratio"
 echo "tile: $(awk -v b="$tile" 'BEGIN { printf "%.2f MiB as .hgt, %.2f MiB as floats", b / 1048576, b * 2 / 1048576 }');" \
      "map: $size pixels; polemer-cli's peak / the tile's floats:" \
      "$(awk -v k="$pm" -v b="$tile" 'BEGIN { printf "%.1f", k * 1024 / (b * 2) }')"
-echo "cores: $(nproc)"
+echo "polemer-cli --version alone peaks at $(awk -v k="$base" 'BEGIN { printf "%.1f", k / 1024 }') MiB (its libraries)"
+echo "cores: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -265,6 +265,8 @@ double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
 }
 
 int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
+    // From the start: Ctrl+C while the tiles are read stops the map before its first row.
+    const InterruptFlag interrupt;
     p1546::Inputs in = ReadP1546Inputs(options);
     ReadErp(options, in);
     if (!in.ha) {
@@ -335,7 +337,6 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     request.inputs = in;
     request.pattern = pattern ? &*pattern : nullptr;
 
-    const InterruptFlag interrupt;
     const bool terminal = isatty(STDERR_FILENO) != 0;
     int shown = -1;
     const auto progress = [&](double fraction) {
@@ -433,7 +434,8 @@ std::string TerrainUsage() {
            "                         folder of them; repeated, they add up\n"
            "  --from LAT,LON         the transmitter: 55.75,37.62, 55.75N,37.62E or\n"
            "                         55°45'N 37°37'E, latitude first\n"
-           "  --to LAT,LON           the receiver\n"
+           "  --to LAT,LON           the receiver (places take a decimal point, whatever\n"
+           "                         the separator in force)\n"
            "  --step M               the longest step between points (default: the\n"
            "                         model's post spacing along the meridian)\n"
            "  --sea-mask FILE        a raster whose non-zero pixels are sea (default:\n"

@@ -54,7 +54,9 @@ struct Dataset {
 };
 
 // What reading a file as a tile gives: the tile, or why it is none.
-enum class Reading { Tile, NotARaster, NotGeoreferenced };
+// A coverage map carries the method in its metadata: it is no elevation model,
+// even in the folder of the tiles it was made from.
+enum class Reading { Tile, NotARaster, NotGeoreferenced, CoverageMap };
 
 Reading ReadTile(const std::string& path, ElevationModel::Tile& tile) {
     const QuietGdal quiet;
@@ -62,6 +64,7 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile) {
     if (!dataset.handle || GDALGetRasterCount(dataset.handle) < 1) return Reading::NotARaster;
     double gt[6];
     if (GDALGetGeoTransform(dataset.handle, gt) != CE_None) return Reading::NotGeoreferenced;
+    if (GDALGetMetadataItem(dataset.handle, "POLEMER_METHOD", nullptr)) return Reading::CoverageMap;
     const auto fault = [&path](const std::string& what) { return RasterFileError(path, what); };
     if (const OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset.handle)) {
         if (!OSRIsGeographic(srs)) {
@@ -184,6 +187,8 @@ void ElevationModel::Add(const std::string& path) {
             return;
         case Reading::NotARaster:
             throw RasterFileError(path, "not a raster GDAL reads");
+        case Reading::CoverageMap:
+            throw RasterFileError(path, "a coverage map of field strength, not of heights");
         case Reading::NotGeoreferenced:
             break;
     }

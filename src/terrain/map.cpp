@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <numbers>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -25,6 +26,17 @@ double ResolutionOf(const MapRequest& request, const ElevationModel& dem) {
 
 double StepOf(const MapRequest& request, const ElevationModel& dem) {
     return request.step > 0 ? request.step : dem.PostSpacingMetres();
+}
+
+// The great-circle distance on a sphere of the Earth's mean radius [m].
+double SphereDistance(GeoPoint a, GeoPoint b) {
+    constexpr double kRadius = 6371008.8;
+    constexpr double rad = std::numbers::pi / 180;
+    const double sinLat = std::sin((b.lat - a.lat) * rad / 2);
+    const double sinLon = std::sin((b.lon - a.lon) * rad / 2);
+    const double h =
+        sinLat * sinLat + std::cos(a.lat * rad) * std::cos(b.lat * rad) * sinLon * sinLon;
+    return 2 * kRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
 }  // namespace
@@ -67,6 +79,10 @@ Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
 }
 
 std::optional<double> MapValue(const MapRequest& request, ProfileMaker& maker, GeoPoint place) {
+    // A pixel far beyond the radius on the sphere is beyond it on the
+    // ellipsoid too (the two distances differ by under 0.6 %): no Inverse for
+    // the corners of the square.
+    if (SphereDistance(request.tx, place) > request.radius * 1000 * 1.01) return std::nullopt;
     const GeodesicPath path = Inverse(request.tx, place);
     if (!(path.distance <= request.radius * 1000)) return std::nullopt;
     ProfileFault fault;

@@ -128,14 +128,17 @@ void WriteOverlay(const Raster& r, double threshold, const std::string& staged,
                   const std::string& path) {
     GDALDatasetH ds = InMemory(r, GDT_Byte, 4);
     DatasetCloser closer{ds};
-    std::vector<std::uint8_t> plane(r.values.size());
-    for (int c = 0; c < 4; ++c) {
-        for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = Colour(r.values[i], threshold)[c];
-        if (GDALRasterIO(GDALGetRasterBand(ds, c + 1), GF_Write, 0, 0, static_cast<int>(r.width),
-                         static_cast<int>(r.height), plane.data(), static_cast<int>(r.width),
-                         static_cast<int>(r.height), GDT_Byte, 0, 0) != CE_None) {
-            throw MapFileError(path, "the overlay cannot be made");
-        }
+    // The four bands pixel by pixel, each pixel's colour worked out once.
+    std::vector<std::uint8_t> rgba(r.values.size() * 4);
+    for (std::size_t i = 0; i < r.values.size(); ++i) {
+        const std::array<std::uint8_t, 4> colour = Colour(r.values[i], threshold);
+        std::copy(colour.begin(), colour.end(), rgba.begin() + static_cast<std::ptrdiff_t>(4 * i));
+    }
+    if (GDALDatasetRasterIO(ds, GF_Write, 0, 0, static_cast<int>(r.width),
+                            static_cast<int>(r.height), rgba.data(), static_cast<int>(r.width),
+                            static_cast<int>(r.height), GDT_Byte, 4, nullptr, 4,
+                            static_cast<int>(4 * r.width), 1) != CE_None) {
+        throw MapFileError(path, "the overlay cannot be made");
     }
     CopyTo(ds, "PNG", staged, path, nullptr);
 }

@@ -44,11 +44,11 @@ struct SyntheticTerrain {
 
 // The heights [m]; voids hold Raster::kNodata. Throws std::invalid_argument for
 // a tile outside -90..90 / -180..180, fewer than 2 posts, or a resolution <= 0.
-Raster GenerateTerrain(const SyntheticTerrain& spec);
+Raster GenerateTerrain(const SyntheticTerrain& tile);
 
 // The sea mask of a tile: 1 where a post is sea, 0 elsewhere (sea is where a
 // SeaLand tile lies at 0 m; other kinds have none).
-Raster GenerateSeaMask(const SyntheticTerrain& spec);
+Raster GenerateSeaMask(const SyntheticTerrain& tile);
 
 // A tile laid out as an SRTM .hgt file: the 1° square whose south-west corner
 // is (lat, lon), 1201 posts a side at 3" (srtm1 false) or 3601 at 1".

@@ -2,16 +2,23 @@
 // the profile chains into p1546 --profile, --dem adds up, a map's pixels are
 // the point predictions at their centres, and faults are usage errors that
 // leave nothing written.
+#include <fcntl.h>
 #include <gdal.h>
 #include <gdal_utils.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clirun.h"
@@ -132,7 +139,8 @@ TEST(TerrainCli, DemRepeatsAddUpAsTilesSideBySide) {
 TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
     const TempFolder folder;
     const std::string tile = Tile(folder, Spec(TerrainKind::Fractal), "fractal.tif");
-    const std::string tif = folder.Path("map.tif");
+    // Named to come before its tile in the folder.
+    const std::string tif = folder.Path("a-map.tif");
     const CliRun map = RunPolemerCli(Join(
         {"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "5", "--output", tif}, kInputs));
     ASSERT_EQ(map.status, 0) << map.err;
@@ -174,6 +182,17 @@ TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
         ++tested;
     }
     EXPECT_EQ(tested, 12);
+
+    // The map in its tile's folder is no tile, and named alone it is refused.
+    const Args path = {"--tx", "45.5,7.5", "--rx", "45.51,7.52", "--digits", "6"};
+    const CliRun viaTile = RunPolemerCli(Join(Join({"p1546", "--dem", tile}, path), kInputs));
+    const CliRun viaFolder =
+        RunPolemerCli(Join(Join({"p1546", "--dem", folder.Path("")}, path), kInputs));
+    EXPECT_EQ(viaTile.status, 0) << viaTile.err;
+    EXPECT_EQ(viaFolder.out, viaTile.out) << viaFolder.err;
+    const CliRun viaMap = RunPolemerCli(Join(Join({"p1546", "--dem", tif}, path), kInputs));
+    EXPECT_EQ(viaMap.status, 2);
+    EXPECT_NE(viaMap.err.find(tif + ": a coverage map"), std::string::npos) << viaMap.err;
 }
 
 TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
@@ -203,6 +222,55 @@ TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
                                           {"--tx-mast-height", "50"}));
     ASSERT_EQ(map.status, 0) << map.err;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fractal.tif", "m.kml", "m.png", "m.tif"}));
+}
+
+// Ctrl+C while a map is computed: status 130 and no file, neither the
+// GeoTIFF nor a temporary one beside it.
+TEST(TerrainCli, AnInterruptedMapLeavesNoFile) {
+    const TempFolder folder;
+    const terrain::SyntheticTerrain spec = terrain::SrtmTile(TerrainKind::Fractal, 45, 7);
+    const std::string tile = folder.Path("N45E007.tif");
+    terrain::WriteElevationGeoTiff(tile, terrain::GenerateTerrain(spec));
+    const std::string tif = folder.Path("map.tif");
+    const Args args = {"polemer-cli",
+                       "map",
+                       "--dem",
+                       tile,
+                       "--tx",
+                       "45.5,7.5",
+                       "--radius",
+                       "35",
+                       "--resolution",
+                       "1",
+                       "--tx-mast-height",
+                       "50",
+                       "--output",
+                       tif,
+                       "--kml",
+                       folder.Path("map.kml"),
+                       "--threshold",
+                       "60"};
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char* envp[] = {nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, POLEMER_CLI, &actions, nullptr, argv.data(), envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Inside the computation, a minute of one core (7 million pixels of 1");
+    // on a machine so busy that the program has not reached it yet, the
+    // signal ends the process itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const bool handled = WIFEXITED(status) && WEXITSTATUS(status) == 130;
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+    EXPECT_TRUE(handled || killed) << status;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"N45E007.tif"});
 }
 
 // Each fault: status 2, one line naming the input, nothing written.

@@ -231,6 +231,15 @@ TEST(Kml, ContourOfARadialFieldIsItsCircle) {
     EXPECT_EQ(alpha[0], 0);
     EXPECT_EQ(alpha[1], 255);
     EXPECT_EQ(alpha[2], 128);
+    // At the centre, more than 30 dB above the threshold: the ramp's red end.
+    std::uint8_t centre[4] = {};
+    ASSERT_EQ(GDALDatasetRasterIO(png, GF_Read, 120, 120, 1, 1, centre, 1, 1, GDT_Byte, 4, nullptr,
+                                  4, 4, 1),
+              CE_None);
+    EXPECT_EQ(centre[0], 230);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(centre[2], 0);
+    EXPECT_EQ(centre[3], 255);
     GDALClose(png);
 }
 

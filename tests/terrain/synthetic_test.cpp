@@ -13,6 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
 
 #include "tempfolder.h"
 
@@ -260,6 +263,50 @@ TEST(SyntheticTerrain, FailedWritesLeaveNothing) {
     EXPECT_THROW(terrain::WriteElevationGeoTiff(folder.Path("x.tif"), broken),
                  std::invalid_argument);
     EXPECT_TRUE(folder.Names().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// polemer-terrain-gen as a process: a bad option is one line naming it, exit
+// status 2, and nothing written.
+TEST(TerrainGenerator, BadOptionsNameThemselvesAndWriteNothing) {
+    const struct {
+        const char* args;
+        const char* named;
+    } cases[] = {
+        {"--kind hills --output t.tif", "--kind 'hills'"},
+        {"--centre 95,7 --output t.tif", "--centre '95,7'"},
+        {"--posts 1 --output t.tif", "posts"},
+        {"--posts -3 --output t.tif", "--posts '-3'"},
+        {"--resolution 0,5 --output t.tif", "--resolution '0,5'"},
+        {"--srtm 45.5,7 --output .", "--srtm '45.5,7'"},
+        {"--srtm 45,7 --resolution 2 --output .", "--resolution"},
+        {"--srtm 45,7 --output N46E007.hgt", "N46E007.hgt"},
+        {"--void 45,7 --output t.tif", "--void '45,7'"},
+        {"--void 45,7,x --output t.tif", "--void '45,7,x'"},
+        {"--seed", "--seed"},
+        {"--output none/t.tif", "none/t.tif"},
+        {"--kind flat", "--output"},
+        {"--colour red --output t.tif", "'--colour'"},
+    };
+    for (const auto& c : cases) {
+        const polemer_test::TempFolder folder;
+        const std::string err = folder.Path("err");
+        const std::string command = "cd '" + folder.Path("") +
+                                    "' && '" POLEMER_GEN_DIR "/polemer-terrain-gen' " + c.args +
+                                    " 2> '" + err + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
+        std::ifstream in(err);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(text.rfind("polemer-terrain-gen: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.named), std::string::npos) << c.args << ": " << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"err"}) << c.args;
+    }
 }
 
 }  // namespace

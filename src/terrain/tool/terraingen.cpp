@@ -113,10 +113,10 @@ int Run(int argc, char** argv) {
         kind = it->second;
     }
 
-    terrain::SyntheticTerrain spec;
+    terrain::SyntheticTerrain tile;
     const bool resolutionGiven = find("--resolution").has_value();
     const double resolution =
-        resolutionGiven ? Number("--resolution", *find("--resolution")) : spec.resolution;
+        resolutionGiven ? Number("--resolution", *find("--resolution")) : tile.resolution;
     if (const auto text = find("--srtm")) {
         const terrain::GeoPoint corner = Place("--srtm", *text);
         if (corner.lat != std::floor(corner.lat) || corner.lon != std::floor(corner.lon) ||
@@ -129,36 +129,46 @@ int Run(int argc, char** argv) {
         if (find("--centre") || find("--posts")) {
             throw UsageError{"--srtm places the tile: no --centre or --posts with it"};
         }
-        spec = terrain::SrtmTile(kind, static_cast<int>(corner.lat), static_cast<int>(corner.lon),
+        tile = terrain::SrtmTile(kind, static_cast<int>(corner.lat), static_cast<int>(corner.lon),
                                  resolution == 1);
     } else {
-        spec.kind = kind;
+        tile.kind = kind;
         if (const auto text = find("--centre")) {
             const terrain::GeoPoint centre = Place("--centre", *text);
-            spec.lat = centre.lat;
-            spec.lon = centre.lon;
+            tile.lat = centre.lat;
+            tile.lon = centre.lon;
         }
         if (const auto text = find("--posts")) {
-            spec.posts = static_cast<std::size_t>(Whole("--posts", *text));
+            tile.posts = static_cast<std::size_t>(Whole("--posts", *text));
         }
-        spec.resolution = resolution;
+        tile.resolution = resolution;
     }
-    if (const auto text = find("--base")) spec.base = Number("--base", *text);
-    if (const auto text = find("--peak")) spec.peak = Number("--peak", *text);
-    if (const auto text = find("--feature")) spec.featureKm = Number("--feature", *text);
-    if (const auto text = find("--seed")) spec.seed = Whole("--seed", *text);
+    if (const auto text = find("--base")) tile.base = Number("--base", *text);
+    if (const auto text = find("--peak")) tile.peak = Number("--peak", *text);
+    if (const auto text = find("--feature")) tile.featureKm = Number("--feature", *text);
+    if (const auto text = find("--seed")) tile.seed = Whole("--seed", *text);
     if (const auto text = find("--void")) {
+        // LAT,LON,KM: the place is what stands before the last comma.
         const auto comma = text->rfind(',');
-        if (comma == std::string::npos) throw UsageError{"--void '" + *text + "': LAT,LON,KM"};
-        const terrain::GeoPoint at = Place("--void", text->substr(0, comma));
-        spec.voidLat = at.lat;
-        spec.voidLon = at.lon;
-        spec.voidRadiusKm = Number("--void", text->substr(comma + 1));
+        const std::string wrong = "--void '" + *text + "': ";
+        if (comma == std::string::npos) throw UsageError{wrong + "LAT,LON,KM"};
+        try {
+            const terrain::GeoPoint at = terrain::ParseGeoPoint(text->substr(0, comma));
+            tile.voidLat = at.lat;
+            tile.voidLon = at.lon;
+        } catch (const terrain::CoordinateError& error) {
+            throw UsageError{wrong + "LAT,LON,KM; " + error.why()};
+        }
+        try {
+            tile.voidRadiusKm = Number("--void", text->substr(comma + 1));
+        } catch (const UsageError&) {
+            throw UsageError{wrong + "the radius KM is not a number"};
+        }
     }
 
     terrain::Raster heights;
     try {
-        heights = terrain::GenerateTerrain(spec);
+        heights = terrain::GenerateTerrain(tile);
     } catch (const std::invalid_argument& error) {
         throw UsageError{error.what()};
     }
@@ -173,7 +183,7 @@ int Run(int argc, char** argv) {
             terrain::WriteElevationGeoTiff(path, heights);
         }
         if (const auto mask = find("--sea-mask")) {
-            terrain::WriteMaskGeoTiff(*mask, terrain::GenerateSeaMask(spec));
+            terrain::WriteMaskGeoTiff(*mask, terrain::GenerateSeaMask(tile));
         }
     } catch (const std::exception& error) {
         throw UsageError{error.what()};
