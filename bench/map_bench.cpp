@@ -2,7 +2,9 @@
 // landscape), a 50 km map around its centre, offscreen: the time from a
 // keystroke in the main window to the new map shown (the first, coarser one;
 // the full map follows it), and the event loop's largest pause meanwhile,
-// against the same loop idle in the same run.
+// against the same loop idle in the same run. The pause is wall time, and on a
+// busy machine holds the time the system gives other programs; the CPU time of
+// the longest event is the work of the window alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "application.h"
@@ -22,6 +25,37 @@
 #include "synthetic.h"
 
 namespace {
+
+// The longest CPU time the GUI thread spent on one event, of those delivered
+// at the outermost level: the work that holds the event loop, apart from the
+// time the system gives other threads and programs.
+class TimedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_++ > 0) {
+            const bool done = QApplication::notify(receiver, event);
+            --depth_;
+            return done;
+        }
+        const double start = ThreadCpuMs();
+        const bool done = QApplication::notify(receiver, event);
+        longest = std::max(longest, ThreadCpuMs() - start);
+        --depth_;
+        return done;
+    }
+    static double ThreadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
+    double longest = 0;
+
+  private:
+    int depth_ = 0;
+};
+
+TimedApplication* application = nullptr;
 
 // Records the longest time between two turns of the event loop.
 class PauseMeter {
@@ -34,6 +68,7 @@ class PauseMeter {
         });
     }
     void Start() {
+        application->longest = 0;
         longest_ = 0;
         clock_.start();
         last_ = 0;
@@ -43,6 +78,8 @@ class PauseMeter {
         timer_.stop();
         return longest_ / 1e6;
     }
+    // The longest CPU time of one event since Start().
+    static double LongestEventMs() { return application->longest; }
 
   private:
     QTimer timer_;
@@ -95,7 +132,7 @@ void BM_MapKeystroke(benchmark::State& state) {
     setup.WaitForMap(120000);
     const QString powers[] = {QStringLiteral("1000"), QStringLiteral("100")};
     PauseMeter pauses;
-    double longestPause = 0;
+    double longestPause = 0, longestEvent = 0;
     std::vector<double> seconds(10);
     for (auto _ : state) {
         pauses.Start();
@@ -110,10 +147,12 @@ void BM_MapKeystroke(benchmark::State& state) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         longestPause = std::max(longestPause, pauses.StopMs());
+        longestEvent = std::max(longestEvent, PauseMeter::LongestEventMs());
         std::nth_element(seconds.begin(), seconds.begin() + 5, seconds.end());
         state.SetIterationTime(seconds[5]);
     }
     state.counters["max_pause_ms"] = longestPause;
+    state.counters["max_event_cpu_ms"] = longestEvent;
 }
 
 // The whole 50 km map at the tile's resolution, from a keystroke to the full
@@ -135,6 +174,7 @@ void BM_MapKeystrokeToFullMap(benchmark::State& state) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.counters["max_pause_ms"] = pauses.StopMs();
+        state.counters["max_event_cpu_ms"] = PauseMeter::LongestEventMs();
     }
 }
 
@@ -147,6 +187,7 @@ void BM_EventLoopIdle(benchmark::State& state) {
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
         state.counters["max_pause_ms"] = pauses.StopMs();
+        state.counters["max_event_cpu_ms"] = PauseMeter::LongestEventMs();
     }
 }
 
@@ -158,7 +199,8 @@ BENCHMARK(BM_MapKeystrokeToFullMap)->Iterations(1)->UseManualTime()->Unit(benchm
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
+    application = &app;
     InitApplication(app);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

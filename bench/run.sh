@@ -34,6 +34,12 @@ gbench build-bench/bench/p1546_bench
 gbench build-bench/bench/p1812_bench
 gbench build-bench/bench/terrain_bench
 [ -x build-bench/bench/window_bench ] && gbench build-bench/bench/window_bench
+# The map window's figures come with counters (the event loop's pauses): its
+# own lines, printed at the end.
+map_figures=
+if [ -x build-bench/bench/map_bench ]; then
+    map_figures=$(build-bench/bench/map_bench 2>/dev/null | grep '^BM_' || true)
+fi
 if [ -d build-bench/python/polemer ]; then
     PYTHONPATH=build-bench/python /usr/bin/python3 bench/python_bench.py >> "$results"
     PYTHONPATH=build-bench/python /usr/bin/python3 bench/network_dask.py 2>/dev/null >> "$results"
@@ -106,3 +112,9 @@ for name in Process_Sweep100k Process_P1546Sweep1M P1546Grid1M Python_P1546Array
         unit = t >= 1e6 ? "ms" : t >= 1e3 ? "us" : "ns"; div = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1
         printf "%-34s %11.2f %s\n", n, t / div, unit }'
 done
+if [ -n "$map_figures" ]; then
+    echo
+    echo "The map window, one run each (max_pause_ms: the event loop's longest wait, wall time;"
+    echo "max_event_cpu_ms: the longest CPU time of one event, the window's own work):"
+    echo "$map_figures"
+fi

@@ -42,14 +42,13 @@ LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run "${display[@]}" -s "-noreset -screen 0 1280x
     sleep 0.5
     import -window root -crop "$chart" +repage docs/chart.png
 
-    # "&Карта", the second command; in the map window the keys reach "Пример
-    # рельефа" (the third control), then the radius (the sixth), set to 25 km.
+    # "&Карта", the second command; in the map window the keys reach the radius
+    # (the sixth control), set to 25 km, then "Пример рельефа" (the third).
     xdotool mousemove $((x + 75)) $((y + 10)) click 1
     map=$(geometry "Карта напряженности поля — Полемер")
-    xdotool key Tab Tab space
-    sleep 3
-    xdotool key Tab Tab Tab ctrl+a
+    xdotool key Tab Tab Tab Tab Tab ctrl+a
     xdotool type 25
+    xdotool key shift+Tab shift+Tab shift+Tab space
     # The full map, then the pointer over it for a reading.
     sleep 60
     IFS="x+" read -r w h mx my <<< "$map"

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -114,6 +117,9 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     SetDecimalSeparator(host_.separator());
     setupUi(this);
     exportFolder_ = QDir::homePath();
+    // The reading under the pointer may be cut on a narrow window rather than
+    // widen it beyond a small screen.
+    LabelReadout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ProgressBar->setVisible(false);
     ButtonCancel->setVisible(false);
     SetResultText(LabelReadout, QStringLiteral("Колесо — масштаб, перетаскивание — сдвиг, "
@@ -345,14 +351,17 @@ void TMapForm::Launch(const MapJob& job) {
     ProgressBar->setValue(0);
     const std::optional<double> threshold = Threshold();
     worker_ = std::thread([this, run, job, engine = engine, coarseFirst = coarseFirst, threshold] {
-        // A coarser map first, of some 40,000 pixels, while the full one computes.
+        // The computation yields to the event loop: this thread, and every
+        // thread the library starts from it, runs at a lower priority.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 4);
+        // A coarser map first, of some 10,000 pixels, while the full one computes.
         std::vector<MapJob> passes;
         const double resolution =
             coarseFirst ? job.resolution.value_or(mapengine::DefaultResolution(job)) : 0;
         const double pixels = std::pow(2 * job.radius / (resolution / 3600 * 111.32), 2);
         if (coarseFirst && pixels > 160000) {
             MapJob coarse = job;
-            coarse.resolution = resolution * std::ceil(std::sqrt(pixels / 40000));
+            coarse.resolution = resolution * std::ceil(std::sqrt(pixels / 10000));
             passes.push_back(coarse);
         }
         passes.push_back(job);
@@ -507,7 +516,13 @@ void TMapForm::UpdateOverlay() {
     // The edge and the area over a whole map take longer than a frame: they
     // are made beside the event loop.
     overlayWorker_ = std::thread([this, picture, threshold = Threshold(), job = *displayedJob_] {
-        auto overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
+        auto overlay = std::make_shared<Overlay>();
+        try {
+            *overlay = MakeOverlay(*picture, threshold, job);
+        } catch (...) {
+            // Out of memory: the edge and the summary stay unmade.
+            overlay->threshold = threshold;
+        }
         QMetaObject::invokeMethod(
             this,
             [this, picture, overlay] {
@@ -561,6 +576,8 @@ void TMapForm::MakeSample() {
             file = QString::fromStdString(mapengine::WriteSampleTerrain(folder, la, lo));
         } catch (const std::exception& failure) {
             error = QString::fromUtf8(failure.what());
+        } catch (...) {
+            error = QStringLiteral("неизвестная ошибка");
         }
         QMetaObject::invokeMethod(
             this,

@@ -147,7 +147,7 @@ void MapView::SetMap(std::shared_ptr<const mapengine::MapPicture> map, const Map
     cosLat_ = std::max(std::cos(midLat * kPi / 180), 0.01);
     if (elsewhere) follow_ = true;
     if (follow_) Fit();
-    update();
+    Invalidate();
 }
 
 void MapView::ClearMap() {
@@ -155,13 +155,13 @@ void MapView::ClearMap() {
     shading_ = {};
     contour_ = {};
     follow_ = true;
-    update();
+    Invalidate();
 }
 
 void MapView::SetStale(bool stale) {
     if (stale == stale_) return;
     stale_ = stale;
-    update();
+    Invalidate();
 }
 
 void MapView::SetThreshold(std::optional<double> threshold) {
@@ -171,7 +171,7 @@ void MapView::SetThreshold(std::optional<double> threshold) {
 
 void MapView::SetContour(const QImage& contour) {
     contour_ = contour;
-    update();
+    Invalidate();
 }
 
 void MapView::SetTransmitter(std::optional<QPointF> lonLat) {
@@ -207,7 +207,7 @@ void MapView::Fit() {
     const double w = Field().width * g.dlon, h = Field().height * g.dlat;
     centre_ = {g.west + w / 2, g.north - h / 2};
     scale_ = std::min(width() / (w * cosLat_), height() / h);
-    update();
+    Invalidate();
 }
 
 void MapView::ZoomAt(QPointF p, double factor) {
@@ -217,7 +217,7 @@ void MapView::ZoomAt(QPointF p, double factor) {
     // The point under the pointer stays under it.
     const QPointF moved = ToLonLat(p);
     centre_ += fixed - moved;
-    update();
+    Invalidate();
 }
 
 std::optional<double> MapView::ValueAt(const terrain::Raster& raster, double lat,
@@ -241,17 +241,30 @@ std::optional<double> MapView::GroundAt(double lat, double lon) const {
     return ValueAt(map_->ground, lat, lon);
 }
 
+void MapView::Invalidate() {
+    layer_ = {};
+    update();
+}
+
 void MapView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(235, 235, 235));
-    if (HasMap()) {
-        painter.save();
-        painter.setTransform(PixelToWidget());
-        painter.drawImage(QPointF(0, 0), shading_);
-        if (!contour_.isNull()) painter.drawImage(QPointF(0, 0), contour_);
-        painter.restore();
-        if (stale_) painter.fillRect(rect(), QColor(255, 255, 255, 110));
+    // The map's pixels, scaled to the view, are drawn once per change of the
+    // map or of the view, not at every painting.
+    const qreal ratio = devicePixelRatioF();
+    if (layer_.isNull()) {
+        layer_ = QImage(size() * ratio, QImage::Format_RGB32);
+        layer_.setDevicePixelRatio(ratio);
+        QPainter painter(&layer_);
+        painter.fillRect(rect(), QColor(235, 235, 235));
+        if (HasMap()) {
+            painter.setTransform(PixelToWidget());
+            painter.drawImage(QPointF(0, 0), shading_);
+            if (!contour_.isNull()) painter.drawImage(QPointF(0, 0), contour_);
+            painter.resetTransform();
+            if (stale_) painter.fillRect(rect(), QColor(255, 255, 255, 110));
+        }
     }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), layer_);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawGraticule(painter);
     if (transmitter_) {
@@ -388,7 +401,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
         const QPointF d = event->position() - QPointF(*dragFrom_);
         centre_ = dragCentre_ - QPointF(d.x() / (scale_ * cosLat_), -d.y() / scale_);
         follow_ = false;
-        update();
+        Invalidate();
     }
     const QPointF at = ToLonLat(event->position());
     emit PointerMoved(at.y(), at.x());
@@ -406,5 +419,6 @@ void MapView::leaveEvent(QEvent*) {
 }
 
 void MapView::resizeEvent(QResizeEvent*) {
+    layer_ = {};
     if (follow_) Fit();
 }

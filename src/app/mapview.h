@@ -85,6 +85,8 @@ class MapView : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The layer of the map's pixels must be drawn anew.
+    void Invalidate();
     void DrawGraticule(QPainter& painter);
     void DrawScaleBar(QPainter& painter);
     void DrawLegend(QPainter& painter);
@@ -94,7 +96,9 @@ class MapView : public QWidget {
 
     std::shared_ptr<const mapengine::MapPicture> map_;
     QImage shading_;  // hill shading and field in one image, a pixel per raster pixel
-    QImage contour_;  // the pixels of the threshold's edge, a pixel per raster pixel
+    QImage contour_;
+    QImage layer_;  // the map's pixels as the view shows them; null until drawn  // the pixels of
+                    // the threshold's edge, a pixel per raster pixel
     std::optional<double> threshold_;
     std::optional<QPointF> transmitter_;  // lon, lat
     QString note_;

@@ -68,7 +68,7 @@ TEST_F(MainFormTest, StartsWithTheDefaultsAndGivesTheFirstResultsWhenShown) {
         EXPECT_FALSE(window->windowIcon().pixmap(32).isNull())
             << window->objectName().toStdString();
     EXPECT_EQ(GenForm->mnuAbout->text(), "&О программе");
-    EXPECT_EQ(GenForm->menuBar()->actions().value(1), GenForm->mnuAbout);
+    EXPECT_EQ(GenForm->menuBar()->actions().value(2), GenForm->mnuAbout);
     EXPECT_EQ(GenForm->pos(), QPoint(233, 83));
     EXPECT_EQ(BlDnsForm->pos(), QPoint(593, 103));
     EXPECT_EQ(AttFidForm->pos(), QPoint(343, 263));

@@ -12,6 +12,7 @@
 
 #include "apptest.h"
 #include "formkit.h"
+#include "maploader.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ TEST_F(WindowsOnScreenTest, EveryWindowShowsWhollyOnTheScreenAtItsStoredPlaceIfI
                   ExpectOnScreen(AboutBox, std::nullopt);
                   AboutBox->OKButton->click();
               });
+    // The map window beside the main window, resizable, within the screen.
+    GenForm->mnuMap->trigger();
+    ExpectOnScreen(dynamic_cast<QWidget*>(GenForm->Map().Window()), std::nullopt);
     // A window left where it no longer fits comes back at the next showing.
     const QRect available = BlDnsForm->screen()->availableGeometry();
     BlDnsForm->move(available.right() - 20, available.bottom() - 20);
