@@ -15,6 +15,7 @@
 #include "numbertext.h"
 #include "profilecsv.h"  // and with it the library's p1812.h
 #include "refractivitymaps.h"
+#include "terraincommand.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using p1812::Quantity;
 struct Request {
     p1812::Inputs in;
     std::string profile;  // the file of --profile
+    bool dem = false;     // the profile from --tx to --rx on the model of --dem instead
     std::optional<double> deltaN, N0;
     std::optional<std::string> maps;  // the folder of --maps
     int digits = 1;
@@ -96,8 +98,21 @@ Request ReadRequest(const Options& options) {
     Request r;
     p1812::Inputs& in = r.in;
     const auto profile = Find(options, "--profile");
-    if (!profile) throw UsageError{"p1812 needs --profile FILE, the path profile"};
-    r.profile = *profile;
+    const bool dem = Find(options, "--dem").has_value();
+    if (profile && dem) {
+        throw UsageError{
+            "--profile and --dem exclude each other: the path profile comes from "
+            "a file or from an elevation model"};
+    }
+    if (!profile && !dem) {
+        throw UsageError{
+            "p1812 needs --profile FILE, the path profile, or --dem PATH, an elevation model"};
+    }
+    if (profile && Find(options, "--sea-mask")) {
+        throw UsageError{"--sea-mask cannot be given with --profile: the profile gives the zones"};
+    }
+    r.dem = dem;
+    if (profile) r.profile = *profile;
     in.f = Required(options, "--frequency", "the frequency in MHz");
     in.p = Required(options, "--time", "the percentage of time");
     in.pL = ReadNumber(options, "--locations", 50);
@@ -215,6 +230,27 @@ std::vector<p1812::ProfilePoint> ReadProfile(const std::string& path) {
     return std::move(text.points);
 }
 
+// The profile from --tx to --rx on the model of --dem, as p1546 --dem takes
+// it: no clutter, and zone B where the sea mask says sea, A2 elsewhere.
+std::vector<p1812::ProfilePoint> ProfileFromDem(const Options& options) {
+    std::vector<p1812::ProfilePoint> profile;
+    for (const p1546::ProfilePoint& point : TerrainProfile(options)) {
+        const p1812::Zone zone =
+            point.zone == p1546::Zone::Land ? p1812::Zone::Inland : p1812::Zone::Sea;
+        profile.push_back({point.distance, point.height, 0, zone});
+    }
+    try {
+        p1812::CheckProfile(profile);
+    } catch (const p1812::ProfileError& error) {
+        std::string message = std::string("the path from --tx to --rx: ") + error.what();
+        if (profile.size() < p1812::kMinProfilePoints) {
+            message += ": the path is shorter than 4 of the model's post spacings";
+        }
+        throw UsageError{message};
+    }
+    return profile;
+}
+
 // The value of one of ITU's maps in the folder of --maps at a point.
 double FromMap(const std::string& folder, const char* name, p1812::GeoPoint at) {
     const std::string path = (std::filesystem::path(folder) / name).string();
@@ -232,6 +268,8 @@ constexpr const char* kHeader = "distance_km\tlb_db\tep_dbuvm\tmessage\n";
 
 const std::vector<std::string_view>& P1812Options() {
     static const std::vector<std::string_view> options = {"--profile",
+                                                          "--dem",
+                                                          "--sea-mask",
                                                           "--frequency",
                                                           "--time",
                                                           "--locations",
@@ -254,7 +292,8 @@ const std::vector<std::string_view>& P1812Options() {
 
 int RunP1812(const Options& options, std::ostream& out, std::ostream& err) {
     Request r = ReadRequest(options);
-    const std::vector<p1812::ProfilePoint> profile = ReadProfile(r.profile);
+    const std::vector<p1812::ProfilePoint> profile =
+        r.dem ? ProfileFromDem(options) : ReadProfile(r.profile);
     const double d = profile.back().d;
     if (r.deltaN) r.in.deltaN = *r.deltaN;
     if (r.N0) r.in.N0 = *r.N0;
@@ -300,7 +339,14 @@ std::string P1812Usage() {
            "for p % of time and pL % of locations.\n"
            "  --profile FILE         the path from the transmitter: CSV whose header names\n"
            "                         the columns d_km, h_m, r_m and zone (inland, coastal\n"
-           "                         or sea), decimal point; at least 5 points (required)\n"
+           "                         or sea), decimal point; at least 5 points (it or\n"
+           "                         --dem is required)\n"
+           "  --dem PATH             instead of --profile: the profile from --tx to --rx\n"
+           "                         on this elevation model, as p1546 --dem takes it\n"
+           "                         (see profile), with clutter heights 0 and every\n"
+           "                         point inland (zone A2), or sea (zone B) where\n"
+           "                         --sea-mask says sea; at least 5 points\n"
+           "  --sea-mask FILE        with --dem: a raster whose non-zero pixels are sea\n"
            "  --frequency MHZ        frequency f, 30-6000 (required)\n"
            "  --time PERCENT         percentage of time p, 1-50 (required)\n"
            "  --locations PERCENT    percentage of locations pL, 1-99 (default 50)\n"

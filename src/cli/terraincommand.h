@@ -27,6 +27,11 @@ int RunProfile(const Options& options, std::ostream& out, std::ostream& err);
 // and --kml.
 int RunMap(const Options& options, std::ostream& out, std::ostream& err);
 
+// The profile from --tx to --rx on the model of --dem (and --sea-mask) at the
+// model's post spacing: what p1546 --dem and p1812 --dem compute along. Usage
+// errors for every fault.
+std::vector<p1546::ProfilePoint> TerrainProfile(const Options& options);
+
 // For p1546 --dem: the profile from --tx to --rx at the model's post spacing
 // analysed for in.ha and in.h2 and put into the inputs, as a map's pixel puts
 // it; returns the receiver's distance [km]. Usage errors for every fault.
