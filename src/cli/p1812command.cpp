@@ -1,7 +1,5 @@
 #include "p1812command.h"
 
-#include <GeographicLib/Constants.hpp>
-#include <GeographicLib/DMS.hpp>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -40,52 +38,14 @@ double Required(const Options& options, std::string_view option, const char* wha
     return *value;
 }
 
-// A position as planners type it, latitude first: "53.18,-6.33",
-// "53.18N,6.33W" or "53°11'N 6°20'W" (GeographicLib's DMS reads each half).
-// The comma or the blanks separate the two halves, so the numbers are
-// written with a decimal point whatever the separator in force.
+// A position as every subcommand reads a place (terrain::ParseGeoPoint),
+// latitude first: "53.18,-6.33", "53.18N,6.33W" or "53°11'N 6°20'W".
 p1812::GeoPoint ReadPosition(const Options& options, std::string_view option, const char* what) {
-    const auto text = Find(options, option);
-    if (!text) throw UsageError{"p1812 needs " + std::string(option) + " LAT,LON, " + what};
-    const auto fault = [&](const std::string& why) {
-        return UsageError{std::string(option) + " " + Quoted(*text) + ": " + why};
-    };
-    const auto trimmed = [](std::string_view s) {
-        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-        while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-        while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-        return std::string(s);
-    };
-    std::string lat, lon;
-    const std::string_view all = *text;
-    const std::size_t comma = all.find(',');
-    if (comma != std::string_view::npos) {
-        if (all.find(',', comma + 1) != std::string_view::npos) {
-            throw fault("one comma separates the latitude from the longitude");
-        }
-        lat = trimmed(all.substr(0, comma));
-        lon = trimmed(all.substr(comma + 1));
-    } else {
-        const std::string whole = trimmed(all);
-        const std::size_t blank = whole.find_first_of(" \t");
-        if (blank == std::string::npos) {
-            throw fault("the latitude and the longitude, separated by a comma, are needed");
-        }
-        lat = whole.substr(0, blank);
-        lon = trimmed(std::string_view(whole).substr(blank));
+    if (!Find(options, option)) {
+        throw UsageError{"p1812 needs " + std::string(option) + " LAT,LON, " + what};
     }
-    if (lat.empty() || lon.empty()) {
-        throw fault("the latitude and the longitude, separated by a comma, are needed");
-    }
-    p1812::GeoPoint point;
-    try {
-        GeographicLib::Math::real phi = 0, psi = 0;
-        GeographicLib::DMS::DecodeLatLon(lat, lon, phi, psi);
-        point = {phi, psi};
-    } catch (const GeographicLib::GeographicErr& error) {
-        throw fault(error.what());
-    }
-    return point;
+    const terrain::GeoPoint place = ReadPlaceOption(options, option);
+    return {place.lat, place.lon};
 }
 
 constexpr struct {

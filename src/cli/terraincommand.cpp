@@ -193,6 +193,10 @@ class InterruptFlag {
 
 }  // namespace
 
+terrain::GeoPoint ReadPlaceOption(const Options& options, std::string_view name) {
+    return ReadPlace(options, name);
+}
+
 terrain::ElevationModel ReadDemOptions(const Options& options) {
     return ReadModel(options);
 }
