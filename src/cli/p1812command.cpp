@@ -1,11 +1,8 @@
 #include "p1812command.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "cli.h"
 #include "fixednumber.h"
@@ -147,26 +144,6 @@ std::string_view OptionOf(Quantity quantity, const Request& r) {
             break;
     }
     return "--erp";
-}
-
-// The whole of a file an option names; a file that cannot be read is a usage error.
-std::string ReadFile(const std::string& path, const std::string& where) {
-    const auto fault = [&where](const char* what) {
-        const int error = errno;
-        std::string message = where + ": " + what;
-        if (error != 0) message += " (" + std::generic_category().message(error) + ")";
-        return UsageError{message};
-    };
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw fault("cannot open the file");
-    std::string text;
-    char buffer[1 << 16];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(file.gcount()));
-    }
-    if (file.bad() || !file.eof()) throw fault("cannot read the file");
-    return text;
 }
 
 // The profile of --profile, checked; its faults name the file and the line.
