@@ -408,11 +408,11 @@ std::string P1812ProfileOf(const std::string& written) {
 
 // A synthetic tile of 241 posts a side at 3" (0.2°) around (45.5, 7.5).
 terrain::SyntheticTerrain Tile(terrain::TerrainKind kind) {
-    terrain::SyntheticTerrain spec;
-    spec.kind = kind;
-    spec.posts = 241;
-    spec.featureKm = 3;
-    return spec;
+    terrain::SyntheticTerrain tile;
+    tile.kind = kind;
+    tile.posts = 241;
+    tile.featureKm = 3;
+    return tile;
 }
 
 const Args kDemInputs = {
