@@ -1,7 +1,10 @@
 #include "fixednumber.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <fstream>
+#include <system_error>
 
 #include "numbertext.h"
 
@@ -31,4 +34,23 @@ void AppendFixed(std::string& line, double x, int digits) {
             line += *c;
         }
     }
+}
+
+std::string ReadFile(const std::string& path, const std::string& where) {
+    const auto fault = [&where](const char* what) {
+        const int error = errno;
+        std::string message = where + ": " + what;
+        if (error != 0) message += " (" + std::generic_category().message(error) + ")";
+        return UsageError{message};
+    };
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw fault("cannot open the file");
+    std::string text;
+    char buffer[1 << 16];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(file.gcount()));
+    }
+    if (file.bad() || !file.eof()) throw fault("cannot read the file");
+    return text;
 }

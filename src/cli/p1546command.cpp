@@ -1,19 +1,15 @@
 #include "p1546command.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli.h"
 #include "coverage.h"
 #include "fieldstrength.h"
+#include "fixednumber.h"
 #include "grid.h"
 #include "numbertext.h"
 #include "profiletext.h"  // and with it the library's p1546.h
@@ -162,16 +158,6 @@ void AddEndWarning(Request& r, p1546::Zone end) {
         if (named.value == r.in.environment) name = named.name;
     r.warnings.push_back("--environment " + name + " where the path ends on " +
                          (seaEnd ? "sea" : "land"));
-}
-
-int ReadDigits(const Options& options) {
-    const auto text = Find(options, "--digits");
-    if (!text) return 1;
-    const double digits = *ReadNumber(options, "--digits");
-    if (!(digits >= 0 && digits <= 6 && digits == static_cast<int>(digits))) {
-        throw UsageError{"--digits must be a whole number from 0 to 6, not " + Quoted(*text)};
-    }
-    return static_cast<int>(digits);
 }
 
 // The inputs besides the path (ReadP1546Inputs).
@@ -323,33 +309,13 @@ UsageError UsageErrorOf(const p1546::InputError& error, const Request& r, const 
     return UsageError{message + ": " + Why(error, r.in)};
 }
 
-// The whole file of --profile.
-std::string ReadFile(const std::string& path) {
-    const auto fault = [&path](const char* what) {
-        const int error = errno;
-        std::string message = "--profile " + path + ": " + what;
-        if (error != 0) message += " (" + std::generic_category().message(error) + ")";
-        return UsageError{message};
-    };
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw fault("cannot open the file");
-    std::string text;
-    char buffer[1 << 16];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(file.gcount()));
-    }
-    if (file.bad() || !file.eof()) throw fault("cannot read the file");
-    return text;
-}
-
 // The profile's quantities put into the inputs; its faults are usage errors
 // naming the file and, where one point is at fault, its line.
 void ApplyProfileFile(Request& r) {
     const std::string where = "--profile " + r.profile;
     p1546::ProfileText text;
     try {
-        text = p1546::ReadProfileText(ReadFile(r.profile));
+        text = p1546::ReadProfileText(ReadFile(r.profile, where));
     } catch (const p1546::ProfileSyntaxError& error) {
         throw UsageError{where + ", line " + std::to_string(error.line()) + ": " + error.what()};
     }
@@ -373,33 +339,6 @@ void ApplyProfileFile(Request& r) {
                              error.what()};
         }
         throw UsageError{where + ": " + error.what()};
-    }
-}
-
-// A number with `digits` decimals, correctly rounded (the digits of the
-// exact binary value, a tie to even), into text; returns its end. A number
-// that rounds to zero is written without a sign.
-char* WriteFixed(char (&text)[400], double x, int digits) {
-    // 400 characters hold the longest finite double with 6 decimals.
-    char* end = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, digits).ptr;
-    if (text[0] == '-' && std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; })) {
-        std::copy(text + 1, end, text);
-        --end;
-    }
-    return end;
-}
-
-// The number as written with the separator in force, appended to line.
-void AppendFixed(std::string& line, double x, int digits) {
-    char text[400];
-    const char* end = WriteFixed(text, x, digits);
-    const std::string& separator = DecimalSeparator();
-    for (const char* c = text; c != end; ++c) {
-        if (*c == '.') {
-            line += separator;
-        } else {
-            line += *c;
-        }
     }
 }
 

@@ -1,13 +1,8 @@
 #include "p1812command.h"
 
-#include <GeographicLib/Constants.hpp>
-#include <GeographicLib/DMS.hpp>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "cli.h"
 #include "fixednumber.h"
@@ -15,6 +10,7 @@
 #include "numbertext.h"
 #include "profilecsv.h"  // and with it the library's p1812.h
 #include "refractivitymaps.h"
+#include "terraincommand.h"
 
 namespace {
 
@@ -24,6 +20,7 @@ using p1812::Quantity;
 struct Request {
     p1812::Inputs in;
     std::string profile;  // the file of --profile
+    bool dem = false;     // the profile from --tx to --rx on the model of --dem instead
     std::optional<double> deltaN, N0;
     std::optional<std::string> maps;  // the folder of --maps
     int digits = 1;
@@ -38,52 +35,14 @@ double Required(const Options& options, std::string_view option, const char* wha
     return *value;
 }
 
-// A position as planners type it, latitude first: "53.18,-6.33",
-// "53.18N,6.33W" or "53°11'N 6°20'W" (GeographicLib's DMS reads each half).
-// The comma or the blanks separate the two halves, so the numbers are
-// written with a decimal point whatever the separator in force.
+// A position as every subcommand reads a place (terrain::ParseGeoPoint),
+// latitude first: "53.18,-6.33", "53.18N,6.33W" or "53°11'N 6°20'W".
 p1812::GeoPoint ReadPosition(const Options& options, std::string_view option, const char* what) {
-    const auto text = Find(options, option);
-    if (!text) throw UsageError{"p1812 needs " + std::string(option) + " LAT,LON, " + what};
-    const auto fault = [&](const std::string& why) {
-        return UsageError{std::string(option) + " " + Quoted(*text) + ": " + why};
-    };
-    const auto trimmed = [](std::string_view s) {
-        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-        while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-        while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-        return std::string(s);
-    };
-    std::string lat, lon;
-    const std::string_view all = *text;
-    const std::size_t comma = all.find(',');
-    if (comma != std::string_view::npos) {
-        if (all.find(',', comma + 1) != std::string_view::npos) {
-            throw fault("one comma separates the latitude from the longitude");
-        }
-        lat = trimmed(all.substr(0, comma));
-        lon = trimmed(all.substr(comma + 1));
-    } else {
-        const std::string whole = trimmed(all);
-        const std::size_t blank = whole.find_first_of(" \t");
-        if (blank == std::string::npos) {
-            throw fault("the latitude and the longitude, separated by a comma, are needed");
-        }
-        lat = whole.substr(0, blank);
-        lon = trimmed(std::string_view(whole).substr(blank));
+    if (!Find(options, option)) {
+        throw UsageError{"p1812 needs " + std::string(option) + " LAT,LON, " + what};
     }
-    if (lat.empty() || lon.empty()) {
-        throw fault("the latitude and the longitude, separated by a comma, are needed");
-    }
-    p1812::GeoPoint point;
-    try {
-        GeographicLib::Math::real phi = 0, psi = 0;
-        GeographicLib::DMS::DecodeLatLon(lat, lon, phi, psi);
-        point = {phi, psi};
-    } catch (const GeographicLib::GeographicErr& error) {
-        throw fault(error.what());
-    }
-    return point;
+    const terrain::GeoPoint place = ReadPlaceOption(options, option);
+    return {place.lat, place.lon};
 }
 
 constexpr struct {
@@ -96,8 +55,21 @@ Request ReadRequest(const Options& options) {
     Request r;
     p1812::Inputs& in = r.in;
     const auto profile = Find(options, "--profile");
-    if (!profile) throw UsageError{"p1812 needs --profile FILE, the path profile"};
-    r.profile = *profile;
+    const bool dem = Find(options, "--dem").has_value();
+    if (profile && dem) {
+        throw UsageError{
+            "--profile and --dem exclude each other: the path profile comes from "
+            "a file or from an elevation model"};
+    }
+    if (!profile && !dem) {
+        throw UsageError{
+            "p1812 needs --profile FILE, the path profile, or --dem PATH, an elevation model"};
+    }
+    if (profile && Find(options, "--sea-mask")) {
+        throw UsageError{"--sea-mask cannot be given with --profile: the profile gives the zones"};
+    }
+    r.dem = dem;
+    if (profile) r.profile = *profile;
     in.f = Required(options, "--frequency", "the frequency in MHz");
     in.p = Required(options, "--time", "the percentage of time");
     in.pL = ReadNumber(options, "--locations", 50);
@@ -174,26 +146,6 @@ std::string_view OptionOf(Quantity quantity, const Request& r) {
     return "--erp";
 }
 
-// The whole of a file an option names; a file that cannot be read is a usage error.
-std::string ReadFile(const std::string& path, const std::string& where) {
-    const auto fault = [&where](const char* what) {
-        const int error = errno;
-        std::string message = where + ": " + what;
-        if (error != 0) message += " (" + std::generic_category().message(error) + ")";
-        return UsageError{message};
-    };
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw fault("cannot open the file");
-    std::string text;
-    char buffer[1 << 16];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(file.gcount()));
-    }
-    if (file.bad() || !file.eof()) throw fault("cannot read the file");
-    return text;
-}
-
 // The profile of --profile, checked; its faults name the file and the line.
 std::vector<p1812::ProfilePoint> ReadProfile(const std::string& path) {
     const std::string where = "--profile " + path;
@@ -215,6 +167,27 @@ std::vector<p1812::ProfilePoint> ReadProfile(const std::string& path) {
     return std::move(text.points);
 }
 
+// The profile from --tx to --rx on the model of --dem, as p1546 --dem takes
+// it: no clutter, and zone B where the sea mask says sea, A2 elsewhere.
+std::vector<p1812::ProfilePoint> ProfileFromDem(const Options& options) {
+    std::vector<p1812::ProfilePoint> profile;
+    for (const p1546::ProfilePoint& point : TerrainProfile(options)) {
+        const p1812::Zone zone =
+            point.zone == p1546::Zone::Land ? p1812::Zone::Inland : p1812::Zone::Sea;
+        profile.push_back({point.distance, point.height, 0, zone});
+    }
+    try {
+        p1812::CheckProfile(profile);
+    } catch (const p1812::ProfileError& error) {
+        std::string message = std::string("the path from --tx to --rx: ") + error.what();
+        if (profile.size() < p1812::kMinProfilePoints) {
+            message += ": the path is shorter than 4 of the model's post spacings";
+        }
+        throw UsageError{message};
+    }
+    return profile;
+}
+
 // The value of one of ITU's maps in the folder of --maps at a point.
 double FromMap(const std::string& folder, const char* name, p1812::GeoPoint at) {
     const std::string path = (std::filesystem::path(folder) / name).string();
@@ -232,6 +205,8 @@ constexpr const char* kHeader = "distance_km\tlb_db\tep_dbuvm\tmessage\n";
 
 const std::vector<std::string_view>& P1812Options() {
     static const std::vector<std::string_view> options = {"--profile",
+                                                          "--dem",
+                                                          "--sea-mask",
                                                           "--frequency",
                                                           "--time",
                                                           "--locations",
@@ -254,7 +229,8 @@ const std::vector<std::string_view>& P1812Options() {
 
 int RunP1812(const Options& options, std::ostream& out, std::ostream& err) {
     Request r = ReadRequest(options);
-    const std::vector<p1812::ProfilePoint> profile = ReadProfile(r.profile);
+    const std::vector<p1812::ProfilePoint> profile =
+        r.dem ? ProfileFromDem(options) : ReadProfile(r.profile);
     const double d = profile.back().d;
     if (r.deltaN) r.in.deltaN = *r.deltaN;
     if (r.N0) r.in.N0 = *r.N0;
@@ -300,7 +276,14 @@ std::string P1812Usage() {
            "for p % of time and pL % of locations.\n"
            "  --profile FILE         the path from the transmitter: CSV whose header names\n"
            "                         the columns d_km, h_m, r_m and zone (inland, coastal\n"
-           "                         or sea), decimal point; at least 5 points (required)\n"
+           "                         or sea), decimal point; at least 5 points (it or\n"
+           "                         --dem is required)\n"
+           "  --dem PATH             instead of --profile: the profile from --tx to --rx\n"
+           "                         on this elevation model, as p1546 --dem takes it\n"
+           "                         (see profile), with clutter heights 0 and every\n"
+           "                         point inland (zone A2), or sea (zone B) where\n"
+           "                         --sea-mask says sea; at least 5 points\n"
+           "  --sea-mask FILE        with --dem: a raster whose non-zero pixels are sea\n"
            "  --frequency MHZ        frequency f, 30-6000 (required)\n"
            "  --time PERCENT         percentage of time p, 1-50 (required)\n"
            "  --locations PERCENT    percentage of locations pL, 1-99 (default 50)\n"

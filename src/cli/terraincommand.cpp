@@ -193,6 +193,10 @@ class InterruptFlag {
 
 }  // namespace
 
+terrain::GeoPoint ReadPlaceOption(const Options& options, std::string_view name) {
+    return ReadPlace(options, name);
+}
+
 terrain::ElevationModel ReadDemOptions(const Options& options) {
     return ReadModel(options);
 }
@@ -289,8 +293,12 @@ int RunProfile(const Options& options, std::ostream& out, std::ostream&) {
     return kExitResults;
 }
 
+std::vector<p1546::ProfilePoint> TerrainProfile(const Options& options) {
+    return ProfileOf(options, "--tx", "--rx", 0);
+}
+
 double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
-    const std::vector<p1546::ProfilePoint> profile = ProfileOf(options, "--tx", "--rx", 0);
+    const std::vector<p1546::ProfilePoint> profile = TerrainProfile(options);
     try {
         p1546::ApplyProfile(p1546::AnalyseProfile(profile, *in.ha, in.h2), in);
     } catch (const p1546::ProfileError& error) {
@@ -477,9 +485,9 @@ std::string TerrainUsage() {
            "                         model's post spacing along the meridian)\n"
            "  --sea-mask FILE        a raster whose non-zero pixels are sea (default:\n"
            "                         all land)\n"
-           "p1546 takes --dem, --tx LAT,LON, --rx LAT,LON and --sea-mask instead of\n"
-           "--profile: the prediction along the profile that profile writes, at the\n"
-           "model's post spacing.\n"
+           "p1546 and p1812 take --dem, --tx LAT,LON, --rx LAT,LON and --sea-mask\n"
+           "instead of --profile: the prediction along the profile that profile\n"
+           "writes, at the model's post spacing.\n"
            "\n"
            "map: the P.1546-6 field strength of the transmitter at --tx in every pixel\n"
            "within --radius, along the profile to the pixel's centre, as p1546 --dem\n"

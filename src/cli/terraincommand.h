@@ -1,4 +1,4 @@
-// polemer-cli profile and map, and the terrain options of p1546 (--dem, --tx,
+// polemer-cli profile and map, and the terrain options of p1546 and p1812 (--dem, --tx,
 // --rx, --sea-mask): elevation models, places, path profiles and coverage
 // maps on the terrain library.
 #pragma once
@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "dem.h"
+#include "geodesy.h"
 #include "options.h"
 #include "p1546.h"
 
@@ -27,10 +28,20 @@ int RunProfile(const Options& options, std::ostream& out, std::ostream& err);
 // and --kml.
 int RunMap(const Options& options, std::ostream& out, std::ostream& err);
 
+// The profile from --tx to --rx on the model of --dem (and --sea-mask) at the
+// model's post spacing: what p1546 --dem and p1812 --dem compute along. Usage
+// errors for every fault.
+std::vector<p1546::ProfilePoint> TerrainProfile(const Options& options);
+
 // For p1546 --dem: the profile from --tx to --rx at the model's post spacing
 // analysed for in.ha and in.h2 and put into the inputs, as a map's pixel puts
 // it; returns the receiver's distance [km]. Usage errors for every fault.
 double ApplyTerrainProfile(const Options& options, p1546::Inputs& in);
+
+// The place of an option such as --tx, read as every subcommand reads a place
+// (terrain::ParseGeoPoint); a missing or unreadable text is a usage error
+// naming the option and the text.
+terrain::GeoPoint ReadPlaceOption(const Options& options, std::string_view name);
 
 // The part of --help about profile and map.
 std::string TerrainUsage();

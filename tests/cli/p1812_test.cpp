@@ -1,7 +1,8 @@
 // polemer-cli p1812 as a process: every validation case with the options its
 // row gives, the rows as the library's numbers, positions as planners type
 // them, ΔN and N0 from maps of the ITU format (a synthetic pair written here),
-// the faults that exit with 2, 3 and 4, and the warnings.
+// the faults that exit with 2, 3 and 4, the warnings, and the profile taken
+// from a synthetic elevation tile.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -16,6 +17,7 @@
 #include "clirun.h"
 #include "meteorology.h"
 #include "p1812.h"
+#include "synthetic.h"
 
 namespace {
 
@@ -99,8 +101,6 @@ void WriteMap(const std::string& path, double a, double b, double c) {
         file << '\n';
     }
 }
-
-}  // namespace
 
 // Every validation case through the command, as a script runs it: Lb and Ep
 // within 0.001 dB; each refused case with exit status 2, naming its option.
@@ -319,8 +319,8 @@ TEST(P1812Cli, UsageErrorsNameTheOption) {
         {Join(worked, {"--location-sigma", "-2"}), "--location-sigma -2: location variability"},
         {Join(worked, {"--area-width", "0"}), "--area-width 0: area width"},
         {Join(worked, {"--tx", "91,0"}), "--tx '91,0': "},
-        {Join(worked, {"--rx", "53.1"}), "--rx '53.1': the latitude and the longitude"},
-        {Join(worked, {"--rx", "53.1,6,5"}), "--rx '53.1,6,5': one comma"},
+        {Join(worked, {"--rx", "53.1"}), "--rx '53.1': a place is a latitude and a longitude"},
+        {Join(worked, {"--rx", "53.1,6,5"}), "--rx '53.1,6,5': a place is a latitude and"},
         {Join(worked, {"--tx", "53E,6E"}), "--tx '53E,6E': "},
         {Join(worked, {"--digits", "7"}), "--digits must be a whole number"},
         {Join(worked, {"--bogus", "1"}), "unknown option '--bogus' for p1812"},
@@ -389,3 +389,135 @@ TEST(P1812Cli, WarningsBesideTheRow) {
         EXPECT_EQ(Warnings(plain), Args{});
     }
 }
+
+// A profile of polemer-cli profile (distance_km,height_m,zone) as p1812 reads
+// one: clutter 0, land inland (A2), sea sea (B).
+std::string P1812ProfileOf(const std::string& written) {
+    const std::vector<std::string> lines = Lines(written);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(lines.at(0), "distance_km,height_m,zone");
+    std::string text = "d_km,h_m,r_m,zone\n";
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t comma = lines[i].rfind(',');
+        const std::string zone = lines[i].substr(comma + 1);
+        EXPECT_TRUE(zone == "land" || zone == "sea") << lines[i];
+        text += lines[i].substr(0, comma) + ",0," + (zone == "sea" ? "sea" : "inland") + "\n";
+    }
+    return text;
+}
+
+// A synthetic tile of 241 posts a side at 3" (0.2°) around (45.5, 7.5).
+terrain::SyntheticTerrain Tile(terrain::TerrainKind kind) {
+    terrain::SyntheticTerrain tile;
+    tile.kind = kind;
+    tile.posts = 241;
+    tile.featureKm = 3;
+    return tile;
+}
+
+const Args kDemInputs = {
+    "--frequency", "600", "--time",         "10",       "--tx-mast-height", "30",
+    "--rx-height", "10",  "--polarization", "vertical", "--delta-n",        "45",
+    "--n0",        "320", "--digits",       "6"};
+
+// p1812 --dem --tx --rx gives the row p1812 --profile gives for the profile
+// that polemer-cli profile writes between the same places on the same tile,
+// with clutter 0 and zones A2, or B where the sea mask says sea.
+TEST(P1812Cli, DemGivesTheRowOfTheProfileCommandsProfile) {
+    const std::string dir = ::testing::TempDir() + "p1812_dem/";
+    std::filesystem::create_directories(dir);
+    const terrain::SyntheticTerrain fractal = Tile(terrain::TerrainKind::Fractal);
+    const terrain::SyntheticTerrain coast = Tile(terrain::TerrainKind::SeaLand);
+    terrain::WriteElevationGeoTiff(dir + "fractal.tif", terrain::GenerateTerrain(fractal));
+    terrain::WriteElevationGeoTiff(dir + "coast.tif", terrain::GenerateTerrain(coast));
+    terrain::WriteMaskGeoTiff(dir + "mask.tif", terrain::GenerateSeaMask(coast));
+    struct Path {
+        std::string tile, mask, tx, rx;
+        bool sea;  // some point of the profile is at sea
+    };
+    const Path paths[] = {
+        {"fractal.tif", "", "45.45,7.43", "45.56N,7.58E", false},
+        // From the sea west of the centre's meridian onto the land east of it.
+        {"coast.tif", "mask.tif", "45.48,7.42", "45°31'N 7°35'E", true},
+        {"coast.tif", "", "45.48,7.42", "45°31'N 7°35'E", false},
+        {"coast.tif", "mask.tif", "45.52,7.58", "45.47,7.41", true},
+    };
+    std::vector<std::string> rows;
+    for (const Path& path : paths) {
+        const std::string name = path.tile + " " + path.mask + " " + path.tx + " " + path.rx;
+        Args profileArgs = {"profile", "--dem", dir + path.tile, "--from",
+                            path.tx,   "--to",  path.rx};
+        Args demArgs =
+            Join({"p1812", "--dem", dir + path.tile, "--tx", path.tx, "--rx", path.rx}, kDemInputs);
+        if (!path.mask.empty()) {
+            profileArgs.insert(profileArgs.end(), {"--sea-mask", dir + path.mask});
+            demArgs.insert(demArgs.end(), {"--sea-mask", dir + path.mask});
+        }
+        const CliRun profile = RunPolemerCli(profileArgs);
+        ASSERT_EQ(profile.status, 0) << profile.err;
+        const std::string csv = P1812ProfileOf(profile.out);
+        EXPECT_EQ(csv.find(",sea\n") != std::string::npos, path.sea) << name;
+        const std::string file = dir + "profile.csv";
+        std::ofstream(file) << csv;
+
+        const CliRun expected = RunPolemerCli(
+            Join({"p1812", "--profile", file, "--tx", path.tx, "--rx", path.rx}, kDemInputs));
+        ASSERT_EQ(expected.status, 0) << name << expected.err;
+        const CliRun run = RunPolemerCli(demArgs);
+        EXPECT_EQ(run.status, 0) << name << run.err;
+        EXPECT_EQ(run.out, expected.out) << name;
+        EXPECT_EQ(run.err, expected.err) << name;
+        EXPECT_NE(OnlyRow(run)[1], "") << name;
+        rows.push_back(OnlyRow(run)[1]);
+    }
+    // The sea mask changes the zones, and with them the loss.
+    EXPECT_NE(rows[1], rows[2]);
+    std::filesystem::remove_all(dir);
+}
+
+// The faults of a profile from an elevation model: exit status 2, nothing on
+// stdout, one line naming the options, the place or the file.
+TEST(P1812Cli, DemFaultsNameTheOption) {
+    const std::string dir = ::testing::TempDir() + "p1812_demfaults/";
+    std::filesystem::create_directories(dir);
+    terrain::WriteElevationGeoTiff(dir + "flat.tif",
+                                   terrain::GenerateTerrain(Tile(terrain::TerrainKind::Flat)));
+    std::ofstream(dir + "text.tif") << "not a raster\n";
+    std::ofstream(dir + "profile.csv") << "d_km,h_m,r_m,zone\n0,1,0,inland\n1,2,0,inland\n"
+                                          "2,3,0,inland\n3,2,0,inland\n4,1,0,inland\n";
+    const Args dem = {"--dem", dir + "flat.tif"};
+    const auto run = [&](const Args& extra) { return Join(Join({"p1812"}, kDemInputs), extra); };
+    const Args places = {"--tx", "45.45,7.45", "--rx", "45.55,7.55"};
+    struct Fault {
+        Args args;
+        std::string start;  // of the message after "polemer-cli: "
+    };
+    const Fault faults[] = {
+        {run(Join(Join(dem, places), {"--profile", dir + "profile.csv"})),
+         "--profile and --dem exclude each other"},
+        {run(Join(places, {"--profile", dir + "profile.csv", "--sea-mask", dir + "flat.tif"})),
+         "--sea-mask cannot be given with --profile"},
+        {run(places), "p1812 needs --profile FILE, the path profile, or --dem PATH"},
+        {run(Join(dem, {"--tx", "45.45,7.45"})), "p1812 needs --rx"},
+        {run(Join(dem, {"--tx", "45.45,7.45", "--rx", "46.5,7.55"})), "--rx '46.5,7.55': "},
+        // 100 m at 3" posts: 3 points, fewer than the method's 5.
+        {run(Join(dem, {"--tx", "45.5,7.5", "--rx", "45.5009,7.5"})),
+         "the path from --tx to --rx: a profile needs at least 5 points, not 3: the path "
+         "is shorter than 4 of the model's post spacings"},
+        {run(Join(dem, {"--tx", "45.5,7.5", "--rx", "45.5,7.5"})),
+         "--tx and --rx name the same place"},
+        {run(Join({"--dem", dir + "text.tif"}, places)), "--dem " + dir + "text.tif"},
+        {run(Join(Join(dem, places), {"--sea-mask", dir + "text.tif"})),
+         "--sea-mask " + dir + "text.tif"},
+    };
+    for (const Fault& fault : faults) {
+        const CliRun result = RunPolemerCli(fault.args);
+        EXPECT_EQ(result.status, 2) << fault.start << result.err;
+        EXPECT_EQ(result.out, "") << fault.start;
+        EXPECT_TRUE(result.err.starts_with("polemer-cli: " + fault.start)) << result.err;
+        EXPECT_EQ(Lines(result.err).size(), 2u) << result.err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
