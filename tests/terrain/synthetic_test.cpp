@@ -126,7 +126,7 @@ TEST(SyntheticTerrain, VoidHoleAroundItsPoint) {
     EXPECT_NEAR(static_cast<double>(voids), posts, 0.2 * posts);
 }
 
-TEST(SyntheticTerrain, SpecificationsOutsideTheEarthOrEmptyAreRefused) {
+TEST(SyntheticTerrain, ShapesOutsideTheEarthOrEmptyAreRefused) {
     const auto with = [](auto change) {
         SyntheticTerrain s = Small(TerrainKind::Flat);
         change(s);
