@@ -118,6 +118,27 @@ double InRange(double lon) {
     return lon;
 }
 
+// Whether a half of a place is written one way: without control characters,
+// with colons or with the marks of degrees, minutes and seconds but not both,
+// and at most three parts.
+bool OneWayOfWriting(std::string_view half) {
+    static constexpr std::string_view kMarks[] = {
+        "\xC2\xB0", "\xE2\x80\xB2", "\xE2\x80\xB3", "\xE2\x80\x99", "\xE2\x80\x9D", "'", "\"", "d",
+        "D"};
+    std::size_t marks = 0;
+    for (const std::string_view mark : kMarks) {
+        for (std::size_t at = half.find(mark); at != std::string_view::npos;
+             at = half.find(mark, at + mark.size())) {
+            ++marks;
+        }
+    }
+    const auto colons = static_cast<std::size_t>(std::count(half.begin(), half.end(), ':'));
+    const bool control = std::any_of(half.begin(), half.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    return !control && colons <= 2 && marks <= 3 && (colons == 0 || marks == 0);
+}
+
 }  // namespace
 
 CoordinateError::CoordinateError(std::string text, std::string why)
@@ -133,11 +154,14 @@ GeoPoint ParseGeoPoint(std::string_view text) {
                               "a place is a latitude and a longitude, such as 55.75,37.62, "
                               "55.75N,37.62E or 55°45'N 37°37'E");
     }
-    // Degrees, minutes and seconds are at most three parts: GeographicLib's
-    // reader is not safe against longer runs of colons.
+    // GeographicLib's reader is not safe against every text (runs of colons,
+    // colons mixed with the marks of degrees, minutes and seconds, control
+    // characters): a half is one way of writing an angle, in at most three parts.
     for (const std::string* half : {&first, &second}) {
-        if (std::count(half->begin(), half->end(), ':') > 2) {
-            throw CoordinateError(whole, "degrees, minutes and seconds are at most three parts");
+        if (!OneWayOfWriting(*half)) {
+            throw CoordinateError(whole,
+                                  "each half is decimal degrees, degrees:minutes:seconds or "
+                                  "degrees°minutes'seconds\", in at most three parts");
         }
     }
     GeoPoint p;

@@ -49,7 +49,7 @@ TEST(GeoPointText, RefusesWhatIsNoPlaceNamingTheText) {
           "45,360", "55.75N,37.62N", "abc,def", "55.75,37.62,10", "55.75 37.62 10", "55 45 37 37",
           "nan,0", "45,inf", "1e999,0", "55,75,37,62",
           // Runs of colons that GeographicLib's reader itself does not survive.
-          "1 2:3:4:5:6:7", "3  5:5113:12:305:5113:12:30"}) {
+          "1 2:3:4:5:6:7", "3  5:5113:12:305:5113:12:30", "3\"3:2:00 S 2", "55:45'N 37E"}) {
         SCOPED_TRACE(text);
         try {
             (void)terrain::ParseGeoPoint(text);
