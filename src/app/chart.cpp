@@ -363,7 +363,10 @@ void TChartForm::BuildChart() {
     cursorLine_->hide();
 
     connect(chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
+    // The view releases the chart it was made with rather than deleting it.
+    QChart* made = ChartView->chart();
     ChartView->setChart(chart);
+    if (made != chart) delete made;
     ChartView->setRenderHint(QPainter::Antialiasing);
 }
 
