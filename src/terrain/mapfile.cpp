@@ -104,6 +104,30 @@ void CopyTo(GDALDatasetH source, const char* driver, const std::string& staged,
         throw MapFileError(path, "cannot be written (" + errors.Message() + ")");
 }
 
+// The metadata set on a dataset in memory, then the dataset written as a
+// GeoTIFF with the creation options, through a staged file.
+void WriteWithMetadata(GDALDatasetH ds, const std::string& path, const MapMetadata& metadata,
+                       CSLConstList options) {
+    for (const auto& [key, value] : metadata) {
+        if (key.empty() || key.find_first_of("= \t\r\n:") != std::string::npos) {
+            throw MapFileError(path, "a metadata key that is not a name: \"" + key + "\"");
+        }
+        GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
+    }
+    std::unique_ptr<detail::StagedFiles> staged;
+    try {
+        staged = std::make_unique<detail::StagedFiles>(path);
+    } catch (const std::runtime_error&) {
+        throw MapFileError(path, "cannot write in its folder");
+    }
+    CopyTo(ds, "GTiff", staged->Stage(path), path, options);
+    try {
+        staged->Commit();
+    } catch (const std::runtime_error&) {
+        throw MapFileError(path, "cannot be written");
+    }
+}
+
 // The overlay's colours: a ramp from blue (30 dB below the threshold) through
 // green (the threshold) to red (30 dB above it); below the threshold the
 // colours are half as opaque, so the served area stands out; nodata is clear.
@@ -223,25 +247,8 @@ void WriteGeoTiff(const std::string& path, const Raster& raster, const MapMetada
     }
     GDALDatasetH ds = ValuesInMemory(raster, path);
     DatasetCloser closer{ds};
-    for (const auto& [key, value] : metadata) {
-        if (key.empty() || key.find_first_of("= \t\r\n:") != std::string::npos) {
-            throw MapFileError(path, "a metadata key that is not a name: \"" + key + "\"");
-        }
-        GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
-    }
-    std::unique_ptr<detail::StagedFiles> staged;
-    try {
-        staged = std::make_unique<detail::StagedFiles>(path);
-    } catch (const std::runtime_error&) {
-        throw MapFileError(path, "cannot write in its folder");
-    }
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", "TILED=YES", nullptr};
-    CopyTo(ds, "GTiff", staged->Stage(path), path, options);
-    try {
-        staged->Commit();
-    } catch (const std::runtime_error&) {
-        throw MapFileError(path, "cannot be written");
-    }
+    WriteWithMetadata(ds, path, metadata, options);
 }
 
 void WriteGeoTiffBands(const std::string& path, const std::vector<NamedBand>& bands,
@@ -275,27 +282,10 @@ void WriteGeoTiffBands(const std::string& path, const std::vector<NamedBand>& ba
             throw MapFileError(path, "the raster cannot be copied");
         }
     }
-    for (const auto& [key, value] : metadata) {
-        if (key.empty() || key.find_first_of("= \t\r\n:") != std::string::npos) {
-            throw MapFileError(path, "a metadata key that is not a name: \"" + key + "\"");
-        }
-        GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
-    }
-    std::unique_ptr<detail::StagedFiles> staged;
-    try {
-        staged = std::make_unique<detail::StagedFiles>(path);
-    } catch (const std::runtime_error&) {
-        throw MapFileError(path, "cannot write in its folder");
-    }
     // Band interleaving keeps each band's tiles together, as a GIS reads one band.
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", "TILED=YES", "INTERLEAVE=BAND",
                              nullptr};
-    CopyTo(ds, "GTiff", staged->Stage(path), path, options);
-    try {
-        staged->Commit();
-    } catch (const std::runtime_error&) {
-        throw MapFileError(path, "cannot be written");
-    }
+    WriteWithMetadata(ds, path, metadata, options);
 }
 
 std::string KmlOverlayPath(const std::string& kmlPath) {
