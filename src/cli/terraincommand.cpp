@@ -311,7 +311,7 @@ double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
 
 int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     // From the start: Ctrl+C while the tiles are read stops the map before its first row.
-    const InterruptFlag interrupt;
+    TerminalProgress progress("map", err);
     p1546::Inputs in = ReadP1546Inputs(options);
     ReadErp(options, in);
     if (!in.ha) {
@@ -382,25 +382,14 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     request.inputs = in;
     request.pattern = pattern ? &*pattern : nullptr;
 
-    const bool terminal = isatty(STDERR_FILENO) != 0;
-    int shown = -1;
-    const auto progress = [&](double fraction) {
-        if (terminal) {
-            const int percent = static_cast<int>(fraction * 100);
-            if (percent != shown) {
-                shown = percent;
-                err << "\rmap: " << percent << '%' << std::flush;
-            }
-        }
-        return !interrupt.Raised();
-    };
     std::optional<terrain::Raster> raster;
     try {
-        raster = terrain::ComputeMap(dem, mask ? &*mask : nullptr, request, progress);
+        raster = terrain::ComputeMap(dem, mask ? &*mask : nullptr, request,
+                                     [&progress](double fraction) { return progress(fraction); });
     } catch (const std::invalid_argument& error) {
         throw UsageError{std::string("map: ") + error.what()};
     }
-    if (terminal) err << '\n';
+    progress.Done();
     if (!raster) {
         err << "polemer-cli: interrupted; nothing written\n";
         return kExitInterrupted;
@@ -456,7 +445,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
         err << "polemer-cli: " << error.what() << '\n';
         return kExitWrite;
     }
-    if (interrupt.Raised()) {
+    if (progress.Interrupted()) {
         std::remove(tif.c_str());
         if (kml) {
             std::remove(std::string(*kml).c_str());
