@@ -89,6 +89,7 @@ class PauseMeter {
 
 struct Setup {
     QTemporaryDir folder;
+    std::unique_ptr<TGenForm> mainWindow;
     TMapForm* map = nullptr;
 
     Setup() {
@@ -97,16 +98,15 @@ struct Setup {
         const std::string path = folder.filePath("N45E007.hgt").toStdString();
         terrain::WriteHgt(path, tile);
         SetMapFactory(CreateMapWindow);
-        CreateWindows();
-        GenForm->show();
-        GenForm->Map().Show();
-        map = dynamic_cast<TMapForm*>(GenForm->Map().Window());
+        mainWindow = std::make_unique<TGenForm>();
+        mainWindow->show();
+        mainWindow->Map().Show();
+        map = dynamic_cast<TMapForm*>(mainWindow->Map().Window());
         map->EditLatitude->setText("45.5");
         map->EditLongitude->setText("7.5");
         map->EditRadius->setText("50");
         map->SetTerrainFiles({QString::fromStdString(path)});
     }
-    ~Setup() { DestroyWindows(); }
 
     // Runs the event loop until the window shows a map, or for at most `ms`.
     bool WaitForMap(int ms) const {
@@ -138,7 +138,7 @@ void BM_MapKeystroke(benchmark::State& state) {
         pauses.Start();
         for (size_t i = 0; i < seconds.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
-            GenForm->Edit5->setText(powers[i % 2]);
+            setup.mainWindow->Edit5->setText(powers[i % 2]);
             if (!setup.WaitForMap(60000)) {
                 state.SkipWithError("no map within a minute");
                 break;
@@ -164,7 +164,7 @@ void BM_MapKeystrokeToFullMap(benchmark::State& state) {
     for (auto _ : state) {
         pauses.Start();
         const auto start = std::chrono::steady_clock::now();
-        GenForm->Edit5->setText(QStringLiteral("1000"));
+        setup.mainWindow->Edit5->setText(QStringLiteral("1000"));
         while (!(setup.map->MapCurrent() && !setup.map->Busy())) {
             if (!setup.WaitForMap(600000)) {
                 state.SkipWithError("no full map within ten minutes");

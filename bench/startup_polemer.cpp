@@ -8,9 +8,12 @@
 #include "mainform.h"
 
 int main(int argc, char* argv[]) {
+    QLabel* results = nullptr;  // the main window's Label6, once it exists
     QuitOnFirstPaint watcher(
-        [] { return GenForm->Label6->text().startsWith(QStringLiteral("Результаты расчета:")); });
-    const int status =
-        RunProgram(argc, argv, [&watcher] { GenForm->Label6->installEventFilter(&watcher); });
+        [&results] { return results->text().startsWith(QStringLiteral("Результаты расчета:")); });
+    const int status = RunProgram(argc, argv, [&](TGenForm& mainWindow) {
+        results = mainWindow.Label6;
+        results->installEventFilter(&watcher);
+    });
     return status == 0 && watcher.seen ? 0 : 1;
 }

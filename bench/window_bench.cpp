@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "application.h"
@@ -24,19 +25,19 @@ namespace {
 constexpr int kChanges = 10000;
 
 void BM_Keystroke(benchmark::State& state) {
-    CreateWindows();
-    GenForm->show();
+    const auto mainWindow = std::make_unique<TGenForm>();
+    mainWindow->show();
     QApplication::processEvents();
     // Edit1 starts at "10": every change writes a new distance.
     const QString distances[] = {QStringLiteral("20"), QStringLiteral("10")};
     std::vector<double> seconds(kChanges);
     for (auto _ : state) {
         for (int i = 0; i < kChanges; ++i) {
-            const QString before = GenForm->Label6->text();
+            const QString before = mainWindow->Label6->text();
             const auto start = std::chrono::steady_clock::now();
-            GenForm->Edit1->setText(distances[i % 2]);
+            mainWindow->Edit1->setText(distances[i % 2]);
             const auto end = std::chrono::steady_clock::now();
-            if (GenForm->Label6->text() == before) {
+            if (mainWindow->Label6->text() == before) {
                 state.SkipWithError("Label6 did not change");
                 break;
             }
@@ -47,7 +48,6 @@ void BM_Keystroke(benchmark::State& state) {
         std::nth_element(seconds.begin(), seconds.begin() + kChanges / 2, seconds.end());
         state.SetIterationTime(seconds[kChanges / 2]);
     }
-    DestroyWindows();
 }
 
 // Counts the paintings of a widget.
@@ -68,9 +68,9 @@ class PaintCounter : public QObject {
 // 100 changes of the power between 100 W and 1000 W; its figure is their median.
 void BM_ChartKeystroke(benchmark::State& state) {
     constexpr int kChartChanges = 100;
-    CreateWindows();
-    GenForm->show();
-    ShowChart();
+    const auto mainWindow = std::make_unique<TGenForm>();
+    mainWindow->show();
+    mainWindow->Chart().Show();
     QApplication::processEvents();
     PaintCounter counter;
     ChartForm->ChartView->viewport()->installEventFilter(&counter);
@@ -81,7 +81,7 @@ void BM_ChartKeystroke(benchmark::State& state) {
             const double before = ChartForm->Curves().Ereal.at(100);
             const int paints = counter.paints;
             const auto start = std::chrono::steady_clock::now();
-            GenForm->Edit5->setText(powers[i % 2]);
+            mainWindow->Edit5->setText(powers[i % 2]);
             // The painting follows through the event loop, as for a user.
             for (int k = 0; k < 100 && counter.paints == paints; ++k) QApplication::processEvents();
             const auto end = std::chrono::steady_clock::now();
@@ -94,7 +94,6 @@ void BM_ChartKeystroke(benchmark::State& state) {
         std::nth_element(seconds.begin(), seconds.begin() + kChartChanges / 2, seconds.end());
         state.SetIterationTime(seconds[kChartChanges / 2]);
     }
-    DestroyWindows();
 }
 
 // The chart's data alone: both curves over the grid.

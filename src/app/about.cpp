@@ -8,8 +8,6 @@
 #include "formkit.h"
 #include "polemer_version.h"
 
-TAboutBox* AboutBox = nullptr;
-
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setupUi(this);
     // The version of project(), the one that polemer-cli --version shows.
@@ -20,7 +18,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::OKButtonClick() {
-    AboutBox->accept();
+    accept();
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

@@ -20,5 +20,3 @@ class TAboutBox : public QDialog, public Ui::TAboutBox {
   private:
     bool placed_ = false;
 };
-
-extern TAboutBox* AboutBox;

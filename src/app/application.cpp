@@ -10,12 +10,10 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "about.h"
-#include "attfid.h"
-#include "bldns.h"
 #include "extfunc.h"
 #include "mainform.h"
 #include "polemer_version.h"
@@ -111,18 +109,18 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv) {
     return std::nullopt;
 }
 
-int RunProgram(int& argc, char** argv, const std::function<void()>& created) {
+int RunProgram(int& argc, char** argv, const std::function<void(TGenForm&)>& created) {
     if (const std::optional<int> status = AnswerInformationOptions(argc, argv)) return *status;
     previousHandler = qInstallMessageHandler(HoldMessage);
     QApplication app(argc, argv);
     ReleaseMessages();
     try {
         InitApplication(app);
-        CreateWindows();
-        if (created) created();
-        GenForm->show();
+        // The dialogs are the main window's children and go with it.
+        const auto mainWindow = std::make_unique<TGenForm>();
+        if (created) created(*mainWindow);
+        mainWindow->show();
         QApplication::exec();
-        DestroyWindows();
     } catch (const std::exception& failure) {
         ReportFailure(failure);
     }
@@ -171,22 +169,6 @@ QTranslator* LoadQtTranslations(const QLocale& locale) {
     }
     QCoreApplication::installTranslator(translator);
     return translator;
-}
-
-void CreateWindows() {
-    GenForm = new TGenForm;
-    BlDnsForm = new TBlDnsForm(GenForm);
-    AttFidForm = new TAttFidForm(GenForm);
-    AboutBox = new TAboutBox(GenForm);
-}
-
-void DestroyWindows() {
-    // The dialogs are children of the main window and go with it.
-    delete GenForm;
-    GenForm = nullptr;
-    BlDnsForm = nullptr;
-    AttFidForm = nullptr;
-    AboutBox = nullptr;
 }
 
 QIcon ProgramIcon() {

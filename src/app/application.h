@@ -1,4 +1,4 @@
-// Start-up of the program: the application's settings and its four windows.
+// Start-up of the program: the application's settings and its main window.
 #pragma once
 
 #include <QIcon>
@@ -10,15 +10,16 @@
 
 class QApplication;
 class QTranslator;
+class TGenForm;
 
 // The whole program, as main() runs it, from its command line to the end of
 // its event loop; returns the exit status. "--version" and "--help" are
 // answered without a window; a display that cannot be opened gives one line on
-// stderr and status 1. Otherwise the application's settings, the four windows,
-// `created` (once they exist, before the main window is shown: the start-up
-// benchmark watches the first painting from there), the main window shown, the
-// event loop until it closes, 0.
-int RunProgram(int& argc, char** argv, const std::function<void()>& created = {});
+// stderr and status 1. Otherwise the application's settings, the main window
+// with its dialogs, `created` (once they exist, before the main window is
+// shown: the start-up benchmark watches the first painting from there), the
+// main window shown, the event loop until it closes, 0.
+int RunProgram(int& argc, char** argv, const std::function<void(TGenForm&)>& created = {});
 
 // The answer to "--version" or "--help" among the arguments, written to
 // stdout, and its exit status; nothing when neither is there.
@@ -41,10 +42,5 @@ void ApplySystemDecimalSeparator();
 // the translator installed, owned by the application; none when Qt has no
 // translations for the language, and its texts stay in English.
 QTranslator* LoadQtTranslations(const QLocale& locale);
-
-// Creates GenForm, BlDnsForm, AttFidForm and AboutBox, in this order (the
-// density dialog writes into the main window as it is created), none shown.
-void CreateWindows();
-void DestroyWindows();
 
 QIcon ProgramIcon();

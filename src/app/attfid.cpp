@@ -7,12 +7,10 @@
 #include "extfunc.h"
 #include "feederloss.h"
 #include "formkit.h"
-#include "mainform.h"
 #include "reports.h"
 
-TAttFidForm* AttFidForm = nullptr;
-
-TAttFidForm::TAttFidForm(QWidget* parent) : QDialog(parent) {
+TAttFidForm::TAttFidForm(QWidget* parent, std::function<double()> frequencyMHz)
+    : QDialog(parent), frequencyMHz_(std::move(frequencyMHz)) {
     setupUi(this);
     MakeFixedDialog(*this);
     for (QLabel* label : {Label2, Label3, Label4, Label5}) FitLabel(*label);
@@ -45,7 +43,7 @@ void TAttFidForm::AttFidFormActivate() {
 }
 
 void TAttFidForm::Button1Click() {
-    AttFidForm->close();
+    close();
 }
 
 void TAttFidForm::showEvent(QShowEvent* event) {
@@ -62,15 +60,17 @@ void TAttFidForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAttFidForm::WriteFeederLoss() {
-    // A failure leaves Edit6 with its previous text.
-    Guarded(
-        [this] { GenForm->Edit6->setText(QString::fromStdString(CalculateFeederLoss(*this))); });
+    // A failure reports nothing to the main window: its Edit6 keeps its text.
+    Guarded([this] {
+        emit FeederLossComputed(
+            QString::fromStdString(CalculateFeederLoss(*this, frequencyMHz_())));
+    });
 }
 
-std::string CalculateFeederLoss(TAttFidForm& dialog) {
+std::string CalculateFeederLoss(const TAttFidForm& dialog, double frequencyMHz) {
     FeederLossInputs in;
     in.length = dialog.Edit2->text().toStdString();
     in.attenuation = dialog.Edit3->text().toStdString();
     in.atFrequency = dialog.Edit4->text().toStdString();
-    return CalculateFeederLoss(in, GenForm->FrequencyMHz);
+    return CalculateFeederLoss(in, frequencyMHz);
 }

@@ -1,9 +1,10 @@
-// The feeder dialog: the loss of the transmitter's feeder, written into the main
-// window's Edit6 on every change and on every showing.
+// The feeder dialog: the loss of the transmitter's feeder, reported on every
+// change and on every showing; the main window writes it into its Edit6.
 #pragma once
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 #include "ui_attfid.h"
@@ -12,7 +13,10 @@ class TAttFidForm : public QDialog, public Ui::TAttFidForm {
     Q_OBJECT
 
   public:
-    explicit TAttFidForm(QWidget* parent = nullptr);
+    // frequencyMHz gives f [MHz] of the main window's latest calculation, the
+    // band the loss is computed for.
+    explicit TAttFidForm(
+        QWidget* parent = nullptr, std::function<double()> frequencyMHz = [] { return 0.0; });
 
     void Edit2Change();
     void Edit3Change();
@@ -20,15 +24,19 @@ class TAttFidForm : public QDialog, public Ui::TAttFidForm {
     void AttFidFormActivate();
     void Button1Click();
 
+  signals:
+    // The loss computed from the dialog's fields, as the main window shows it.
+    void FeederLossComputed(const QString& loss);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void WriteFeederLoss();
+
+    std::function<double()> frequencyMHz_;
 };
 
-extern TAttFidForm* AttFidForm;
-
-// Reads the dialog's three fields and the main window's FrequencyMHz.
-std::string CalculateFeederLoss(TAttFidForm& dialog);
+// Reads the dialog's three fields, for the band of f [MHz].
+std::string CalculateFeederLoss(const TAttFidForm& dialog, double frequencyMHz);

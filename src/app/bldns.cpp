@@ -5,12 +5,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
-#include "extfunc.h"
 #include "formkit.h"
-#include "mainform.h"
-#include "reports.h"
-
-TBlDnsForm* BlDnsForm = nullptr;
 
 TBlDnsForm::TBlDnsForm(QWidget* parent) : QDialog(parent) {
     setupUi(this);
@@ -62,7 +57,7 @@ void TBlDnsForm::RadioButton5Click() {
 }
 
 void TBlDnsForm::Button1Click() {
-    BlDnsForm->close();
+    close();
 }
 
 void TBlDnsForm::showEvent(QShowEvent* event) {
@@ -75,6 +70,7 @@ void TBlDnsForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TBlDnsForm::WriteDensity(int32_t N) {
-    // The write recalculates the main results behind the open dialog.
-    Guarded([N] { GenForm->Edit4->setText(QString::fromStdString(IntToText(N))); });
+    // The main window takes it at once and recalculates behind the open dialog.
+    density_ = N;
+    emit DensityChosen(N);
 }

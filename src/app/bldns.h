@@ -1,5 +1,5 @@
-// The building-density dialog: six classes, the chosen one written into the
-// main window's Edit4 the moment it is checked.
+// The building-density dialog: six classes, the chosen one reported the moment
+// it is checked; the main window writes it into its Edit4.
 #pragma once
 
 #include <QDialog>
@@ -23,12 +23,19 @@ class TBlDnsForm : public QDialog, public Ui::TBlDnsForm {
     void RadioButton5Click();
     void Button1Click();
 
+    // N [%] of the class chosen last; the first class until another is.
+    int32_t Density() const { return density_; }
+
+  signals:
+    // A class was chosen: its N [%].
+    void DensityChosen(int32_t N);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    static void WriteDensity(int32_t N);
-};
+    void WriteDensity(int32_t N);
 
-extern TBlDnsForm* BlDnsForm;
+    int32_t density_ = 0;
+};

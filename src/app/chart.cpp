@@ -140,7 +140,6 @@ void TChartForm::Safely(Work work) noexcept {
 
 TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Window), host_(host) {
     ChartForm = this;
-    SetDecimalSeparator(host_.separator());
     setupUi(this);
     exportFolder_ = QDir::homePath();
     AskExportFile = [this](QWidget* parent, ExportFormat& format) {
@@ -376,9 +375,6 @@ QWidget* TChartForm::Widget() {
 
 void TChartForm::InputsChanged() {
     Safely([this] {
-        // The numbers are read and written as the program does; in the module
-        // the numeric layer is a copy of its own.
-        SetDecimalSeparator(host_.separator());
         // A closed window waits until it is shown again.
         stale_ = !isVisible();
         if (stale_) return;

@@ -10,14 +10,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "extfunc.h"
-#include "mainform.h"
-
 namespace {
 
 ChartFactory factory = nullptr;
-ChartWindow* window = nullptr;
-QPointer<QWidget> widget;  // the window's widget; null once the main window took it away
 
 // The module beside the program in the build tree, or where it is installed
 // relative to the program.
@@ -42,36 +37,41 @@ void SetChartFactory(ChartFactory made) {
     factory = made;
 }
 
-void ShowChart() {
-    if (!widget) {
-        if (!factory) factory = LoadModule();
-        ChartHost host;
-        host.mainWindow = GenForm;
-        host.readInputs = [] { return InputsOf(*GenForm); };
-        host.separator = [] { return DecimalSeparator(); };
-        window = factory(host);
-        widget = window->Widget();
+ChartLoader::ChartLoader(ChartHost host) : host_(std::move(host)) {}
 
-        const QRect frame = GenForm->frameGeometry();
-        const QRect client = GenForm->geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                               frame.right() - client.right(), frame.bottom() - client.bottom());
-        const QRect screen = GenForm->screen()->availableGeometry();
-        const QSize size =
-            widget->size()
-                .expandedTo(widget->minimumSizeHint())
-                .boundedTo(QSize(screen.width() - margins.left() - margins.right(),
-                                 screen.height() - margins.top() - margins.bottom()));
-        widget->resize(size);
-        widget->move(PlaceBeside(frame, size, margins, screen));
-    }
-    widget->show();
-    widget->raise();
-    widget->activateWindow();
+ChartWindow* ChartLoader::Window() const {
+    return widget_ ? window_ : nullptr;
 }
 
-void ChartInputsChanged() {
-    if (widget) window->InputsChanged();
+void ChartLoader::Show() {
+    if (!widget_) {
+        // The module is loaded once for the whole run.
+        if (!factory) factory = LoadModule();
+        window_ = factory(host_);
+        widget_ = window_->Widget();
+        PlaceBesideMainWindow(*widget_, *host_.mainWindow);
+    }
+    widget_->show();
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+void ChartLoader::InputsChanged() {
+    if (ChartWindow* window = Window()) window->InputsChanged();
+}
+
+void PlaceBesideMainWindow(QWidget& window, const QWidget& mainWindow) {
+    const QRect frame = mainWindow.frameGeometry();
+    const QRect client = mainWindow.geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect screen = mainWindow.screen()->availableGeometry();
+    const QSize size = window.size()
+                           .expandedTo(window.minimumSizeHint())
+                           .boundedTo(QSize(screen.width() - margins.left() - margins.right(),
+                                            screen.height() - margins.top() - margins.bottom()));
+    window.resize(size);
+    window.move(PlaceBeside(frame, size, margins, screen));
 }
 
 QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, const QMargins& frame,

@@ -5,21 +5,20 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QWidget>
 
 #include <functional>
 #include <string>
 
 #include "fieldstrength.h"
 
-class QWidget;
-
 // What the chart window needs of the program.
 struct ChartHost {
     QWidget* mainWindow = nullptr;                    // the parent, placed beside
     std::function<FieldStrengthInputs()> readInputs;  // the main window's eleven texts
-    std::function<std::string()> separator;           // the decimal separator in force
 };
 
 // The window, as the module makes it.
@@ -41,13 +40,33 @@ inline constexpr const char* kChartFactorySymbol = "PolemerCreateChart";
 // its factory here; the program itself loads the module.
 void SetChartFactory(ChartFactory factory);
 
-// Opens the chart window, creating it beside the main window on first use; a
-// second call brings the same window to the front. Fails with a message when
-// the module cannot be loaded.
-void ShowChart();
+// The main window's hold on the chart window: it makes the window at the
+// first Show() and tells it of every change. The window is a child of the main
+// window; the loader never deletes it.
+class ChartLoader {
+  public:
+    explicit ChartLoader(ChartHost host);
+    ChartLoader(const ChartLoader&) = delete;
+    ChartLoader& operator=(const ChartLoader&) = delete;
 
-// Tells the chart window, if there is one, that the main window's inputs changed.
-void ChartInputsChanged();
+    // Opens the window, creating it beside the main window on first use; a
+    // second call brings the same window to the front. Fails with a message
+    // when the module cannot be loaded.
+    void Show();
+    // Tells the window, if there is one, that the main window's inputs changed.
+    void InputsChanged();
+    // The window while it lives, else null.
+    ChartWindow* Window() const;
+
+  private:
+    ChartHost host_;
+    ChartWindow* window_ = nullptr;
+    QPointer<QWidget> widget_;  // null once the main window took the window away
+};
+
+// Sizes a window that the main window opens beside itself to fit the screen
+// and places it with PlaceBeside.
+void PlaceBesideMainWindow(QWidget& window, const QWidget& mainWindow);
 
 // Where a window of the given size goes beside a main window's frame: to its
 // right, else to its left, else as near as the screen allows; always inside the

@@ -24,8 +24,6 @@
 #include "mathfunc.h"
 #include "reports.h"
 
-TGenForm* GenForm = nullptr;
-
 namespace {
 
 // The panel's text: lime while it shows the results of the inputs in the
@@ -145,16 +143,29 @@ TGenForm::TGenForm(QWidget* parent) : QMainWindow(parent) {
     connect(mnuAbout, &QAction::triggered, this, &TGenForm::mnuAboutClick);
     connect(actCopy, &QAction::triggered, this, &TGenForm::CopyResults);
 
+    ChartHost chartHost;
+    chartHost.mainWindow = this;
+    chartHost.readInputs = [this] { return InputsOf(*this); };
+    chart_ = std::make_unique<ChartLoader>(std::move(chartHost));
     MapHost mapHost;
     mapHost.mainWindow = this;
     mapHost.station = [this] { return StationOf(*this); };
-    mapHost.separator = [] { return DecimalSeparator(); };
     map_ = std::make_unique<MapLoader>(std::move(mapHost));
+
+    // The density dialog has chosen its first class as it is made; the window
+    // takes it once connected.
+    density_ = new TBlDnsForm(this);
+    connect(density_, &TBlDnsForm::DensityChosen, this, &TGenForm::DensityChosen);
+    DensityChosen(density_->Density());
+    feeder_ = new TAttFidForm(this, [this] { return FrequencyMHz; });
+    connect(feeder_, &TAttFidForm::FeederLossComputed, this, &TGenForm::FeederLossComputed);
+    about_ = new TAboutBox(this);
 
     Edit1->setFocus();
 }
 
-// The map window is a child and goes with the window; the loader only holds it.
+// The dialogs, the chart and the map window are children and go with the
+// window; the loaders only hold them.
 TGenForm::~TGenForm() = default;
 
 bool TGenForm::event(QEvent* event) {
@@ -269,15 +280,15 @@ void TGenForm::ComboBox3Change() {
 }
 
 void TGenForm::Button1Click() {
-    Guarded([] { BlDnsForm->exec(); });
+    Guarded([this] { density_->exec(); });
 }
 
 void TGenForm::Button2Click() {
-    Guarded([] { AttFidForm->exec(); });
+    Guarded([this] { feeder_->exec(); });
 }
 
 void TGenForm::mnuChartClick() {
-    Guarded([] { ShowChart(); });
+    Guarded([this] { chart_->Show(); });
 }
 
 void TGenForm::mnuMapClick() {
@@ -285,7 +296,16 @@ void TGenForm::mnuMapClick() {
 }
 
 void TGenForm::mnuAboutClick() {
-    Guarded([] { AboutBox->exec(); });
+    Guarded([this] { about_->exec(); });
+}
+
+void TGenForm::DensityChosen(int32_t N) {
+    // The write recalculates at once, behind the open dialog.
+    Guarded([this, N] { Edit4->setText(QString::fromStdString(IntToText(N))); });
+}
+
+void TGenForm::FeederLossComputed(const QString& loss) {
+    Edit6->setText(loss);
 }
 
 void TGenForm::CopyResults() {
@@ -323,7 +343,7 @@ void TGenForm::Recalculate() {
         SetResultsCurrent(true);
     });
     // The chart and the map follow every change, whatever the panel shows.
-    ChartInputsChanged();
+    chart_->InputsChanged();
     Guarded([this] { map_->StationChanged(); });
 }
 

@@ -1,8 +1,11 @@
-// The main window: every input of the calculation and the results panel.
+// The main window: every input of the calculation and the results panel. It
+// owns its dialogs and the loaders of the chart and map windows, and alone
+// writes its controls: the dialogs report what they chose.
 #pragma once
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,7 +13,12 @@
 #include "ui_mainform.h"
 
 class QAction;
+class ChartLoader;
 class MapLoader;
+class TAboutBox;
+class TAttFidForm;
+class TBlDnsForm;
+struct MapStation;
 
 class TGenForm : public QMainWindow, public Ui::TGenForm {
     Q_OBJECT
@@ -56,6 +64,12 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
 
     QAction* actCopy = nullptr;
 
+    // The dialogs, made with the window, hidden until their handlers open them.
+    TBlDnsForm& DensityDialog() const { return *density_; }
+    TAttFidForm& FeederDialog() const { return *feeder_; }
+    TAboutBox& AboutDialog() const { return *about_; }
+    // The chart window, made at the first "&График".
+    ChartLoader& Chart() const { return *chart_; }
     // The map window, made at the first "&Карта".
     MapLoader& Map() const { return *map_; }
 
@@ -67,17 +81,27 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
     void Recalculate();
     void ShowResults(const std::string& text);
     void SetResultsCurrent(bool current);
+    // The dialogs' outcomes, written into the window's own fields.
+    void DensityChosen(int32_t N);
+    void FeederLossComputed(const QString& loss);
 
     bool activatedOnce_ = false;
     bool resultsCurrent_ = true;
     FieldStrengthInputs resultsInputs_;  // the inputs of the results on the panel
+    // Children of the window, which deletes them.
+    TBlDnsForm* density_ = nullptr;
+    TAttFidForm* feeder_ = nullptr;
+    TAboutBox* about_ = nullptr;
+    std::unique_ptr<ChartLoader> chart_;
     std::unique_ptr<MapLoader> map_;
 };
-
-extern TGenForm* GenForm;
 
 // The texts of the window's eleven inputs.
 FieldStrengthInputs InputsOf(const TGenForm& form);
 
 // Reads the eleven inputs of the window and sets its FrequencyMHz.
 std::string CalculateFieldStrength(TGenForm& form);
+
+// The window's station for the map: its eleven texts read and computed by the
+// core, and the panel's ERP in tenths.
+MapStation StationOf(const TGenForm& form);

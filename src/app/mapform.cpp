@@ -114,7 +114,6 @@ void TMapForm::Safely(Work work) noexcept {
 }
 
 TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), host_(host) {
-    SetDecimalSeparator(host_.separator());
     setupUi(this);
     exportFolder_ = QDir::homePath();
     // The reading under the pointer may be cut on a narrow window rather than

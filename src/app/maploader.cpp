@@ -52,25 +52,11 @@ MapWindow* MapLoader::Window() const {
 }
 
 void MapLoader::Show() {
-    QWidget* main = host_.mainWindow;
     if (!held_->widget) {
         const MapFactory factory = linkedFactory ? linkedFactory : LoadModule();
         held_->window = factory(host_);
         held_->widget = held_->window->Widget();
-        QWidget* widget = held_->widget;
-
-        const QRect frame = main->frameGeometry();
-        const QRect client = main->geometry();
-        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                               frame.right() - client.right(), frame.bottom() - client.bottom());
-        const QRect screen = main->screen()->availableGeometry();
-        const QSize size =
-            widget->size()
-                .expandedTo(widget->minimumSizeHint())
-                .boundedTo(QSize(screen.width() - margins.left() - margins.right(),
-                                 screen.height() - margins.top() - margins.bottom()));
-        widget->resize(size);
-        widget->move(PlaceBeside(frame, size, margins, screen));
+        PlaceBesideMainWindow(*held_->widget, *host_.mainWindow);
     }
     held_->widget->show();
     held_->widget->raise();

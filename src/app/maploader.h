@@ -25,9 +25,8 @@ struct MapStation {
 
 // What the map window needs of the program.
 struct MapHost {
-    QWidget* mainWindow = nullptr;           // the parent, placed beside
-    std::function<MapStation()> station;     // the main window's station as it stands
-    std::function<std::string()> separator;  // the decimal separator in force
+    QWidget* mainWindow = nullptr;        // the parent, placed beside
+    std::function<MapStation()> station;  // the main window's station as it stands
 };
 
 // The window, as the module makes it.
@@ -74,8 +73,3 @@ class MapLoader {
     MapHost host_;
     std::unique_ptr<Held> held_;
 };
-
-// The main window's station: its eleven texts read and computed by the core,
-// and the panel's ERP in tenths. Defined with the main window.
-class TGenForm;
-MapStation StationOf(const TGenForm& form);

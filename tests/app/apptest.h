@@ -1,4 +1,5 @@
-// The four windows as the program creates them, with the reports recorded.
+// The main window and its dialogs as the program creates them, with the
+// reports recorded.
 #pragma once
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "application.h"
 #include "attfid.h"
 #include "bldns.h"
+#include "chartloader.h"
 #include "expected.h"
 #include "extfunc.h"
 #include "mainform.h"
@@ -30,6 +33,12 @@ inline const QString kDefaultResults = QString::fromStdString(expected::kDefault
 inline const QString kInvalidInput = QString::fromStdString(expected::kInvalidInput);
 inline const QString kResultsHeading = QString::fromStdString(expected::kResultsHeading);
 inline const QString kSentinel = QStringLiteral("not recalculated");
+
+// The windows of the test that runs: the main window and the dialogs it owns.
+inline TGenForm* GenForm = nullptr;
+inline TBlDnsForm* BlDnsForm = nullptr;
+inline TAttFidForm* AttFidForm = nullptr;
+inline TAboutBox* AboutBox = nullptr;
 
 struct Report {
     QMessageBox::Icon icon;
@@ -48,11 +57,19 @@ class AppTest : public ::testing::Test {
         ShowMessageBox = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
             reports.push_back({icon, title, text});
         };
-        CreateWindows();
+        mainWindow_ = std::make_unique<TGenForm>();
+        GenForm = mainWindow_.get();
+        BlDnsForm = &GenForm->DensityDialog();
+        AttFidForm = &GenForm->FeederDialog();
+        AboutBox = &GenForm->AboutDialog();
     }
 
     void TearDown() override {
-        DestroyWindows();
+        GenForm = nullptr;
+        BlDnsForm = nullptr;
+        AttFidForm = nullptr;
+        AboutBox = nullptr;
+        mainWindow_.reset();
         ShowMessageBox = saved_;
         SetDecimalSeparator(",");
     }
@@ -86,4 +103,5 @@ class AppTest : public ::testing::Test {
 
   private:
     MessageBoxShower saved_;
+    std::unique_ptr<TGenForm> mainWindow_;
 };

@@ -1041,7 +1041,6 @@ TEST_F(ChartWindowTest, TheProgramLoadsTheWindowFromItsModuleOnFirstUse) {
     ChartHost host;
     host.mainWindow = GenForm;
     host.readInputs = [] { return InputsOf(*GenForm); };
-    host.separator = [] { return DecimalSeparator(); };
     ChartWindow* window = factory(host);
     QWidget* widget = window->Widget();
     widget->show();
@@ -1057,6 +1056,72 @@ TEST_F(ChartWindowTest, TheProgramLoadsTheWindowFromItsModuleOnFirstUse) {
     EXPECT_EQ(ChartForm, nullptr);  // the window linked in was not made
     delete widget;
     EXPECT_TRUE(reports.empty());
+}
+
+// The module has no numeric layer of its own: the separator that the program
+// sets is the one its window reads and writes with, the moment it is set,
+// without anyone setting it in the module.
+TEST_F(ChartWindowTest, TheModuleWritesWithTheSeparatorThatTheProgramSets) {
+    QLibrary module(QStringLiteral(POLEMER_CHART_MODULE));
+    const auto factory = reinterpret_cast<ChartFactory>(module.resolve(kChartFactorySymbol));
+    ASSERT_NE(factory, nullptr) << module.errorString().toStdString();
+    // Each step: the separator set through the program's core, the power typed
+    // in the main window, the radius the module's window then writes.
+    const struct {
+        const char* separator;
+        const char* power;
+        const char* radius;
+    } steps[] = {
+        {".", "100", "8.8"},
+        {"٫", "1000", "13٫9"},
+        {",", "1000", "13,9"},
+        {".", "100", "8.8"},
+    };
+    SetDecimalSeparator(steps[0].separator);
+    ChartHost host;
+    host.mainWindow = GenForm;
+    host.readInputs = [] { return InputsOf(*GenForm); };
+    ChartWindow* window = factory(host);
+    QWidget* widget = window->Widget();
+    widget->show();
+    const auto* radius = widget->findChild<QLabel*>(QStringLiteral("LabelRadius"));
+    ASSERT_NE(radius, nullptr);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.separator);
+        SetDecimalSeparator(step.separator);
+        GenForm->Edit5->setText(step.power);
+        window->InputsChanged();
+        EXPECT_TRUE(radius->text().startsWith(QStringLiteral("Радиус зоны: ") + step.radius +
+                                              QStringLiteral(" км (формулы), ")))
+            << radius->text().toStdString();
+    }
+    delete widget;
+    SetDecimalSeparator(",");
+    EXPECT_TRUE(reports.empty());
+}
+
+// Neither module carries a copy of the core or of P.1546: each takes the
+// shared libraries that the program has loaded, and defines none of their
+// functions itself.
+TEST(ModuleLinkTest, TheModulesTakeTheProgramsCoreAndDefineNoneOfIt) {
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    for (const char* path : {POLEMER_PROGRAM, POLEMER_CHART_MODULE, POLEMER_MAP_MODULE}) {
+        SCOPED_TRACE(path);
+        const QString needed = run(QStringLiteral("readelf"), {QStringLiteral("-d"), path});
+        EXPECT_TRUE(needed.contains("[libpolemer_core.so]")) << needed.toStdString();
+        // Every symbol the file defines, the hidden ones too.
+        const QString defined = run(QStringLiteral("nm"),
+                                    {QStringLiteral("-C"), QStringLiteral("--defined-only"), path});
+        ASSERT_FALSE(defined.isEmpty());
+        for (const char* function :
+             {"SetDecimalSeparator(", "SetMathErrorReport(", "TextToReal(", "p1546::Predict("})
+            EXPECT_FALSE(defined.contains(function)) << function;
+    }
 }
 
 }  // namespace

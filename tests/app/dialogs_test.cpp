@@ -1,7 +1,11 @@
 #include <QGuiApplication>
 #include <QLabel>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+
+#include <iterator>
+#include <vector>
 
 #include "apptest.h"
 
@@ -66,6 +70,69 @@ TEST_F(FeederDialogTest, WritesTheLossForTheBandOfTheMainWindow) {
         GenForm->ComboBox4->setEditText(c.band);
         // The dialog computes on a change of its own fields: a new band alone
         // leaves the loss as it stands, so the length is typed afresh.
+        AttFidForm->Edit2->clear();
+        AttFidForm->Edit2->setText(c.length);
+        AttFidForm->Edit3->setText(c.attenuation);
+        AttFidForm->Edit4->setText(c.atFrequency);
+        EXPECT_EQ(GenForm->Edit6->text(), c.loss);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// A dialog reports what was chosen and writes no control but its own: one made
+// alone reports every class and leaves the main window's field as it stands;
+// the main window's own dialog reports the same, and the window writes it.
+TEST_F(DensityDialogTest, ReportsEachClassAndTheMainWindowWritesIt) {
+    Start();
+    const struct {
+        QRadioButton* TBlDnsForm::*button;
+        int32_t N;
+    } classes[] = {
+        {&TBlDnsForm::RadioButton1, 5},  {&TBlDnsForm::RadioButton2, 10},
+        {&TBlDnsForm::RadioButton3, 20}, {&TBlDnsForm::RadioButton4, 30},
+        {&TBlDnsForm::RadioButton5, 45}, {&TBlDnsForm::RadioButton6, 0},
+    };
+    TBlDnsForm alone;
+    std::vector<int32_t> reported;
+    QObject::connect(&alone, &TBlDnsForm::DensityChosen,
+                     [&reported](int32_t N) { reported.push_back(N); });
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.N);
+        const QString before = GenForm->Edit4->text();
+        (alone.*c.button)->setChecked(true);
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.back(), c.N);
+        EXPECT_EQ(alone.Density(), c.N);
+        EXPECT_EQ(GenForm->Edit4->text(), before);
+        (BlDnsForm->*c.button)->setChecked(true);
+        EXPECT_EQ(GenForm->Edit4->text(), QString::number(c.N));
+        EXPECT_EQ(BlDnsForm->Density(), c.N);
+    }
+    EXPECT_EQ(reported.size(), std::size(classes));
+    EXPECT_TRUE(reports.empty());
+}
+
+// The feeder dialog computes for the frequency it is given and reports the
+// loss; only the main window writes it into Edit6.
+TEST_F(FeederDialogTest, ReportsTheLossAndTheMainWindowWritesIt) {
+    Start();
+    TAttFidForm alone(nullptr, [] { return GenForm->FrequencyMHz; });
+    QStringList reported;
+    QObject::connect(&alone, &TAttFidForm::FeederLossComputed,
+                     [&reported](const QString& loss) { reported << loss; });
+    for (const expected::FeederCase& c : expected::kFeederCases) {
+        SCOPED_TRACE(std::string(c.band) + " " + c.length + " " + c.attenuation + " " +
+                     c.atFrequency);
+        GenForm->ComboBox4->setEditText(c.band);
+        const QString before = GenForm->Edit6->text();
+        reported.clear();
+        alone.Edit2->clear();
+        alone.Edit2->setText(c.length);
+        alone.Edit3->setText(c.attenuation);
+        alone.Edit4->setText(c.atFrequency);
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last(), c.loss);
+        EXPECT_EQ(GenForm->Edit6->text(), before);
         AttFidForm->Edit2->clear();
         AttFidForm->Edit2->setText(c.length);
         AttFidForm->Edit3->setText(c.attenuation);

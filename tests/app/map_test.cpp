@@ -580,7 +580,6 @@ TEST_F(MapWindowTest, TheProgramLoadsTheWindowFromItsModuleOnFirstUse) {
     MapHost host;
     host.mainWindow = GenForm;
     host.station = [] { return StationOf(*GenForm); };
-    host.separator = [] { return DecimalSeparator(); };
     MapWindow* window = factory(host);
     QWidget* widget = window->Widget();
     widget->show();

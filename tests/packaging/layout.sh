@@ -9,7 +9,8 @@ root=$1 version=$2 id=$3 with_app=$4 python=${5:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-expected=(/usr/bin/polemer-cli /usr/share/man/man1/polemer-cli.1)
+expected=(/usr/bin/polemer-cli /usr/share/man/man1/polemer-cli.1
+          /usr/lib/polemer/libpolemer_core.so /usr/lib/polemer/libpolemer_p1546.so)
 if [ "$with_app" = ON ]; then
     expected+=(/usr/bin/polemer
                /usr/lib/polemer/polemer-chart.so
@@ -34,11 +35,21 @@ for program in polemer-cli polemer; do
     binary=$root/usr/bin/$program
     [ -e "$binary" ] || continue
     [ -x "$binary" ] || fail "$program is not executable"
-    # An installed program must not look for libraries in the build tree.
-    if command -v readelf >/dev/null && readelf -d "$binary" | grep -qE 'R(UN)?PATH'; then
-        fail "$program keeps an RPATH: $(readelf -d "$binary" | grep -E 'R(UN)?PATH')"
-    fi
 done
+# An installed binary must not look for libraries in the build tree: it finds
+# lib/polemer relative to its own folder ($ORIGIN), wherever the prefix lies.
+if command -v readelf >/dev/null; then
+    for binary in "$root"/usr/bin/* "$root"/usr/lib/polemer/*.so "$root"/usr/lib/python3/dist-packages/polemer/*.so; do
+        [ -e "$binary" ] || continue
+        paths=$(readelf -d "$binary" | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]$/\2/p')
+        for path in ${paths//:/ }; do
+            case $path in
+                '$ORIGIN' | '$ORIGIN/'*) ;;
+                *) fail "${binary#"$root"} looks for libraries in $path" ;;
+            esac
+        done
+    done
+fi
 
 said=$("$root/usr/bin/polemer-cli" --version)
 [ "$said" = "polemer-cli $version" ] || fail "polemer-cli --version says '$said', not 'polemer-cli $version'"

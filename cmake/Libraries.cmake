@@ -1,0 +1,26 @@
+# The libraries that a process holds once: the program and the modules it loads
+# (and polemer-cli and the Python module alike) share one copy of each. They are
+# installed in lib/polemer, beside the modules, and found there through the
+# RPATH of whatever links them.
+include(GNUInstallDirs)
+set(POLEMER_LIBRARY_DIR lib/polemer)
+
+function(polemer_shared_library target)
+  # Without semantic interposition the library's calls to its own functions
+  # inline and bind within it, as in a static library.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions -Wl,--no-undefined)
+  install(TARGETS ${target} LIBRARY DESTINATION ${POLEMER_LIBRARY_DIR})
+endfunction()
+
+# An installed binary finds the libraries relative to the folder it is
+# installed in (a path under the prefix), wherever the prefix lies.
+function(polemer_finds_libraries target installed_in)
+  file(RELATIVE_PATH up /${installed_in} /${POLEMER_LIBRARY_DIR})
+  if(up STREQUAL "")
+    set(rpath "$ORIGIN")
+  else()
+    set(rpath "$ORIGIN/${up}")
+  endif()
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${rpath}")
+endfunction()
