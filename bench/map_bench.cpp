@@ -29,17 +29,17 @@ namespace {
 // The longest CPU time the GUI thread spent on one event, of those delivered
 // at the outermost level: the work that holds the event loop, apart from the
 // time the system gives other threads and programs.
-class TimedApplication : public QApplication {
+class TimedApplication : public Application {
   public:
-    using QApplication::QApplication;
+    using Application::Application;
     bool notify(QObject* receiver, QEvent* event) override {
         if (depth_++ > 0) {
-            const bool done = QApplication::notify(receiver, event);
+            const bool done = Application::notify(receiver, event);
             --depth_;
             return done;
         }
         const double start = ThreadCpuMs();
-        const bool done = QApplication::notify(receiver, event);
+        const bool done = Application::notify(receiver, event);
         longest = std::max(longest, ThreadCpuMs() - start);
         --depth_;
         return done;

@@ -86,6 +86,8 @@ Calculation_Rotating64 Baseline_Rotating64 3
 TextToReal FromChars -
 RealToText ToChars -
 Sweep100k Baseline_Sweep100k -
+Keystroke Keystroke_VectorStateLeft -
+ChartKeystroke ChartKeystroke_VectorStateLeft -
 P1546Point P1546TableInterpolation -
 MapPixel P1546GivenProfile -
 P1812Path/100 P1812ProfileFloor/100 -

@@ -24,7 +24,10 @@ namespace {
 // event loop's occasional work between keystrokes does not weigh in.
 constexpr int kChanges = 10000;
 
-void BM_Keystroke(benchmark::State& state) {
+// clearVectorState: as the program runs, or with the application leaving the
+// vector registers as painting left them, to show what the clearing saves.
+void Keystroke(benchmark::State& state, bool clearVectorState) {
+    Application::SetClearVectorState(clearVectorState);
     const auto mainWindow = std::make_unique<TGenForm>();
     mainWindow->show();
     QApplication::processEvents();
@@ -48,6 +51,15 @@ void BM_Keystroke(benchmark::State& state) {
         std::nth_element(seconds.begin(), seconds.begin() + kChanges / 2, seconds.end());
         state.SetIterationTime(seconds[kChanges / 2]);
     }
+    Application::SetClearVectorState(true);
+}
+
+void BM_Keystroke(benchmark::State& state) {
+    Keystroke(state, true);
+}
+
+void BM_Keystroke_VectorStateLeft(benchmark::State& state) {
+    Keystroke(state, false);
 }
 
 // Counts the paintings of a widget.
@@ -66,7 +78,8 @@ class PaintCounter : public QObject {
 // over the whole grid (9,991 distances each, for the radius), the radius, the
 // points drawn (about 1,000 per curve) and paints the chart. One repetition is
 // 100 changes of the power between 100 W and 1000 W; its figure is their median.
-void BM_ChartKeystroke(benchmark::State& state) {
+void ChartKeystroke(benchmark::State& state, bool clearVectorState) {
+    Application::SetClearVectorState(clearVectorState);
     constexpr int kChartChanges = 100;
     const auto mainWindow = std::make_unique<TGenForm>();
     mainWindow->show();
@@ -94,6 +107,15 @@ void BM_ChartKeystroke(benchmark::State& state) {
         std::nth_element(seconds.begin(), seconds.begin() + kChartChanges / 2, seconds.end());
         state.SetIterationTime(seconds[kChartChanges / 2]);
     }
+    Application::SetClearVectorState(true);
+}
+
+void BM_ChartKeystroke(benchmark::State& state) {
+    ChartKeystroke(state, true);
+}
+
+void BM_ChartKeystroke_VectorStateLeft(benchmark::State& state) {
+    ChartKeystroke(state, false);
 }
 
 // The chart's data alone: both curves over the grid.
@@ -106,12 +128,20 @@ void BM_ChartCurves(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Keystroke)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Keystroke_VectorStateLeft)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartKeystroke)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartKeystroke_VectorStateLeft)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartCurves)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     InitApplication(app);
     SetChartFactory(CreateChartWindow);
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -92,7 +96,27 @@ void ReleaseMessages() {
     heldMessages.clear();
 }
 
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ZeroUpperVectorHalves() {
+    _mm256_zeroupper();
+}
+#endif
+
+bool clearVectorState = true;
+
 }  // namespace
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    const bool done = QApplication::notify(receiver, event);
+#if defined(__x86_64__)
+    if (clearVectorState && __builtin_cpu_supports("avx")) ZeroUpperVectorHalves();
+#endif
+    return done;
+}
+
+void Application::SetClearVectorState(bool clear) {
+    clearVectorState = clear;
+}
 
 std::optional<int> AnswerInformationOptions(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
@@ -112,7 +136,7 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv) {
 int RunProgram(int& argc, char** argv, const std::function<void(TGenForm&)>& created) {
     if (const std::optional<int> status = AnswerInformationOptions(argc, argv)) return *status;
     previousHandler = qInstallMessageHandler(HoldMessage);
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     ReleaseMessages();
     try {
         InitApplication(app);

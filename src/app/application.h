@@ -1,6 +1,7 @@
 // Start-up of the program: the application's settings and its main window.
 #pragma once
 
+#include <QApplication>
 #include <QIcon>
 #include <QLocale>
 
@@ -8,9 +9,22 @@
 #include <optional>
 #include <string>
 
-class QApplication;
 class QTranslator;
 class TGenForm;
+
+// The application of the program, its tests and its benchmarks. Qt's painting
+// can leave the upper halves of the vector registers in use; every instruction
+// of the older encoding, which the maths library's logarithm and our own
+// calculations use, then waits on them and runs many times slower. After each
+// event the application clears them, once for every window and module.
+class Application : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // On by default; off only to measure what the clearing saves.
+    static void SetClearVectorState(bool clear);
+};
 
 // The whole program, as main() runs it, from its command line to the end of
 // its event loop; returns the exit status. "--version" and "--help" are

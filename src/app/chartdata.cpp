@@ -7,30 +7,9 @@
 #include <limits>
 #include <string_view>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "coverage.h"
 
 namespace {
-
-#if defined(__x86_64__)
-__attribute__((target("avx"))) void ZeroUpperVectorHalves() {
-    _mm256_zeroupper();
-}
-#endif
-
-// The toolkit's painting can leave the upper halves of the vector registers
-// in use; every instruction of the older encoding, which the maths library's
-// logarithm and our own code use, then waits on them, and the grid takes many
-// times longer (17 ms instead of 1.2 ms for P.1546 alone). Clearing them once
-// before the grid restores the speed.
-void ClearVectorState() {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx")) ZeroUpperVectorHalves();
-#endif
-}
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
@@ -181,7 +160,6 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
             texts.push_back(std::move(text));
     });
     const DistanceGrid grid(kChartFrom, kChartTo, kChartStep);
-    ClearVectorState();
 
     FieldStrengthInputs in = inputs;
     curves.R.reserve(grid.Rows());

@@ -9,7 +9,7 @@
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     InitApplication(app);
     // The chart window linked in, in place of the program's module.
     SetChartFactory(CreateChartWindow);
