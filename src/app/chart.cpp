@@ -229,7 +229,21 @@ void TChartForm::BuildChart() {
     chart->legend()->setFont(font());
     chart->setTitleFont(font());
 
-    QFont axisFont = font();
+    AddAxes(chart);
+    // Under everything: the ranges without physical meaning, then the bounds.
+    AddShadesAndBounds(chart);
+    AddCurves(chart);
+    AddTexts(chart);
+
+    connect(chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
+    // The view releases the chart it was made with rather than deleting it.
+    QChart* made = ChartView->chart();
+    ChartView->setChart(chart);
+    if (made != chart) delete made;
+    ChartView->setRenderHint(QPainter::Antialiasing);
+}
+
+void TChartForm::AddAxes(QChart* chart) {
     axisLinear_ = new QValueAxis;
     axisLinear_->setTickType(QValueAxis::TicksDynamic);
     axisLinear_->setTickAnchor(0);
@@ -243,8 +257,8 @@ void TChartForm::BuildChart() {
     axisE_->setTitleText(QStringLiteral("E, дБмкВ/м"));
     for (QAbstractAxis* axis :
          std::initializer_list<QAbstractAxis*>{axisLinear_, axisLog_, axisE_}) {
-        axis->setLabelsFont(axisFont);
-        axis->setTitleFont(axisFont);
+        axis->setLabelsFont(font());
+        axis->setTitleFont(font());
     }
     axisLinear_->setLabelFormat(QStringLiteral("%g"));
     axisLog_->setLabelFormat(QStringLiteral("%g"));
@@ -255,14 +269,15 @@ void TChartForm::BuildChart() {
     chart->addAxis(axisLog_, Qt::AlignBottom);
     axisLog_->hide();
     chart->addAxis(axisE_, Qt::AlignLeft);
+}
 
-    auto attach = [&](QAbstractSeries* series) {
-        chart->addSeries(series);
-        series->attachAxis(axisLinear_);
-        series->attachAxis(axisE_);
-    };
+void TChartForm::Attach(QChart* chart, QAbstractSeries* series) {
+    chart->addSeries(series);
+    series->attachAxis(axisLinear_);
+    series->attachAxis(axisE_);
+}
 
-    // Under everything: the ranges without physical meaning, then the bounds.
+void TChartForm::AddShadesAndBounds(QChart* chart) {
     for (int i = 0; i < 2; ++i) {
         // An area series does not own its two boundary lines.
         auto* upper = new QLineSeries;
@@ -274,7 +289,7 @@ void TChartForm::BuildChart() {
         area->setColor(QColor(128, 128, 128, 60));
         area->setBorderColor(Qt::transparent);
         shades_.push_back(area);
-        attach(area);
+        Attach(chart, area);
     }
     QPen boundPen(QColor(110, 110, 110));
     boundPen.setStyle(Qt::DotLine);
@@ -282,34 +297,39 @@ void TChartForm::BuildChart() {
     for (int i = 0; i < kBoundSlots; ++i) {
         QLineSeries* line = NewLine(QStringLiteral("границы участков"), boundPen);
         boundLines_.push_back(line);
-        attach(line);
+        Attach(chart, line);
         auto* label = new QGraphicsSimpleTextItem(chart);
-        label->setFont(axisFont);
+        label->setFont(font());
         label->setBrush(QColor(90, 90, 90));
         label->setRotation(-90);
         label->setZValue(5);
         label->hide();
         boundLabels_.push_back(label);
     }
+    // One entry in the legend for each kind.
+    HideLegendMarker(chart, shades_[1]);
+    for (int i = 1; i < kBoundSlots; ++i) HideLegendMarker(chart, boundLines_[i]);
+}
 
+void TChartForm::AddCurves(QChart* chart) {
     QPen freePen(QColor(120, 120, 120));
     freePen.setStyle(Qt::DashLine);
     freePen.setWidthF(1.5);
     free_ = NewLine(QStringLiteral("Eсвоб."), freePen);
-    attach(free_);
+    Attach(chart, free_);
     QPen p1546Pen(kP1546Colour);
     p1546Pen.setWidthF(2);
     p1546_ = NewLine(QStringLiteral("P.1546-6"), p1546Pen);
-    attach(p1546_);
+    Attach(chart, p1546_);
     QPen realPen(kRealColour);
     realPen.setWidthF(2);
     real_ = NewLine(QStringLiteral("Eреальн."), realPen);
-    attach(real_);
+    Attach(chart, real_);
     QPen thresholdPen(QColor(200, 30, 30));
     thresholdPen.setStyle(Qt::DashDotLine);
     thresholdPen.setWidthF(1.5);
     thresholdLine_ = NewLine(QStringLiteral("порог"), thresholdPen);
-    attach(thresholdLine_);
+    Attach(chart, thresholdLine_);
     // The radius of each method where its curve meets the threshold.
     for (auto [marker, colour] :
          {std::pair{&radius_, kRealColour}, {&radiusP1546_, kP1546Colour}}) {
@@ -317,14 +337,13 @@ void TChartForm::BuildChart() {
         (*marker)->setMarkerSize(9);
         (*marker)->setColor(colour);
         (*marker)->setBorderColor(Qt::white);
-        attach(*marker);
+        Attach(chart, *marker);
     }
-
-    HideLegendMarker(chart, shades_[1]);
-    for (int i = 1; i < kBoundSlots; ++i) HideLegendMarker(chart, boundLines_[i]);
     HideLegendMarker(chart, radius_);
     HideLegendMarker(chart, radiusP1546_);
+}
 
+void TChartForm::AddTexts(QChart* chart) {
     note_ = new QGraphicsSimpleTextItem(chart);
     QFont noteFont = font();
     noteFont.setPointSizeF(noteFont.pointSizeF() * 1.5);
@@ -336,7 +355,7 @@ void TChartForm::BuildChart() {
     // The decades between those the logarithmic axis labels itself.
     for (const double R : kLogLabels) {
         auto* label = new QGraphicsSimpleTextItem(Number(R), chart);
-        label->setFont(axisFont);
+        label->setFont(font());
         label->setBrush(axisLog_->labelsBrush());
         label->hide();
         logLabels_.push_back(label);
@@ -344,7 +363,7 @@ void TChartForm::BuildChart() {
     // Each method's radius, marked on the distance axis in its colour.
     for (const QColor& colour : {kRealColour, kP1546Colour}) {
         auto* mark = new QGraphicsSimpleTextItem(chart);
-        mark->setFont(axisFont);
+        mark->setFont(font());
         mark->setBrush(colour);
         mark->setZValue(7);
         mark->hide();
@@ -361,13 +380,6 @@ void TChartForm::BuildChart() {
     cursorLine_->setPen(QPen(QColor(0, 0, 0, 140), 1));
     cursorLine_->setZValue(6);
     cursorLine_->hide();
-
-    connect(chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
-    // The view releases the chart it was made with rather than deleting it.
-    QChart* made = ChartView->chart();
-    ChartView->setChart(chart);
-    if (made != chart) delete made;
-    ChartView->setRenderHint(QPainter::Antialiasing);
 }
 
 QWidget* TChartForm::Widget() {
@@ -513,17 +525,36 @@ void TChartForm::UpdateCoverage() {
 }
 
 void TChartForm::Redraw() {
-    QChart* chart = Chart();
     const double Rmax = MaxDistance();
-    const bool logarithmic = Logarithmic();
+    ShowDistanceAxis(Rmax);
+    const std::pair<double, double> range = DrawCurves(Rmax);
+    DrawThreshold(Rmax, range.first, range.second);
+    DrawShades(Rmax);
+    DrawBounds(Rmax);
 
-    // The distance axis of the chosen scale.
+    if (curves_.HasCurves()) {
+        note_->hide();
+    } else {
+        note_->setText(Text(curves_.note).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        note_->show();
+    }
+    QStringList notes = Notes();
+    notes.prepend(InputsLine());
+    QString title = notes.join(QStringLiteral("<br>"));
+    if (Chart()->title() != title) Chart()->setTitle(title);
+
+    PlaceMarks();
+    ShowReadout(cursor_);
+}
+
+void TChartForm::ShowDistanceAxis(double Rmax) {
+    const bool logarithmic = Logarithmic();
     QAbstractAxis* axisR = logarithmic ? static_cast<QAbstractAxis*>(axisLog_) : axisLinear_;
     QAbstractAxis* other = logarithmic ? static_cast<QAbstractAxis*>(axisLinear_) : axisLog_;
     // Both axes stay on the chart (one removed leaves its labels drawn); the
     // lines follow the one shown.
     if (!axisR->isVisible()) {
-        for (QAbstractSeries* series : chart->series()) {
+        for (QAbstractSeries* series : Chart()->series()) {
             series->detachAxis(other);
             series->attachAxis(axisR);
         }
@@ -537,11 +568,13 @@ void TChartForm::Redraw() {
     for (QLineSeries* line : {real_, free_, p1546_}) line->replace(none);
     axisR->setRange(kChartFrom, Rmax);
     axisLinear_->setTickInterval(Rmax <= 100 ? 10 : Rmax <= 200 ? 20 : 100);
+}
 
+std::pair<double, double> TChartForm::DrawCurves(double Rmax) {
     QList<QPointF> real, free, p1546;
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
     if (curves_.HasCurves()) {
-        const std::vector<size_t> indices = PlotIndices(curves_, Rmax, logarithmic, kCurvePoints);
+        const std::vector<size_t> indices = PlotIndices(curves_, Rmax, Logarithmic(), kCurvePoints);
         const bool withP1546 = !curves_.Ep1546.empty();
         for (QList<QPointF>* points : {&real, &free, &p1546})
             points->reserve(static_cast<qsizetype>(indices.size()));
@@ -588,8 +621,11 @@ void TChartForm::Redraw() {
                   QStringLiteral(")")
             : QStringLiteral("P.1546-6: ") + Text(curves_.p1546Note));
     for (QLineSeries* line : {real_, free_, p1546_})
-        HideLegendMarker(chart, line, !curves_.HasCurves());
+        HideLegendMarker(Chart(), line, !curves_.HasCurves());
+    return {lowest, highest};
+}
 
+void TChartForm::DrawThreshold(double Rmax, double lowest, double highest) {
     QList<QPointF> threshold, radius, radiusP1546;
     QStringList above, below;  // what lies beyond the axis, told at its edges
     if (curves_.HasCurves() && highest > Emax_)
@@ -616,10 +652,12 @@ void TChartForm::Redraw() {
     belowAxis_->setText(QStringLiteral("▼ ниже шкалы: ") + below.join(QStringLiteral("; ")));
     belowAxis_->setVisible(!below.isEmpty());
     thresholdLine_->replace(threshold);
-    HideLegendMarker(chart, thresholdLine_, threshold.isEmpty());
+    HideLegendMarker(Chart(), thresholdLine_, threshold.isEmpty());
     radius_->replace(radius);
     radiusP1546_->replace(radiusP1546);
+}
 
+void TChartForm::DrawShades(double Rmax) {
     // The ranges without physical meaning, cut to the axis.
     bool anyShade = false;
     for (size_t k = 0; k < shades_.size(); ++k) {
@@ -636,8 +674,10 @@ void TChartForm::Redraw() {
         shades_[k]->upperSeries()->replace(upper);
         shades_[k]->lowerSeries()->replace(lower);
     }
-    HideLegendMarker(chart, shades_[0], !anyShade);
+    HideLegendMarker(Chart(), shades_[0], !anyShade);
+}
 
+void TChartForm::DrawBounds(double Rmax) {
     bool anyBound = false;
     for (size_t k = 0; k < boundLines_.size(); ++k) {
         QList<QPointF> line;
@@ -652,14 +692,10 @@ void TChartForm::Redraw() {
         boundLines_[k]->replace(line);
         boundLabels_[k]->setVisible(!line.isEmpty());
     }
-    HideLegendMarker(chart, boundLines_[0], !anyBound);
+    HideLegendMarker(Chart(), boundLines_[0], !anyBound);
+}
 
-    if (curves_.HasCurves()) {
-        note_->hide();
-    } else {
-        note_->setText(Text(curves_.note).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        note_->show();
-    }
+QStringList TChartForm::Notes() const {
     // The notes of each method, as polemer-cli tells them for the same inputs.
     QStringList notes;
     if (!curves_.mathReports.empty()) {
@@ -696,12 +732,7 @@ void TChartForm::Redraw() {
         }
         notes << coverageNotes_;
     }
-    notes.prepend(InputsLine());
-    QString title = notes.join(QStringLiteral("<br>"));
-    if (chart->title() != title) chart->setTitle(title);
-
-    PlaceMarks();
-    ShowReadout(cursor_);
+    return notes;
 }
 
 QString TChartForm::InputsLine() const {

@@ -10,11 +10,13 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "chartdata.h"
 #include "chartloader.h"
 #include "ui_chart.h"
 
+class QAbstractSeries;
 class QAreaSeries;
 class QChart;
 class QGraphicsLineItem;
@@ -74,10 +76,28 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
   private:
     template <class Work>
     void Safely(Work work) noexcept;
+    // The chart's parts, made once: the axes, the shades and bounds beneath,
+    // the curves with the threshold, and the texts and the cursor on top.
     void BuildChart();
+    void AddAxes(QChart* chart);
+    void Attach(QChart* chart, QAbstractSeries* series);
+    void AddShadesAndBounds(QChart* chart);
+    void AddCurves(QChart* chart);
+    void AddTexts(QChart* chart);
     void Recompute();
     void UpdateCoverage();
+    // Draws everything anew for the axis end Rmax [km], step by step.
     void Redraw();
+    void ShowDistanceAxis(double Rmax);
+    // Draws the curves and fits the E axis to them; returns their lowest and
+    // highest value [dB(µV/m)] (infinities without curves).
+    std::pair<double, double> DrawCurves(double Rmax);
+    // The threshold's line and radii, or what lies beyond the E axis at its edges.
+    void DrawThreshold(double Rmax, double lowest, double highest);
+    void DrawShades(double Rmax);
+    void DrawBounds(double Rmax);
+    // The notes of each method under the inputs line of the title.
+    QStringList Notes() const;
     void PlaceMarks();
     // The inputs in force, as the chart's first line and the export's head.
     QString InputsLine() const;
