@@ -52,6 +52,10 @@ constexpr p1546::Environment kEnvironments[] = {
 
 const QColor kRealColour(0, 90, 200);
 const QColor kP1546Colour(220, 120, 0);
+// P.1546-6 at 50 %, 10 % and 1 % of time: one colour, a line style each.
+const QColor kP1546TimesColour(150, 60, 150);
+constexpr Qt::PenStyle kP1546TimesStyles[] = {Qt::DashLine, Qt::DashDotDotLine, Qt::DotLine};
+static_assert(std::size(kP1546TimesStyles) == std::size(kP1546Times));
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -85,6 +89,14 @@ QString P1546WarningText(p1546::Warning warning) {
             return QStringLiteral("приведенная высота застройки ниже 1 м: взят 1 м");
     }
     return QString();
+}
+
+// The percentages of time of the P.1546-6 curves drawn together: "50, 10 и 1".
+QString P1546Times() {
+    QStringList times;
+    for (const double t : kP1546Times) times << Number(t);
+    const QString last = times.takeLast();
+    return times.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
 }
 
 QLineSeries* NewLine(const QString& name, const QPen& pen) {
@@ -184,6 +196,7 @@ TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Win
     connect(CheckLogarithmic, &QCheckBox::toggled, this, [this] { Safely([this] { Redraw(); }); });
     connect(ComboEnvironment, &QComboBox::currentIndexChanged, this, [this] { InputsChanged(); });
     connect(EditSigma, &QLineEdit::textChanged, this, [this] { InputsChanged(); });
+    connect(CheckP1546Times, &QCheckBox::toggled, this, [this] { InputsChanged(); });
     connect(EditThreshold, &QLineEdit::textChanged, this, [this] {
         Safely([this] {
             UpdateCoverage();
@@ -321,6 +334,15 @@ void TChartForm::AddCurves(QChart* chart) {
     p1546Pen.setWidthF(2);
     p1546_ = NewLine(QStringLiteral("P.1546-6"), p1546Pen);
     Attach(chart, p1546_);
+    for (const Qt::PenStyle style : kP1546TimesStyles) {
+        QPen pen(kP1546TimesColour);
+        pen.setStyle(style);
+        pen.setWidthF(1.5);
+        p1546Times_.push_back(NewLine(QStringLiteral("P.1546-6"), pen));
+        Attach(chart, p1546Times_.back());
+        p1546Times_.back()->hide();
+        HideLegendMarker(chart, p1546Times_.back());
+    }
     QPen realPen(kRealColour);
     realPen.setWidthF(2);
     real_ = NewLine(QStringLiteral("Eреальн."), realPen);
@@ -422,12 +444,17 @@ void TChartForm::Recompute() {
                 sigmaRead = false;
             }
         }
-        curves_ = ComputeChartCurves(host_.readInputs(), Environment(), sigmaL);
+        curves_ = ComputeChartCurves(host_.readInputs(), Environment(), sigmaL,
+                                     CheckP1546Times->isChecked());
         if (!sigmaRead && curves_.HasCurves()) {
             curves_.Ep1546.clear();
             curves_.Ep1546Exact.clear();
             curves_.p1546Warnings.clear();
             curves_.p1546Note = "σ мест — не число";
+            for (ChartP1546TimeCurve& curve : curves_.p1546Times) {
+                curve.E.clear();
+                curve.note = curves_.p1546Note;
+            }
         }
     } catch (const std::exception& failure) {
         curves_ = ChartCurves{};
@@ -566,33 +593,42 @@ void TChartForm::ShowDistanceAxis(double Rmax) {
     // the new ones are laid out once, against the new axes.
     const QList<QPointF> none;
     for (QLineSeries* line : {real_, free_, p1546_}) line->replace(none);
+    for (QLineSeries* line : p1546Times_) line->replace(none);
     axisR->setRange(kChartFrom, Rmax);
     axisLinear_->setTickInterval(Rmax <= 100 ? 10 : Rmax <= 200 ? 20 : 100);
 }
 
-std::pair<double, double> TChartForm::DrawCurves(double Rmax) {
-    QList<QPointF> real, free, p1546;
-    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-    if (curves_.HasCurves()) {
-        const std::vector<size_t> indices = PlotIndices(curves_, Rmax, Logarithmic(), kCurvePoints);
-        const bool withP1546 = !curves_.Ep1546.empty();
-        for (QList<QPointF>* points : {&real, &free, &p1546})
-            points->reserve(static_cast<qsizetype>(indices.size()));
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        size_t n = 0;
-        for (const size_t i : indices) {
-            const double R = curves_.R[i];
+std::vector<QList<QPointF>> TChartForm::CurvePoints(const std::vector<size_t>& indices) const {
+    std::vector<const std::vector<double>*> values = {&curves_.Ereal, &curves_.Efree,
+                                                      &curves_.Ep1546};
+    for (const ChartP1546TimeCurve& curve : curves_.p1546Times) values.push_back(&curve.E);
+    std::vector<QList<QPointF>> lines(values.size());
+    for (QList<QPointF>& points : lines) points.reserve(static_cast<qsizetype>(indices.size()));
+    size_t n = 0;
+    for (const size_t i : indices) {
+        // The free-space field has no step: a quarter of the points draw it.
+        const bool freePoint = ++n % 4 == 1 || i == indices.back();
+        for (size_t k = 0; k < values.size(); ++k) {
+            if ((k == 1 && !freePoint) || i >= values[k]->size()) continue;
+            const double E = (*values[k])[i];
+            if (std::isfinite(E)) lines[k].append(QPointF(curves_.R[i], E));
+        }
+    }
+    return lines;
+}
 
-            // The free-space field has no step: a quarter of the points draw it.
-            const bool freePoint = ++n % 4 == 1 || i == indices.back();
-            for (auto [E, points] : {std::pair{curves_.Ereal[i], &real},
-                                     {freePoint ? curves_.Efree[i] : nan, &free},
-                                     {withP1546 ? curves_.Ep1546[i] : nan, &p1546}}) {
-                if (!std::isfinite(E)) continue;
-                points->append(QPointF(R, E));
-                lowest = std::min(lowest, E);
-                highest = std::max(highest, E);
-            }
+std::pair<double, double> TChartForm::DrawCurves(double Rmax) {
+    std::vector<QLineSeries*> series = {real_, free_, p1546_};
+    series.insert(series.end(), p1546Times_.begin(), p1546Times_.end());
+    std::vector<QList<QPointF>> lines;
+    if (curves_.HasCurves())
+        lines = CurvePoints(PlotIndices(curves_, Rmax, Logarithmic(), kCurvePoints));
+    lines.resize(series.size());
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    for (const QList<QPointF>& points : lines) {
+        for (const QPointF& point : points) {
+            lowest = std::min(lowest, point.y());
+            highest = std::max(highest, point.y());
         }
     }
     const EAxis axis = FitEAxis(lowest, highest, threshold_);
@@ -604,13 +640,11 @@ std::pair<double, double> TChartForm::DrawCurves(double Rmax) {
     // A value far beyond the axis is drawn at a bounded distance from it: the
     // part of the line inside the plot hardly moves, and the painting never
     // meets coordinates of astronomical size.
-    for (QList<QPointF>* points : {&real, &free, &p1546})
-        for (QPointF& point : *points)
+    for (QList<QPointF>& points : lines)
+        for (QPointF& point : points)
             point.setY(std::clamp(point.y(), Emin_ - 4 * span, Emax_ + 4 * span));
+    for (size_t k = 0; k < series.size(); ++k) series[k]->replace(lines[k]);
 
-    real_->replace(real);
-    free_->replace(free);
-    p1546_->replace(p1546);
     static const char* const kEnvironmentNames[] = {"открытая местность", "пригород", "город",
                                                     "плотная застройка"};
     p1546_->setName(
@@ -622,6 +656,19 @@ std::pair<double, double> TChartForm::DrawCurves(double Rmax) {
             : QStringLiteral("P.1546-6: ") + Text(curves_.p1546Note));
     for (QLineSeries* line : {real_, free_, p1546_})
         HideLegendMarker(Chart(), line, !curves_.HasCurves());
+    // The curves at 50 %, 10 % and 1 % of time are drawn only while asked for.
+    for (size_t k = 0; k < p1546Times_.size(); ++k) {
+        const bool shown = curves_.HasCurves() && k < curves_.p1546Times.size();
+        if (shown) {
+            const ChartP1546TimeCurve& curve = curves_.p1546Times[k];
+            p1546Times_[k]->setName(
+                QStringLiteral("P.1546-6, ") + Number(curve.t) + QStringLiteral(" % времени") +
+                (curve.note.empty() ? QString() : QStringLiteral(": ") + Text(curve.note)));
+        }
+        // Hidden, not only empty: an empty line still leaves its pen in an SVG.
+        p1546Times_[k]->setVisible(shown);
+        HideLegendMarker(Chart(), p1546Times_[k], !shown);
+    }
     return {lowest, highest};
 }
 
@@ -750,7 +797,10 @@ QString TChartForm::InputsLine() const {
            (EditSigma->text().trimmed().isEmpty()
                 ? QString()
                 : QStringLiteral(", σ мест ") + EditSigma->text() + QStringLiteral(" дБ")) +
-           QStringLiteral(", порог ") + EditThreshold->text() + QStringLiteral(" дБмкВ/м");
+           QStringLiteral(", порог ") + EditThreshold->text() + QStringLiteral(" дБмкВ/м") +
+           (CheckP1546Times->isChecked() ? QStringLiteral(", P.1546-6 также при ") + P1546Times() +
+                                               QStringLiteral(" % времени")
+                                         : QString());
 }
 
 void TChartForm::PlaceMarks() {

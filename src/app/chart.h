@@ -4,6 +4,8 @@
 // loads it from the module polemer-chart.so (see chartloader.h).
 #pragma once
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "chartdata.h"
 #include "chartloader.h"
@@ -92,6 +95,10 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     // Draws the curves and fits the E axis to them; returns their lowest and
     // highest value [dB(µV/m)] (infinities without curves).
     std::pair<double, double> DrawCurves(double Rmax);
+    // The points of each curve at the grid's indices, in the order Eреальн.,
+    // Eсвоб., P.1546-6, then P.1546-6 at each percentage of time; a distance
+    // without a value has none.
+    std::vector<QList<QPointF>> CurvePoints(const std::vector<size_t>& indices) const;
     // The threshold's line and radii, or what lies beyond the E axis at its edges.
     void DrawThreshold(double Rmax, double lowest, double highest);
     void DrawShades(double Rmax);
@@ -127,6 +134,7 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     QLineSeries* real_ = nullptr;
     QLineSeries* free_ = nullptr;
     QLineSeries* p1546_ = nullptr;
+    std::vector<QLineSeries*> p1546Times_;  // at each percentage of time of kP1546Times
     QLineSeries* thresholdLine_ = nullptr;
     QScatterSeries* radius_ = nullptr;
     QScatterSeries* radiusP1546_ = nullptr;
