@@ -338,7 +338,7 @@ void TChartForm::AddCurves(QChart* chart) {
         QPen pen(kP1546TimesColour);
         pen.setStyle(style);
         pen.setWidthF(1.5);
-        p1546Times_.push_back(NewLine(QStringLiteral("P.1546-6"), pen));
+        p1546Times_.push_back(NewLine(QString(), pen));
         Attach(chart, p1546Times_.back());
         p1546Times_.back()->hide();
         HideLegendMarker(chart, p1546Times_.back());
@@ -656,13 +656,14 @@ std::pair<double, double> TChartForm::DrawCurves(double Rmax) {
             : QStringLiteral("P.1546-6: ") + Text(curves_.p1546Note));
     for (QLineSeries* line : {real_, free_, p1546_})
         HideLegendMarker(Chart(), line, !curves_.HasCurves());
-    // The curves at 50 %, 10 % and 1 % of time are drawn only while asked for.
+    // The curves at 50 %, 10 % and 1 % of time are drawn only while asked for;
+    // their entries are short, for the legend gives each the same width.
     for (size_t k = 0; k < p1546Times_.size(); ++k) {
         const bool shown = curves_.HasCurves() && k < curves_.p1546Times.size();
         if (shown) {
             const ChartP1546TimeCurve& curve = curves_.p1546Times[k];
             p1546Times_[k]->setName(
-                QStringLiteral("P.1546-6, ") + Number(curve.t) + QStringLiteral(" % времени") +
+                QStringLiteral("t = ") + Number(curve.t) + QStringLiteral(" %") +
                 (curve.note.empty() ? QString() : QStringLiteral(": ") + Text(curve.note)));
         }
         // Hidden, not only empty: an empty line still leaves its pen in an SVG.

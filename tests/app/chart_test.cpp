@@ -1024,22 +1024,26 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
     const QString title = ChartForm->Chart()->title();
     const QString radius = ChartForm->LabelRadius->text();
     const QByteArray tsv = exported(TChartForm::ExportFormat::Tsv, "off.tsv");
+    QApplication::processEvents();  // laid out again with the status line
     const QList<QPointF> p1546 = Series("P.1546-6 (")->points();
     const int seriesCount = static_cast<int>(ChartForm->Chart()->series().size());
     EXPECT_EQ(timePixels("off.png"), 0);
-    EXPECT_FALSE(exported(TChartForm::ExportFormat::Svg, "off.svg").contains("#963c96"));
+    const QByteArray offSvg = exported(TChartForm::ExportFormat::Svg, "off.svg");
+    EXPECT_FALSE(offSvg.contains("#963c96"));
+    const QImage offView = ChartForm->ChartView->grab().toImage();
 
     check->setChecked(true);
     const ChartCurves& curves = ChartForm->Curves();
     ASSERT_EQ(curves.p1546Times.size(), 3u);
-    const char* const names[] = {"P.1546-6, 50 % времени", "P.1546-6, 10 % времени",
-                                 "P.1546-6, 1 % времени"};
+    const char* const names[] = {"t = 50 %", "t = 10 %", "t = 1 %"};
+    std::vector<QLineSeries*> timeSeries;
     std::vector<Qt::PenStyle> styles = {Series("P.1546-6 (")->pen().style()};
     for (size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(names[k]);
         QLineSeries* series = Series(names[k]);
         ASSERT_NE(series, nullptr);
         EXPECT_EQ(series->name(), names[k]);
+        timeSeries.push_back(series);
         EXPECT_TRUE(inLegend(series));
         styles.push_back(series->pen().style());
         // Drawn at the grid's 20 km and 100 km as computed.
@@ -1090,14 +1094,16 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
     EXPECT_EQ(ChartForm->LabelRadius->text(), radius);
     EXPECT_EQ(Series("P.1546-6 (")->points(), p1546);
     EXPECT_EQ(ChartForm->Chart()->series().size(), seriesCount);
-    for (QAbstractSeries* series : ChartForm->Chart()->series()) {
-        if (!series->name().contains("% времени")) continue;
-        EXPECT_TRUE(qobject_cast<QLineSeries*>(series)->points().isEmpty());
+    for (QLineSeries* series : timeSeries) {
+        EXPECT_TRUE(series->points().isEmpty());
         EXPECT_FALSE(inLegend(series));
     }
     EXPECT_EQ(exported(TChartForm::ExportFormat::Tsv, "off again.tsv"), tsv);
     EXPECT_EQ(timePixels("off again.png"), 0);
-    EXPECT_FALSE(exported(TChartForm::ExportFormat::Svg, "off again.svg").contains("#963c96"));
+    // Laid out again as on a screen: the same picture and the same SVG.
+    QApplication::processEvents();
+    EXPECT_TRUE(ChartForm->ChartView->grab().toImage() == offView);
+    EXPECT_TRUE(exported(TChartForm::ExportFormat::Svg, "off again.svg") == offSvg);
     EXPECT_TRUE(reports.empty());
 }
 
