@@ -566,6 +566,11 @@ void TChartForm::Redraw() {
         note_->show();
     }
     QStringList notes = Notes();
+    // The curves at the percentages of time are inputs in force too, on a
+    // line of their own: the first is long enough.
+    if (CheckP1546Times->isChecked())
+        notes.prepend(QStringLiteral("P.1546-6 также при t = ") + P1546Times() +
+                      QStringLiteral(" % времени"));
     notes.prepend(InputsLine());
     QString title = notes.join(QStringLiteral("<br>"));
     if (Chart()->title() != title) Chart()->setTitle(title);
@@ -798,10 +803,7 @@ QString TChartForm::InputsLine() const {
            (EditSigma->text().trimmed().isEmpty()
                 ? QString()
                 : QStringLiteral(", σ мест ") + EditSigma->text() + QStringLiteral(" дБ")) +
-           QStringLiteral(", порог ") + EditThreshold->text() + QStringLiteral(" дБмкВ/м") +
-           (CheckP1546Times->isChecked() ? QStringLiteral(", P.1546-6 также при ") + P1546Times() +
-                                               QStringLiteral(" % времени")
-                                         : QString());
+           QStringLiteral(", порог ") + EditThreshold->text() + QStringLiteral(" дБмкВ/м");
 }
 
 void TChartForm::PlaceMarks() {
@@ -957,9 +959,13 @@ void TChartForm::PaintExport(QPainter& painter) {
     painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     // The title's lines are written as text of their own: drawn through the
     // chart's rich-text item they would reach an SVG as nothing.
+    // The title is the rich-text item above the plot; those of the axes lie
+    // beside it and under it.
     QGraphicsTextItem* title = nullptr;
+    const double plotTop = Chart()->mapToScene(Chart()->plotArea().topLeft()).y();
     for (QGraphicsItem* item : Chart()->childItems())
-        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            text && text->isVisible() && text->sceneBoundingRect().bottom() <= plotTop)
             title = text;
     QPointF titleAt;
     const QBrush titleBrush = Chart()->titleBrush();

@@ -1011,6 +1011,20 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
         const QList<QLegendMarker*> markers = ChartForm->Chart()->legend()->markers(series);
         return !markers.isEmpty() && markers[0]->isVisible();
     };
+    // The black pixels of a PNG export above the plot, right of the E axis:
+    // the title's lines, which the export writes itself.
+    const auto titlePixels = [&](const QString& name) {
+        const QImage image = QImage::fromData(exported(TChartForm::ExportFormat::Png, name));
+        QChart* chart = ChartForm->Chart();
+        const QPointF plot =
+            ChartForm->ChartView->mapFromScene(chart->mapToScene(chart->plotArea().topLeft()));
+        const double scale = image.width() / static_cast<double>(ChartForm->ChartView->width());
+        int count = 0;
+        for (int y = 0; y < static_cast<int>((plot.y() - 2) * scale); ++y)
+            for (int x = static_cast<int>(plot.x() * scale); x < image.width() / 2; ++x)
+                count += qGray(image.pixel(x, y)) < 60;
+        return count;
+    };
     // The pixels of a PNG export in the three curves' colour.
     const auto timePixels = [&](const QString& name) {
         const QImage image = QImage::fromData(exported(TChartForm::ExportFormat::Png, name))
@@ -1028,6 +1042,8 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
     const QList<QPointF> p1546 = Series("P.1546-6 (")->points();
     const int seriesCount = static_cast<int>(ChartForm->Chart()->series().size());
     EXPECT_EQ(timePixels("off.png"), 0);
+    const int titleOff = titlePixels("title off.png");
+    EXPECT_GT(titleOff, 500);
     const QByteArray offSvg = exported(TChartForm::ExportFormat::Svg, "off.svg");
     EXPECT_FALSE(offSvg.contains("#963c96"));
     const QImage offView = ChartForm->ChartView->grab().toImage();
@@ -1053,9 +1069,9 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
     }
     std::sort(styles.begin(), styles.end());
     EXPECT_EQ(std::unique(styles.begin(), styles.end()), styles.end());
-    EXPECT_EQ(ChartForm->Chart()->title(), title.section("<br>", 0, 0) +
-                                               ", P.1546-6 также при 50, 10 и 1 % времени<br>" +
-                                               title.section("<br>", 1));
+    EXPECT_EQ(ChartForm->Chart()->title(),
+              title.section("<br>", 0, 0) + "<br>P.1546-6 также при t = 50, 10 и 1 % времени<br>" +
+                  title.section("<br>", 1));
     EXPECT_EQ(ChartForm->LabelRadius->text(), radius);
     EXPECT_EQ(Series("P.1546-6 (")->points(), p1546);
     // The legend's entries still stand apart.
@@ -1073,13 +1089,15 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
     EXPECT_TRUE(onTsv.ends_with(CurvesTsv(curves, 100)));
     EXPECT_TRUE(onTsv.find("\te_p1546_dbuvm\te_p1546_t50_dbuvm\te_p1546_t10_dbuvm\t"
                            "e_p1546_t1_dbuvm\n") != std::string::npos);
-    EXPECT_TRUE(onTsv.starts_with(
-        "# " + ChartForm->Chart()->title().section("<br>", 0, 0).toStdString() + "\n"));
+    EXPECT_TRUE(onTsv.starts_with("# " + title.section("<br>", 0, 0).toStdString() +
+                                  "\n# P.1546-6 также при t = 50, 10 и 1 % времени\n"));
     const QByteArray svg = exported(TChartForm::ExportFormat::Svg, "on.svg");
     // The lines in their colour, and the title's line as text.
     EXPECT_TRUE(svg.contains("#963c96"));
-    EXPECT_TRUE(svg.contains("также при 50, 10 и 1 % времени"));
+    EXPECT_TRUE(svg.contains("t = 50, 10"));
     EXPECT_GT(timePixels("on.png"), 100);
+    // The title's line of its own, above the plot.
+    EXPECT_GT(titlePixels("title on.png"), titleOff + 100);
 
     // A typed time the method refuses leaves the three standing.
     GenForm->ComboBox6->setCurrentText("70");
