@@ -140,7 +140,7 @@ size_t NearestGridIndex(double R);
 
 // The curves up to Rmax [km] as tab-separated text: each comment as a line
 // "# comment", a header line, then one row per distance with one column per
-// curve (those of P.1546-6 at the percentages of time last), written with the decimal separator in
-// force; a distance without a value has an empty cell.
+// curve (those of P.1546-6 at the percentages of time last), written with the
+// decimal separator in force; a distance without a value has an empty cell.
 std::string CurvesTsv(const ChartCurves& curves, double Rmax,
                       const std::vector<std::string>& comments = {});
