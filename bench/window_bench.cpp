@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "application.h"
@@ -125,6 +126,15 @@ void BM_ChartCurves(benchmark::State& state) {
         benchmark::DoNotOptimize(ComputeChartCurves(in, p1546::Environment::Rural));
 }
 
+// The same with P.1546-6 at 50 %, 10 % and 1 % of time as well: against
+// BM_ChartCurves of the same run, the price of the three more curves.
+void BM_ChartCurvesWithTimes(benchmark::State& state) {
+    const FieldStrengthInputs in;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ComputeChartCurves(in, p1546::Environment::Rural, std::nullopt, true));
+}
+
 }  // namespace
 
 BENCHMARK(BM_Keystroke)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -138,6 +148,7 @@ BENCHMARK(BM_ChartKeystroke_VectorStateLeft)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartCurvesWithTimes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -52,6 +52,10 @@ constexpr p1546::Environment kEnvironments[] = {
 
 const QColor kRealColour(0, 90, 200);
 const QColor kP1546Colour(220, 120, 0);
+// P.1546-6 at 50 %, 10 % and 1 % of time: one colour, a line style each.
+const QColor kP1546TimesColour(150, 60, 150);
+constexpr Qt::PenStyle kP1546TimesStyles[] = {Qt::DashLine, Qt::DashDotDotLine, Qt::DotLine};
+static_assert(std::size(kP1546TimesStyles) == std::size(kP1546Times));
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -85,6 +89,14 @@ QString P1546WarningText(p1546::Warning warning) {
             return QStringLiteral("приведенная высота застройки ниже 1 м: взят 1 м");
     }
     return QString();
+}
+
+// The percentages of time of the P.1546-6 curves drawn together: "50, 10 и 1".
+QString P1546Times() {
+    QStringList times;
+    for (const double t : kP1546Times) times << Number(t);
+    const QString last = times.takeLast();
+    return times.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
 }
 
 QLineSeries* NewLine(const QString& name, const QPen& pen) {
@@ -183,6 +195,7 @@ TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Win
     connect(CheckLogarithmic, &QCheckBox::toggled, this, [this] { Safely([this] { Redraw(); }); });
     connect(ComboEnvironment, &QComboBox::currentIndexChanged, this, [this] { InputsChanged(); });
     connect(EditSigma, &QLineEdit::textChanged, this, [this] { InputsChanged(); });
+    connect(CheckP1546Times, &QCheckBox::toggled, this, [this] { InputsChanged(); });
     connect(EditThreshold, &QLineEdit::textChanged, this, [this] {
         Safely([this] {
             UpdateCoverage();
@@ -228,7 +241,21 @@ void TChartForm::BuildChart() {
     chart->legend()->setFont(font());
     chart->setTitleFont(font());
 
-    QFont axisFont = font();
+    AddAxes(chart);
+    // Under everything: the ranges without physical meaning, then the bounds.
+    AddShadesAndBounds(chart);
+    AddCurves(chart);
+    AddTexts(chart);
+
+    connect(chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
+    // The view releases the chart it was made with rather than deleting it.
+    QChart* made = ChartView->chart();
+    ChartView->setChart(chart);
+    if (made != chart) delete made;
+    ChartView->setRenderHint(QPainter::Antialiasing);
+}
+
+void TChartForm::AddAxes(QChart* chart) {
     axisLinear_ = new QValueAxis;
     axisLinear_->setTickType(QValueAxis::TicksDynamic);
     axisLinear_->setTickAnchor(0);
@@ -242,8 +269,8 @@ void TChartForm::BuildChart() {
     axisE_->setTitleText(QStringLiteral("E, дБмкВ/м"));
     for (QAbstractAxis* axis :
          std::initializer_list<QAbstractAxis*>{axisLinear_, axisLog_, axisE_}) {
-        axis->setLabelsFont(axisFont);
-        axis->setTitleFont(axisFont);
+        axis->setLabelsFont(font());
+        axis->setTitleFont(font());
     }
     axisLinear_->setLabelFormat(QStringLiteral("%g"));
     axisLog_->setLabelFormat(QStringLiteral("%g"));
@@ -254,14 +281,15 @@ void TChartForm::BuildChart() {
     chart->addAxis(axisLog_, Qt::AlignBottom);
     axisLog_->hide();
     chart->addAxis(axisE_, Qt::AlignLeft);
+}
 
-    auto attach = [&](QAbstractSeries* series) {
-        chart->addSeries(series);
-        series->attachAxis(axisLinear_);
-        series->attachAxis(axisE_);
-    };
+void TChartForm::Attach(QChart* chart, QAbstractSeries* series) {
+    chart->addSeries(series);
+    series->attachAxis(axisLinear_);
+    series->attachAxis(axisE_);
+}
 
-    // Under everything: the ranges without physical meaning, then the bounds.
+void TChartForm::AddShadesAndBounds(QChart* chart) {
     for (int i = 0; i < 2; ++i) {
         // An area series does not own its two boundary lines.
         auto* upper = new QLineSeries;
@@ -273,7 +301,7 @@ void TChartForm::BuildChart() {
         area->setColor(QColor(128, 128, 128, 60));
         area->setBorderColor(Qt::transparent);
         shades_.push_back(area);
-        attach(area);
+        Attach(chart, area);
     }
     QPen boundPen(QColor(110, 110, 110));
     boundPen.setStyle(Qt::DotLine);
@@ -281,34 +309,48 @@ void TChartForm::BuildChart() {
     for (int i = 0; i < kBoundSlots; ++i) {
         QLineSeries* line = NewLine(QStringLiteral("границы участков"), boundPen);
         boundLines_.push_back(line);
-        attach(line);
+        Attach(chart, line);
         auto* label = new QGraphicsSimpleTextItem(chart);
-        label->setFont(axisFont);
+        label->setFont(font());
         label->setBrush(QColor(90, 90, 90));
         label->setRotation(-90);
         label->setZValue(5);
         label->hide();
         boundLabels_.push_back(label);
     }
+    // One entry in the legend for each kind.
+    HideLegendMarker(chart, shades_[1]);
+    for (int i = 1; i < kBoundSlots; ++i) HideLegendMarker(chart, boundLines_[i]);
+}
 
+void TChartForm::AddCurves(QChart* chart) {
     QPen freePen(QColor(120, 120, 120));
     freePen.setStyle(Qt::DashLine);
     freePen.setWidthF(1.5);
     free_ = NewLine(QStringLiteral("Eсвоб."), freePen);
-    attach(free_);
+    Attach(chart, free_);
     QPen p1546Pen(kP1546Colour);
     p1546Pen.setWidthF(2);
     p1546_ = NewLine(QStringLiteral("P.1546-6"), p1546Pen);
-    attach(p1546_);
+    Attach(chart, p1546_);
+    for (const Qt::PenStyle style : kP1546TimesStyles) {
+        QPen pen(kP1546TimesColour);
+        pen.setStyle(style);
+        pen.setWidthF(1.5);
+        p1546Times_.push_back(NewLine(QString(), pen));
+        Attach(chart, p1546Times_.back());
+        p1546Times_.back()->hide();
+        HideLegendMarker(chart, p1546Times_.back());
+    }
     QPen realPen(kRealColour);
     realPen.setWidthF(2);
     real_ = NewLine(QStringLiteral("Eреальн."), realPen);
-    attach(real_);
+    Attach(chart, real_);
     QPen thresholdPen(QColor(200, 30, 30));
     thresholdPen.setStyle(Qt::DashDotLine);
     thresholdPen.setWidthF(1.5);
     thresholdLine_ = NewLine(QStringLiteral("порог"), thresholdPen);
-    attach(thresholdLine_);
+    Attach(chart, thresholdLine_);
     // The radius of each method where its curve meets the threshold.
     for (auto [marker, colour] :
          {std::pair{&radius_, kRealColour}, {&radiusP1546_, kP1546Colour}}) {
@@ -316,14 +358,13 @@ void TChartForm::BuildChart() {
         (*marker)->setMarkerSize(9);
         (*marker)->setColor(colour);
         (*marker)->setBorderColor(Qt::white);
-        attach(*marker);
+        Attach(chart, *marker);
     }
-
-    HideLegendMarker(chart, shades_[1]);
-    for (int i = 1; i < kBoundSlots; ++i) HideLegendMarker(chart, boundLines_[i]);
     HideLegendMarker(chart, radius_);
     HideLegendMarker(chart, radiusP1546_);
+}
 
+void TChartForm::AddTexts(QChart* chart) {
     note_ = new QGraphicsSimpleTextItem(chart);
     QFont noteFont = font();
     noteFont.setPointSizeF(noteFont.pointSizeF() * 1.5);
@@ -335,7 +376,7 @@ void TChartForm::BuildChart() {
     // The decades between those the logarithmic axis labels itself.
     for (const double R : kLogLabels) {
         auto* label = new QGraphicsSimpleTextItem(Number(R), chart);
-        label->setFont(axisFont);
+        label->setFont(font());
         label->setBrush(axisLog_->labelsBrush());
         label->hide();
         logLabels_.push_back(label);
@@ -343,7 +384,7 @@ void TChartForm::BuildChart() {
     // Each method's radius, marked on the distance axis in its colour.
     for (const QColor& colour : {kRealColour, kP1546Colour}) {
         auto* mark = new QGraphicsSimpleTextItem(chart);
-        mark->setFont(axisFont);
+        mark->setFont(font());
         mark->setBrush(colour);
         mark->setZValue(7);
         mark->hide();
@@ -360,13 +401,6 @@ void TChartForm::BuildChart() {
     cursorLine_->setPen(QPen(QColor(0, 0, 0, 140), 1));
     cursorLine_->setZValue(6);
     cursorLine_->hide();
-
-    connect(chart, &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
-    // The view releases the chart it was made with rather than deleting it.
-    QChart* made = ChartView->chart();
-    ChartView->setChart(chart);
-    if (made != chart) delete made;
-    ChartView->setRenderHint(QPainter::Antialiasing);
 }
 
 QWidget* TChartForm::Widget() {
@@ -406,12 +440,17 @@ void TChartForm::Recompute() {
                 sigmaRead = false;
             }
         }
-        curves_ = ComputeChartCurves(host_.readInputs(), Environment(), sigmaL);
+        curves_ = ComputeChartCurves(host_.readInputs(), Environment(), sigmaL,
+                                     CheckP1546Times->isChecked());
         if (!sigmaRead && curves_.HasCurves()) {
             curves_.Ep1546.clear();
             curves_.Ep1546Exact.clear();
             curves_.p1546Warnings.clear();
             curves_.p1546Note = "σ мест — не число";
+            for (ChartP1546TimeCurve& curve : curves_.p1546Times) {
+                curve.E.clear();
+                curve.note = curves_.p1546Note;
+            }
         }
     } catch (const std::exception& failure) {
         curves_ = ChartCurves{};
@@ -509,17 +548,41 @@ void TChartForm::UpdateCoverage() {
 }
 
 void TChartForm::Redraw() {
-    QChart* chart = Chart();
     const double Rmax = MaxDistance();
-    const bool logarithmic = Logarithmic();
+    ShowDistanceAxis(Rmax);
+    const std::pair<double, double> range = DrawCurves(Rmax);
+    DrawThreshold(Rmax, range.first, range.second);
+    DrawShades(Rmax);
+    DrawBounds(Rmax);
 
-    // The distance axis of the chosen scale.
+    if (curves_.HasCurves()) {
+        note_->hide();
+    } else {
+        note_->setText(Text(curves_.note).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        note_->show();
+    }
+    QStringList notes = Notes();
+    // The curves at the percentages of time are inputs in force too, on a
+    // line of their own: the first is long enough.
+    if (CheckP1546Times->isChecked())
+        notes.prepend(QStringLiteral("P.1546-6 также при t = ") + P1546Times() +
+                      QStringLiteral(" % времени"));
+    notes.prepend(InputsLine());
+    QString title = notes.join(QStringLiteral("<br>"));
+    if (Chart()->title() != title) Chart()->setTitle(title);
+
+    PlaceMarks();
+    ShowReadout(cursor_);
+}
+
+void TChartForm::ShowDistanceAxis(double Rmax) {
+    const bool logarithmic = Logarithmic();
     QAbstractAxis* axisR = logarithmic ? static_cast<QAbstractAxis*>(axisLog_) : axisLinear_;
     QAbstractAxis* other = logarithmic ? static_cast<QAbstractAxis*>(axisLinear_) : axisLog_;
     // Both axes stay on the chart (one removed leaves its labels drawn); the
     // lines follow the one shown.
     if (!axisR->isVisible()) {
-        for (QAbstractSeries* series : chart->series()) {
+        for (QAbstractSeries* series : Chart()->series()) {
             series->detachAxis(other);
             series->attachAxis(axisR);
         }
@@ -531,31 +594,42 @@ void TChartForm::Redraw() {
     // the new ones are laid out once, against the new axes.
     const QList<QPointF> none;
     for (QLineSeries* line : {real_, free_, p1546_}) line->replace(none);
+    for (QLineSeries* line : p1546Times_) line->replace(none);
     axisR->setRange(kChartFrom, Rmax);
     axisLinear_->setTickInterval(Rmax <= 100 ? 10 : Rmax <= 200 ? 20 : 100);
+}
 
-    QList<QPointF> real, free, p1546;
+std::vector<QList<QPointF>> TChartForm::CurvePoints(const std::vector<size_t>& indices) const {
+    std::vector<const std::vector<double>*> values = {&curves_.Ereal, &curves_.Efree,
+                                                      &curves_.Ep1546};
+    for (const ChartP1546TimeCurve& curve : curves_.p1546Times) values.push_back(&curve.E);
+    std::vector<QList<QPointF>> lines(values.size());
+    for (QList<QPointF>& points : lines) points.reserve(static_cast<qsizetype>(indices.size()));
+    size_t n = 0;
+    for (const size_t i : indices) {
+        // The free-space field has no step: a quarter of the points draw it.
+        const bool freePoint = ++n % 4 == 1 || i == indices.back();
+        for (size_t k = 0; k < values.size(); ++k) {
+            if ((k == 1 && !freePoint) || i >= values[k]->size()) continue;
+            const double E = (*values[k])[i];
+            if (std::isfinite(E)) lines[k].append(QPointF(curves_.R[i], E));
+        }
+    }
+    return lines;
+}
+
+std::pair<double, double> TChartForm::DrawCurves(double Rmax) {
+    std::vector<QLineSeries*> series = {real_, free_, p1546_};
+    series.insert(series.end(), p1546Times_.begin(), p1546Times_.end());
+    std::vector<QList<QPointF>> lines;
+    if (curves_.HasCurves())
+        lines = CurvePoints(PlotIndices(curves_, Rmax, Logarithmic(), kCurvePoints));
+    lines.resize(series.size());
     double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-    if (curves_.HasCurves()) {
-        const std::vector<size_t> indices = PlotIndices(curves_, Rmax, logarithmic, kCurvePoints);
-        const bool withP1546 = !curves_.Ep1546.empty();
-        for (QList<QPointF>* points : {&real, &free, &p1546})
-            points->reserve(static_cast<qsizetype>(indices.size()));
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        size_t n = 0;
-        for (const size_t i : indices) {
-            const double R = curves_.R[i];
-
-            // The free-space field has no step: a quarter of the points draw it.
-            const bool freePoint = ++n % 4 == 1 || i == indices.back();
-            for (auto [E, points] : {std::pair{curves_.Ereal[i], &real},
-                                     {freePoint ? curves_.Efree[i] : nan, &free},
-                                     {withP1546 ? curves_.Ep1546[i] : nan, &p1546}}) {
-                if (!std::isfinite(E)) continue;
-                points->append(QPointF(R, E));
-                lowest = std::min(lowest, E);
-                highest = std::max(highest, E);
-            }
+    for (const QList<QPointF>& points : lines) {
+        for (const QPointF& point : points) {
+            lowest = std::min(lowest, point.y());
+            highest = std::max(highest, point.y());
         }
     }
     const EAxis axis = FitEAxis(lowest, highest, threshold_);
@@ -567,13 +641,11 @@ void TChartForm::Redraw() {
     // A value far beyond the axis is drawn at a bounded distance from it: the
     // part of the line inside the plot hardly moves, and the painting never
     // meets coordinates of astronomical size.
-    for (QList<QPointF>* points : {&real, &free, &p1546})
-        for (QPointF& point : *points)
+    for (QList<QPointF>& points : lines)
+        for (QPointF& point : points)
             point.setY(std::clamp(point.y(), Emin_ - 4 * span, Emax_ + 4 * span));
+    for (size_t k = 0; k < series.size(); ++k) series[k]->replace(lines[k]);
 
-    real_->replace(real);
-    free_->replace(free);
-    p1546_->replace(p1546);
     static const char* const kEnvironmentNames[] = {"открытая местность", "пригород", "город",
                                                     "плотная застройка"};
     p1546_->setName(
@@ -584,8 +656,25 @@ void TChartForm::Redraw() {
                   QStringLiteral(")")
             : QStringLiteral("P.1546-6: ") + Text(curves_.p1546Note));
     for (QLineSeries* line : {real_, free_, p1546_})
-        HideLegendMarker(chart, line, !curves_.HasCurves());
+        HideLegendMarker(Chart(), line, !curves_.HasCurves());
+    // The curves at 50 %, 10 % and 1 % of time are drawn only while asked for;
+    // their entries are short, for the legend gives each the same width.
+    for (size_t k = 0; k < p1546Times_.size(); ++k) {
+        const bool shown = curves_.HasCurves() && k < curves_.p1546Times.size();
+        if (shown) {
+            const ChartP1546TimeCurve& curve = curves_.p1546Times[k];
+            p1546Times_[k]->setName(
+                QStringLiteral("t = ") + Number(curve.t) + QStringLiteral(" %") +
+                (curve.note.empty() ? QString() : QStringLiteral(": ") + Text(curve.note)));
+        }
+        // Hidden, not only empty: an empty line still leaves its pen in an SVG.
+        p1546Times_[k]->setVisible(shown);
+        HideLegendMarker(Chart(), p1546Times_[k], !shown);
+    }
+    return {lowest, highest};
+}
 
+void TChartForm::DrawThreshold(double Rmax, double lowest, double highest) {
     QList<QPointF> threshold, radius, radiusP1546;
     QStringList above, below;  // what lies beyond the axis, told at its edges
     if (curves_.HasCurves() && highest > Emax_)
@@ -612,10 +701,12 @@ void TChartForm::Redraw() {
     belowAxis_->setText(QStringLiteral("▼ ниже шкалы: ") + below.join(QStringLiteral("; ")));
     belowAxis_->setVisible(!below.isEmpty());
     thresholdLine_->replace(threshold);
-    HideLegendMarker(chart, thresholdLine_, threshold.isEmpty());
+    HideLegendMarker(Chart(), thresholdLine_, threshold.isEmpty());
     radius_->replace(radius);
     radiusP1546_->replace(radiusP1546);
+}
 
+void TChartForm::DrawShades(double Rmax) {
     // The ranges without physical meaning, cut to the axis.
     bool anyShade = false;
     for (size_t k = 0; k < shades_.size(); ++k) {
@@ -632,8 +723,10 @@ void TChartForm::Redraw() {
         shades_[k]->upperSeries()->replace(upper);
         shades_[k]->lowerSeries()->replace(lower);
     }
-    HideLegendMarker(chart, shades_[0], !anyShade);
+    HideLegendMarker(Chart(), shades_[0], !anyShade);
+}
 
+void TChartForm::DrawBounds(double Rmax) {
     bool anyBound = false;
     for (size_t k = 0; k < boundLines_.size(); ++k) {
         QList<QPointF> line;
@@ -648,14 +741,10 @@ void TChartForm::Redraw() {
         boundLines_[k]->replace(line);
         boundLabels_[k]->setVisible(!line.isEmpty());
     }
-    HideLegendMarker(chart, boundLines_[0], !anyBound);
+    HideLegendMarker(Chart(), boundLines_[0], !anyBound);
+}
 
-    if (curves_.HasCurves()) {
-        note_->hide();
-    } else {
-        note_->setText(Text(curves_.note).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        note_->show();
-    }
+QStringList TChartForm::Notes() const {
     // The notes of each method, as polemer-cli tells them for the same inputs.
     QStringList notes;
     if (!curves_.mathReports.empty()) {
@@ -692,12 +781,7 @@ void TChartForm::Redraw() {
         }
         notes << coverageNotes_;
     }
-    notes.prepend(InputsLine());
-    QString title = notes.join(QStringLiteral("<br>"));
-    if (chart->title() != title) chart->setTitle(title);
-
-    PlaceMarks();
-    ShowReadout(cursor_);
+    return notes;
 }
 
 QString TChartForm::InputsLine() const {
@@ -871,9 +955,13 @@ void TChartForm::PaintExport(QPainter& painter) {
     painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     // The title's lines are written as text of their own: drawn through the
     // chart's rich-text item they would reach an SVG as nothing.
+    // The title is the rich-text item above the plot; those of the axes lie
+    // beside it and under it.
     QGraphicsTextItem* title = nullptr;
+    const double plotTop = Chart()->mapToScene(Chart()->plotArea().topLeft()).y();
     for (QGraphicsItem* item : Chart()->childItems())
-        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            text && text->isVisible() && text->sceneBoundingRect().bottom() <= plotTop)
             title = text;
     QPointF titleAt;
     const QBrush titleBrush = Chart()->titleBrush();

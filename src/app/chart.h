@@ -4,17 +4,22 @@
 // loads it from the module polemer-chart.so (see chartloader.h).
 #pragma once
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "chartdata.h"
 #include "chartloader.h"
 #include "ui_chart.h"
 
+class QAbstractSeries;
 class QAreaSeries;
 class QChart;
 class QGraphicsLineItem;
@@ -74,10 +79,32 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
   private:
     template <class Work>
     void Safely(Work work) noexcept;
+    // The chart's parts, made once: the axes, the shades and bounds beneath,
+    // the curves with the threshold, and the texts and the cursor on top.
     void BuildChart();
+    void AddAxes(QChart* chart);
+    void Attach(QChart* chart, QAbstractSeries* series);
+    void AddShadesAndBounds(QChart* chart);
+    void AddCurves(QChart* chart);
+    void AddTexts(QChart* chart);
     void Recompute();
     void UpdateCoverage();
+    // Draws everything anew for the axis end Rmax [km], step by step.
     void Redraw();
+    void ShowDistanceAxis(double Rmax);
+    // Draws the curves and fits the E axis to them; returns their lowest and
+    // highest value [dB(µV/m)] (infinities without curves).
+    std::pair<double, double> DrawCurves(double Rmax);
+    // The points of each curve at the grid's indices, in the order Eреальн.,
+    // Eсвоб., P.1546-6, then P.1546-6 at each percentage of time; a distance
+    // without a value has none.
+    std::vector<QList<QPointF>> CurvePoints(const std::vector<size_t>& indices) const;
+    // The threshold's line and radii, or what lies beyond the E axis at its edges.
+    void DrawThreshold(double Rmax, double lowest, double highest);
+    void DrawShades(double Rmax);
+    void DrawBounds(double Rmax);
+    // The notes of each method under the inputs line of the title.
+    QStringList Notes() const;
     void PlaceMarks();
     // The inputs in force, as the chart's first line and the export's head.
     QString InputsLine() const;
@@ -107,6 +134,7 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     QLineSeries* real_ = nullptr;
     QLineSeries* free_ = nullptr;
     QLineSeries* p1546_ = nullptr;
+    std::vector<QLineSeries*> p1546Times_;  // at each percentage of time of kP1546Times
     QLineSeries* thresholdLine_ = nullptr;
     QScatterSeries* radius_ = nullptr;
     QScatterSeries* radiusP1546_ = nullptr;

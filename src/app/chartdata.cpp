@@ -71,52 +71,90 @@ std::string P1546Refusal(const p1546::InputError& error) {
     return std::string("вне метода: ") + error.what();
 }
 
-// The P.1546-6 curve over the grid, in tenths as written, for the inputs
-// whose calculation by the formulas gave `results`.
-void AddP1546(ChartCurves& curves, const FieldStrengthInputs& in,
-              const FieldStrengthResult& results, p1546::Environment environment,
-              std::optional<double> sigmaL) {
-    p1546::Inputs p;
-    if (sigmaL && !(*sigmaL >= 0)) {
-        curves.p1546Note = "σ мест только от 0 дБ";
-        return;
-    }
+// Why P.1546-6 refuses the inputs `p` (it refuses them at every distance
+// alike, so the grid's first tells), empty when it takes them.
+std::string P1546Refuses(p1546::Inputs p, double R) {
     try {
-        p = P1546InputsOf(in, results, environment);
-        p.sigmaL = sigmaL;
-        // The inputs that the method refuses, it refuses at every distance.
-        p.d = curves.R.front();
+        p.d = R;
         p1546::Predict(p);
     } catch (const p1546::InputError& error) {
-        curves.p1546Note = P1546Refusal(error);
-        return;
+        return P1546Refusal(error);
     } catch (const std::exception& error) {
-        curves.p1546Note = error.what();
-        return;
+        return error.what();
     }
-    curves.Ep1546.reserve(curves.R.size());
-    curves.Ep1546Exact.reserve(curves.R.size());
-    curves.p1546Warnings.clear();
-    for (const double R : curves.R) {
+    return {};
+}
+
+// The P.1546-6 field strength for the inputs `p` at each distance R [km],
+// unrounded, NaN where the method fails; with the warnings and where they
+// were raised, when asked for.
+std::vector<double> P1546OverGrid(const std::vector<double>& Rs, p1546::Inputs p,
+                                  std::vector<ChartP1546Warning>* warnings) {
+    std::vector<double> values;
+    values.reserve(Rs.size());
+    for (const double R : Rs) {
         p.d = R;
         double E = kNoValue;
         try {
             const p1546::Result result = p1546::Predict(p);
             E = result.E;
             for (const p1546::Warning w : p1546::kAllWarnings) {
-                if (!result.Has(w)) continue;
+                if (!warnings || !result.Has(w)) continue;
                 auto found =
-                    std::find_if(curves.p1546Warnings.begin(), curves.p1546Warnings.end(),
+                    std::find_if(warnings->begin(), warnings->end(),
                                  [w](const ChartP1546Warning& c) { return c.warning == w; });
-                if (found == curves.p1546Warnings.end())
-                    curves.p1546Warnings.push_back({w, R, R});
+                if (found == warnings->end())
+                    warnings->push_back({w, R, R});
                 else
                     found->to = R;
             }
         } catch (const std::exception&) {
         }
-        curves.Ep1546Exact.push_back(E);
-        curves.Ep1546.push_back(std::isnan(E) ? E : RoundToTenth(E));
+        values.push_back(E);
+    }
+    return values;
+}
+
+// Values in tenths as written; NaN stays.
+std::vector<double> InTenths(std::vector<double> values) {
+    for (double& E : values)
+        if (!std::isnan(E)) E = RoundToTenth(E);
+    return values;
+}
+
+// The P.1546-6 curve over the grid, in tenths as written, for the inputs
+// whose calculation by the formulas gave `results`; and, when asked for, the
+// same at each of the percentages of time of kP1546Times.
+void AddP1546(ChartCurves& curves, const FieldStrengthInputs& in,
+              const FieldStrengthResult& results, p1546::Environment environment,
+              std::optional<double> sigmaL, bool timeCurves) {
+    auto refuseAll = [&](const std::string& note) {
+        curves.p1546Note = note;
+        if (!timeCurves) return;
+        for (const double t : kP1546Times) curves.p1546Times.push_back({t, {}, note});
+    };
+    if (sigmaL && !(*sigmaL >= 0)) return refuseAll("σ мест только от 0 дБ");
+    p1546::Inputs p;
+    try {
+        p = P1546InputsOf(in, results, environment);
+    } catch (const std::exception& error) {
+        return refuseAll(error.what());
+    }
+    p.sigmaL = sigmaL;
+    curves.p1546Note = P1546Refuses(p, curves.R.front());
+    curves.p1546Warnings.clear();
+    if (curves.p1546Note.empty()) {
+        curves.Ep1546Exact = P1546OverGrid(curves.R, p, &curves.p1546Warnings);
+        curves.Ep1546 = InTenths(curves.Ep1546Exact);
+    }
+    if (!timeCurves) return;
+    // The typed percentage of time aside, the inputs are the same: a time
+    // outside the method's range leaves these curves standing.
+    for (const double t : kP1546Times) {
+        p.t = t;
+        ChartP1546TimeCurve curve{t, {}, P1546Refuses(p, curves.R.front())};
+        if (curve.note.empty()) curve.E = InTenths(P1546OverGrid(curves.R, p, nullptr));
+        curves.p1546Times.push_back(std::move(curve));
     }
 }
 
@@ -151,7 +189,7 @@ p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthRe
 }
 
 ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environment environment,
-                               std::optional<double> sigmaL) {
+                               std::optional<double> sigmaL, bool p1546Times) {
     ChartCurves curves;
     const ThreadMathErrorReport recorder([&curves](const char* function, const char* kind) {
         std::string text = MathErrorText(function, kind);
@@ -235,7 +273,7 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
         curves.Rlos = *Rlos;
         AddPieces(curves);
     }
-    AddP1546(curves, inputs, *first, environment, sigmaL);
+    AddP1546(curves, inputs, *first, environment, sigmaL, p1546Times);
     return curves;
 }
 
@@ -298,7 +336,10 @@ std::string CurvesTsv(const ChartCurves& curves, double Rmax,
                       const std::vector<std::string>& comments) {
     std::string text;
     for (const std::string& comment : comments) text += "# " + comment + "\n";
-    text += "distance_km\te_real_dbuvm\te_free_dbuvm\te_p1546_dbuvm\n";
+    text += "distance_km\te_real_dbuvm\te_free_dbuvm\te_p1546_dbuvm";
+    for (const ChartP1546TimeCurve& curve : curves.p1546Times)
+        text += "\te_p1546_t" + std::to_string(static_cast<int>(curve.t)) + "_dbuvm";
+    text += '\n';
     if (!curves.HasCurves()) return text;
     const size_t last = std::min(NearestGridIndex(Rmax), curves.R.size() - 1);
     auto cell = [&text](double E) {
@@ -310,6 +351,8 @@ std::string CurvesTsv(const ChartCurves& curves, double Rmax,
         cell(curves.Ereal[i]);
         cell(curves.Efree[i]);
         cell(i < curves.Ep1546.size() ? curves.Ep1546[i] : kNoValue);
+        for (const ChartP1546TimeCurve& curve : curves.p1546Times)
+            cell(i < curve.E.size() ? curve.E[i] : kNoValue);
         text += '\n';
     }
     return text;

@@ -40,6 +40,18 @@ struct ChartP1546Warning {
     double from = 0, to = 0;
 };
 
+// The percentages of time [%] at which interference work compares P.1546-6
+// curves: the wanted field at 50 %, an interfering one at 10 % and 1 %.
+constexpr double kP1546Times[] = {50, 10, 1};
+
+// A P.1546-6 curve at a percentage of time of its own, the other inputs those
+// of the main P.1546-6 curve.
+struct ChartP1546TimeCurve {
+    double t = 0;           // %
+    std::vector<double> E;  // in tenths as written, NaN where none [dB(µV/m)]; empty when refused
+    std::string note;       // why the method refuses the inputs; empty when it takes them
+};
+
 struct ChartCurves {
     // Why there are no curves at all: a message of the calculation that no
     // method can take (an input that is not a number), or the message of an
@@ -64,6 +76,10 @@ struct ChartCurves {
     std::vector<double> Ep1546;       // dB(µV/m)
     std::vector<double> Ep1546Exact;  // unrounded, which its radius is found on [dB(µV/m)]
     std::string p1546Note;
+
+    // P.1546-6 at each percentage of time of kP1546Times, in that order, when
+    // asked for; none otherwise.
+    std::vector<ChartP1546TimeCurve> p1546Times;
 
     // What P.1546-6 warned of along the grid, in the order of p1546::kAllWarnings.
     std::vector<ChartP1546Warning> p1546Warnings;
@@ -95,10 +111,12 @@ p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthRe
 
 // The curves for the main window's inputs (their distance is not used) and the
 // receiver's surroundings of P.1546-6, with its standard deviation of location
-// variability when one is given [dB]. The maths-error reports of the
+// variability when one is given [dB]; with `p1546Times`, P.1546-6 also at
+// each percentage of time of kP1546Times. The maths-error reports of the
 // calculation are collected, not shown.
 ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment environment,
-                               std::optional<double> sigmaL = std::nullopt);
+                               std::optional<double> sigmaL = std::nullopt,
+                               bool p1546Times = false);
 
 // How a distance reaches a threshold: the formulas by their value as the
 // panel shows it, in tenths (the rule of `polemer-cli coverage`); P.1546-6 by
@@ -122,7 +140,7 @@ size_t NearestGridIndex(double R);
 
 // The curves up to Rmax [km] as tab-separated text: each comment as a line
 // "# comment", a header line, then one row per distance with one column per
-// curve, written with the decimal separator in force; a distance without a
-// value has an empty cell.
+// curve (those of P.1546-6 at the percentages of time last), written with the
+// decimal separator in force; a distance without a value has an empty cell.
 std::string CurvesTsv(const ChartCurves& curves, double Rmax,
                       const std::vector<std::string>& comments = {});

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -452,6 +453,136 @@ TEST_F(ChartDataTest, TheTsvHasOneRowPerDistanceUpToTheAxisEndAndOneColumnPerCur
     EXPECT_EQ(tsv.back(), '\n');
 }
 
+// Interference work compares P.1546-6 at 50 %, 10 % and 1 % of time: each
+// curve is the method's at that time with the window's other inputs, a
+// typed time the method refuses leaves them standing, and the other curves
+// are those drawn without them.
+TEST_F(ChartDataTest, P1546AtFiftyTenAndOnePercentOfTimeIsTheMethodAtThoseTimes) {
+    const struct {
+        const char* name;
+        size_t set;
+        const char* time;  // typed, for the formulas and the main P.1546 curve
+        p1546::Environment environment;
+        // Within the tabulated frequencies (100-2000 MHz) and heights (up to
+        // 1200 m): beyond, each time's curve is extrapolated on its own, and
+        // the method's curves may cross by a few tenths of a decibel (below
+        // 100 MHz) or by two (above 1200 m).
+        bool tabulated;
+    } cases[] = {
+        {"defaults", 0, "50", p1546::Environment::Rural, true},
+        {"band II, 400 m, suburban", 1, "50", p1546::Environment::Suburban, false},
+        {"2000 m, 30 % typed, urban", 2, "30", p1546::Environment::Urban, false},
+        {"band V, 90 % of locations, 60 % typed", 3, "60", p1546::Environment::DenseUrban, true},
+    };
+    // Distances [km] across the method's pieces: below 15 km, the curves' knees, beyond 600 km.
+    const double distances[] = {1, 5, 14.9, 15, 40, 100, 250, 600, 1000};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldStrengthInputs in = InputsOf(kInputSets[c.set]);
+        in.time = c.time;
+        const ChartCurves curves = ComputeChartCurves(in, c.environment, std::nullopt, true);
+        ASSERT_TRUE(curves.HasCurves()) << curves.note;
+        ASSERT_EQ(curves.p1546Times.size(), 3u);
+
+        p1546::Inputs p;
+        p.f = curves.frequencyMHz;
+        p.q = TextToReal(in.locations);
+        p.heff = TextToReal(in.txHeight);
+        p.h2 = TextToReal(in.rxHeight);
+        p.environment = c.environment;
+        p.erp = curves.ERP;
+        const double times[] = {50, 10, 1};
+        for (size_t k = 0; k < 3; ++k) {
+            const ChartP1546TimeCurve& curve = curves.p1546Times[k];
+            SCOPED_TRACE(curve.t);
+            EXPECT_EQ(curve.t, times[k]);
+            EXPECT_EQ(curve.note, "");
+            ASSERT_EQ(curve.E.size(), kChartRows);
+            p.t = times[k];
+            for (const double R : distances) {
+                p.d = R;
+                EXPECT_EQ(curve.E[NearestGridIndex(R)], RoundToTenth(p1546::Predict(p).E)) << R;
+            }
+        }
+        // The less time a field strength is exceeded for, the higher it is;
+        // far beyond the horizon the three part.
+        const std::vector<double>& E50 = curves.p1546Times[0].E;
+        const std::vector<double>& E10 = curves.p1546Times[1].E;
+        const std::vector<double>& E1 = curves.p1546Times[2].E;
+        for (size_t i = 0; i < kChartRows && c.tabulated; ++i) {
+            ASSERT_GE(E1[i], E10[i]) << curves.R[i];
+            ASSERT_GE(E10[i], E50[i]) << curves.R[i];
+        }
+        const size_t at300 = NearestGridIndex(300);
+        EXPECT_GT(E1[at300], E10[at300] + 1);
+        EXPECT_GT(E10[at300], E50[at300] + 1);
+
+        // Everything else is what the chart has without them.
+        const ChartCurves alone = ComputeChartCurves(in, c.environment);
+        EXPECT_TRUE(alone.p1546Times.empty());
+        EXPECT_EQ(curves.Ereal, alone.Ereal);
+        EXPECT_EQ(curves.Efree, alone.Efree);
+        EXPECT_EQ(curves.p1546Note, alone.p1546Note);
+        EXPECT_EQ(curves.Ep1546, alone.Ep1546);
+        EXPECT_EQ(curves.p1546Warnings.size(), alone.p1546Warnings.size());
+    }
+}
+
+TEST_F(ChartDataTest, P1546AtThePercentagesOfTimeRefusesWhatTheMethodRefusesElse) {
+    const struct {
+        const char* name;
+        std::string FieldStrengthInputs::*member;
+        const char* text;
+        std::optional<double> sigmaL;
+        const char* note;
+    } cases[] = {
+        {"a receiver below 1 m", &FieldStrengthInputs::rxHeight, "0,5", std::nullopt,
+         "приемная антенна только от 1 м"},
+        {"99,5 % of locations", &FieldStrengthInputs::locations, "99,5", std::nullopt,
+         "только 1–99 % мест"},
+        {"a negative σ", &FieldStrengthInputs::time, "50", -1.0, "σ мест только от 0 дБ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldStrengthInputs in;
+        in.*c.member = c.text;
+        const ChartCurves curves =
+            ComputeChartCurves(in, p1546::Environment::Rural, c.sigmaL, true);
+        ASSERT_TRUE(curves.HasCurves());
+        EXPECT_EQ(curves.p1546Note, c.note);
+        ASSERT_EQ(curves.p1546Times.size(), 3u);
+        for (const ChartP1546TimeCurve& curve : curves.p1546Times) {
+            EXPECT_TRUE(curve.E.empty()) << curve.t;
+            EXPECT_EQ(curve.note, c.note) << curve.t;
+        }
+        // Their columns stay, empty.
+        const std::vector<std::string> lines = Lines(CurvesTsv(curves, 50));
+        EXPECT_EQ(Cells(lines[0]).size(), 7u);
+        EXPECT_TRUE(lines[1].ends_with("\t\t\t\t")) << lines[1];
+    }
+}
+
+TEST_F(ChartDataTest, TheTsvHasAColumnForEachPercentageOfTimeOnlyWhenTheyAreAskedFor) {
+    FieldStrengthInputs in;
+    in.terrain = "0";  // no values of the formulas beyond 10 km: empty cells before
+    const ChartCurves curves =
+        ComputeChartCurves(in, p1546::Environment::Rural, std::nullopt, true);
+    const std::vector<std::string> lines = Lines(CurvesTsv(curves, 50, {"inputs"}));
+    const std::vector<std::string> without =
+        Lines(CurvesTsv(ComputeChartCurves(in, p1546::Environment::Rural), 50, {"inputs"}));
+    ASSERT_EQ(lines.size(), without.size());
+    EXPECT_EQ(lines[0], "# inputs");
+    EXPECT_EQ(lines[1], without[1] + "\te_p1546_t50_dbuvm\te_p1546_t10_dbuvm\te_p1546_t1_dbuvm");
+    // Each row is the row without them, then the three values in their order.
+    for (size_t row = 2; row < lines.size(); ++row) {
+        const size_t i = row - 2;
+        ASSERT_EQ(lines[row], without[row] + "\t" + RealToText(curves.p1546Times[0].E[i]) + "\t" +
+                                  RealToText(curves.p1546Times[1].E[i]) + "\t" +
+                                  RealToText(curves.p1546Times[2].E[i]))
+            << i;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Placement
 
@@ -855,6 +986,143 @@ TEST_F(ChartWindowTest, TheChartSaysWhatItShows) {
     EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 600,1 км:"));
     EXPECT_TRUE(ChartForm->LabelReadout->text().endsWith("(Eреальн. здесь без физ. смысла)"))
         << ChartForm->LabelReadout->text().toStdString();
+}
+
+// The choice of P.1546-6 at 50 %, 10 % and 1 % of time: three more curves,
+// each with a line style and a legend entry of its own, in the title, the
+// legend and every export; without it the window is as it was.
+TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndItsExports) {
+    Open();
+    ChartForm->resize(700, 560);
+    QApplication::processEvents();
+    QCheckBox* check = ChartForm->CheckP1546Times;
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(check->accessibleName(), "P.1546 при 50, 10 и 1 % времени");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto exported = [&](TChartForm::ExportFormat format, const QString& name) {
+        const QString file = folder.filePath(name);
+        EXPECT_EQ(ChartForm->Export(file, format), "");
+        QFile read(file);
+        EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+        return read.readAll();
+    };
+    const auto inLegend = [](QAbstractSeries* series) {
+        const QList<QLegendMarker*> markers = ChartForm->Chart()->legend()->markers(series);
+        return !markers.isEmpty() && markers[0]->isVisible();
+    };
+    // The black pixels of a PNG export above the plot, right of the E axis:
+    // the title's lines, which the export writes itself.
+    const auto titlePixels = [&](const QString& name) {
+        const QImage image = QImage::fromData(exported(TChartForm::ExportFormat::Png, name));
+        QChart* chart = ChartForm->Chart();
+        const QPointF plot =
+            ChartForm->ChartView->mapFromScene(chart->mapToScene(chart->plotArea().topLeft()));
+        const double scale = image.width() / static_cast<double>(ChartForm->ChartView->width());
+        int count = 0;
+        for (int y = 0; y < static_cast<int>((plot.y() - 2) * scale); ++y)
+            for (int x = static_cast<int>(plot.x() * scale); x < image.width() / 2; ++x)
+                count += qGray(image.pixel(x, y)) < 60;
+        return count;
+    };
+    // The pixels of a PNG export in the three curves' colour.
+    const auto timePixels = [&](const QString& name) {
+        const QImage image = QImage::fromData(exported(TChartForm::ExportFormat::Png, name))
+                                 .convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(150, 60, 150);
+        return count;
+    };
+    const QString title = ChartForm->Chart()->title();
+    const QString radius = ChartForm->LabelRadius->text();
+    const QByteArray tsv = exported(TChartForm::ExportFormat::Tsv, "off.tsv");
+    QApplication::processEvents();  // laid out again with the status line
+    const QList<QPointF> p1546 = Series("P.1546-6 (")->points();
+    const int seriesCount = static_cast<int>(ChartForm->Chart()->series().size());
+    EXPECT_EQ(timePixels("off.png"), 0);
+    const int titleOff = titlePixels("title off.png");
+    EXPECT_GT(titleOff, 500);
+    const QByteArray offSvg = exported(TChartForm::ExportFormat::Svg, "off.svg");
+    EXPECT_FALSE(offSvg.contains("#963c96"));
+    const QImage offView = ChartForm->ChartView->grab().toImage();
+
+    check->setChecked(true);
+    const ChartCurves& curves = ChartForm->Curves();
+    ASSERT_EQ(curves.p1546Times.size(), 3u);
+    const char* const names[] = {"t = 50 %", "t = 10 %", "t = 1 %"};
+    std::vector<QLineSeries*> timeSeries;
+    std::vector<Qt::PenStyle> styles = {Series("P.1546-6 (")->pen().style()};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(names[k]);
+        QLineSeries* series = Series(names[k]);
+        ASSERT_NE(series, nullptr);
+        EXPECT_EQ(series->name(), names[k]);
+        timeSeries.push_back(series);
+        EXPECT_TRUE(inLegend(series));
+        styles.push_back(series->pen().style());
+        // Drawn at the grid's 20 km and 100 km as computed.
+        for (const size_t i : {size_t{190}, size_t{990}})
+            EXPECT_EQ(Drawn(names[k], curves.R[i]), curves.p1546Times[k].E[i]) << curves.R[i];
+        EXPECT_EQ(series->points().back().x(), 100);
+    }
+    std::sort(styles.begin(), styles.end());
+    EXPECT_EQ(std::unique(styles.begin(), styles.end()), styles.end());
+    EXPECT_EQ(ChartForm->Chart()->title(),
+              title.section("<br>", 0, 0) + "<br>P.1546-6 также при t = 50, 10 и 1 % времени<br>" +
+                  title.section("<br>", 1));
+    EXPECT_EQ(ChartForm->LabelRadius->text(), radius);
+    EXPECT_EQ(Series("P.1546-6 (")->points(), p1546);
+    // The legend's entries still stand apart.
+    QApplication::processEvents();
+    std::vector<QRectF> entries;
+    for (QGraphicsItem* item : ChartForm->Chart()->legend()->childItems())
+        for (QGraphicsItem* entry : item->childItems())
+            if (entry->isVisible()) entries.push_back(entry->sceneBoundingRect());
+    for (size_t a = 0; a < entries.size(); ++a)
+        for (size_t b = a + 1; b < entries.size(); ++b)
+            EXPECT_FALSE(entries[a].intersects(entries[b])) << a << ", " << b;
+
+    // The exports: the columns and the title's line, the legend, the lines.
+    const std::string onTsv = exported(TChartForm::ExportFormat::Tsv, "on.tsv").toStdString();
+    EXPECT_TRUE(onTsv.ends_with(CurvesTsv(curves, 100)));
+    EXPECT_TRUE(onTsv.find("\te_p1546_dbuvm\te_p1546_t50_dbuvm\te_p1546_t10_dbuvm\t"
+                           "e_p1546_t1_dbuvm\n") != std::string::npos);
+    EXPECT_TRUE(onTsv.starts_with("# " + title.section("<br>", 0, 0).toStdString() +
+                                  "\n# P.1546-6 также при t = 50, 10 и 1 % времени\n"));
+    const QByteArray svg = exported(TChartForm::ExportFormat::Svg, "on.svg");
+    // The lines in their colour, and the title's line as text.
+    EXPECT_TRUE(svg.contains("#963c96"));
+    EXPECT_TRUE(svg.contains("t = 50, 10"));
+    EXPECT_GT(timePixels("on.png"), 100);
+    // The title's line of its own, above the plot.
+    EXPECT_GT(titlePixels("title on.png"), titleOff + 100);
+
+    // A typed time the method refuses leaves the three standing.
+    GenForm->ComboBox6->setCurrentText("70");
+    EXPECT_TRUE(Series("P.1546-6: ")->points().isEmpty());
+    for (const char* name : names) EXPECT_FALSE(Series(name)->points().isEmpty()) << name;
+    GenForm->ComboBox6->setCurrentText("50");
+
+    // Off again: the window as it was.
+    check->setChecked(false);
+    EXPECT_TRUE(ChartForm->Curves().p1546Times.empty());
+    EXPECT_EQ(ChartForm->Chart()->title(), title);
+    EXPECT_EQ(ChartForm->LabelRadius->text(), radius);
+    EXPECT_EQ(Series("P.1546-6 (")->points(), p1546);
+    EXPECT_EQ(ChartForm->Chart()->series().size(), seriesCount);
+    for (QLineSeries* series : timeSeries) {
+        EXPECT_TRUE(series->points().isEmpty());
+        EXPECT_FALSE(inLegend(series));
+    }
+    EXPECT_EQ(exported(TChartForm::ExportFormat::Tsv, "off again.tsv"), tsv);
+    EXPECT_EQ(timePixels("off again.png"), 0);
+    // Laid out again as on a screen: the same picture and the same SVG.
+    QApplication::processEvents();
+    EXPECT_TRUE(ChartForm->ChartView->grab().toImage() == offView);
+    EXPECT_TRUE(exported(TChartForm::ExportFormat::Svg, "off again.svg") == offSvg);
+    EXPECT_TRUE(reports.empty());
 }
 
 // The standard deviation of location variability of one's own, for P.1546-6
