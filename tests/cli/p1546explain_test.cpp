@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,8 @@ TEST(P1546Explain, ValidationProfilesGiveTheReferencesIntermediates) {
     // The explained name of each intermediate the reference gives.
     const std::pair<const char*, const char*> intermediates[] = {
         {"heff_m", "heff"},
+        {"hb_m", "hb"},
+        {"d_total_km", "d"},
         {"h1_m", "h1"},
         {"tca_deg", "θtca"},
         {"eff1_deg", "θeff1"},
@@ -210,6 +213,15 @@ TEST(P1546Explain, ValidationProfilesGiveTheReferencesIntermediates) {
             if (ref.Empty(column)) continue;
             EXPECT_NEAR(Value(values, name), ref.Num(column), 1e-6) << name;
         }
+        // The parts of the path: "land;sea" with "0.3;33.4".
+        double land = 0, sea = 0;
+        std::istringstream zones(ref["path_zones"]), lengths(ref["path_lengths_km"]);
+        for (std::string zone, length;
+             std::getline(zones, zone, ';') && std::getline(lengths, length, ';');) {
+            (zone == "land" ? land : sea) += p1546test::Number(length);
+        }
+        EXPECT_NEAR(Value(values, "dland"), land, 1e-9);
+        EXPECT_NEAR(Value(values, "dsea"), sea, 1e-9);
     }
 }
 
