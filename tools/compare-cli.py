@@ -116,13 +116,13 @@ class Generator:
         if distance:
             table.append(("--distance", (0, 700, ("1", "3", "5", "10", "50", "84", "100",
                                                   "155", "200", "400", "600", "601"))))
-        for name, spec in table:
+        for name, limits in table:
             if rng.random() < 0.5:
                 continue
-            if spec is None:
+            if limits is None:
                 value = self.name(("I", "II", "III", "IV", "V"), ("VI", "iv", "", "IV "))
             else:
-                value = self.value(spec[0], spec[1], sep, spec[2])
+                value = self.value(limits[0], limits[1], sep, limits[2])
             args += [name, value]
 
     def grid(self, args, sep, to_high, step_pool):
