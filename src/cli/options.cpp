@@ -158,6 +158,11 @@ std::optional<Options> ParseOptions(const Command& command, const std::vector<st
             }
             throw UsageError{"unexpected argument " + Quoted(arg)};
         }
+        if (std::find(std::begin(kFlagOptions), std::end(kFlagOptions), arg) !=
+            std::end(kFlagOptions)) {
+            options[arg] = "";
+            continue;
+        }
         // The value is the next argument whatever it looks like: a field may
         // hold "-5", an empty text or blanks.
         if (i + 1 == args.size()) throw UsageError{"missing value for " + arg};

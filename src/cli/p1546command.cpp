@@ -12,6 +12,7 @@
 #include "fixednumber.h"
 #include "grid.h"
 #include "numbertext.h"
+#include "p1546explain.h"
 #include "profiletext.h"  // and with it the library's p1546.h
 #include "terraincommand.h"
 
@@ -383,8 +384,10 @@ constexpr const char* kHeader = "distance_km\te_dbuvm\tlb_db\tmessage\n";
 // One distance, or the path of a profile: an input out of range is a usage error.
 int RunOne(const Request& r, const Options& options, std::ostream& out, std::ostream& err) {
     Prediction p;
+    const bool explain = Given(options, "--explain");
+    p1546::Trace trace;
     try {
-        p.result = p1546::Predict(r.in);
+        p.result = p1546::Predict(r.in, explain ? &trace : nullptr);
     } catch (const p1546::InputError& error) {
         throw UsageErrorOf(error, r, options);
     } catch (const p1546::ArithmeticError& error) {
@@ -400,6 +403,7 @@ int RunOne(const Request& r, const Options& options, std::ostream& out, std::ost
     for (const std::string_view text : p.result.WarningTexts()) {
         err << "warning: " << text << '\n';
     }
+    if (explain) WriteExplanation(r.in, trace, p.result, profile, err);
     return kExitResults;
 }
 
@@ -518,7 +522,8 @@ const std::vector<std::string_view>& P1546Options() {
                                                           "--tx",
                                                           "--rx",
                                                           "--sea-mask",
-                                                          "--digits"};
+                                                          "--digits",
+                                                          "--explain"};
     return options;
 }
 
@@ -536,6 +541,10 @@ int RunP1546(const Options& options, std::ostream& out, std::ostream& err) {
         case Request::Mode::Sweep:
         case Request::Mode::Threshold:
             break;
+    }
+    // One explanation is read; one per row of a grid would bury the rows.
+    if (Given(options, "--explain")) {
+        throw UsageError{"--explain takes one distance or a profile, not a grid of distances"};
     }
     return RunGrid(r, options, out, err);
 }
@@ -583,5 +592,7 @@ std::string P1546Usage() {
            "                         header distance_km,height_m,zone (decimal point);\n"
            "                         excludes --tx-height, --tca, --path, --distance and\n"
            "                         a grid\n"
-           "  --digits N             decimals of E and Lb, 0-6 (default 1)\n";
+           "  --digits N             decimals of E and Lb, 0-6 (default 1)\n"
+           "  --explain              with one distance or a profile, also writes to stderr\n"
+           "                         the quantities the prediction derived, one a line\n";
 }

@@ -24,6 +24,33 @@ void RequireFinite(const std::optional<double>& value, Quantity quantity, const 
 // The zones in the order the reference lists the parts of a path.
 constexpr Zone kZoneOrder[4] = {Zone::Land, Zone::Sea, Zone::ColdSea, Zone::WarmSea};
 
+NominalPair NominalOf(const double* nominal, const Bracket& b) {
+    return {nominal[b.lower], nominal[b.upper]};
+}
+
+// The nominal values the curves are read between.
+void TraceCurves(const CurveInputs& c, Trace& trace) {
+    trace.dCurves = c.d;
+    trace.distance = NominalOf(kNominalDistances, c.distance);
+    if (c.h1 >= 10) trace.height = NominalOf(kNominalHeights, c.height);
+    trace.frequency = NominalOf(kNominalFrequencies, c.frequency);
+    trace.time = NominalOf(kNominalTimes, LogBracket(kNominalTimes, 3, c.t));
+}
+
+std::optional<double>& TracedField(Zone zone, Trace& trace) {
+    switch (zone) {
+        case Zone::Land:
+            return trace.Eland;
+        case Zone::Sea:
+            return trace.Esea;
+        case Zone::WarmSea:
+            return trace.EwarmSea;
+        case Zone::ColdSea:
+            break;
+    }
+    return trace.EcoldSea;
+}
+
 }  // namespace
 
 double DefaultClutterHeight(Environment environment) {
@@ -65,7 +92,7 @@ std::vector<std::string_view> Result::WarningTexts() const {
     return texts;
 }
 
-Result Predict(const Inputs& in) {
+Result Predict(const Inputs& in, Trace* trace) {
     Result r;
     const auto warn = [&r](Warning w) { r.warnings |= static_cast<std::uint32_t>(w); };
 
@@ -179,6 +206,11 @@ Result Predict(const Inputs& in) {
     }
     r.h1 = h1;
     r.d = d;
+    if (trace) {
+        trace->h1 = h1;
+        trace->d = d;
+        for (int i = 0; i < 4; ++i) trace->lengths.Of(kZoneOrder[i]) = lengths[i];
+    }
 
     // Annex 5 §2 and §14: the maximum, over the slope distance when ha is known.
     const double dSea = lengths[1] + lengths[2] + lengths[3];
@@ -186,20 +218,27 @@ Result Predict(const Inputs& in) {
     double EmaxF = MaximumField(d, dSea, in.t);
     if (in.ha) EmaxF += SlopeTerm(d, dh);
     r.Emax = EmaxF;
+    if (trace) trace->Emax = EmaxF;
 
     // Annex 6 Steps 5-10 for each zone, over the whole path (at 1 km for shorter paths).
     const CurveInputs curves = PrepareCurves(in.f, in.t, h1, EmaxF, d < 1 ? 1.0 : d);
+    if (trace) TraceCurves(curves, *trace);
+    const auto zoneField = [&](int i) {
+        const double field = FieldOfZone(kZoneOrder[i], curves);
+        if (trace) TracedField(kZoneOrder[i], *trace) = field;
+        return field;
+    };
     double E = 0;
     if (!mixed) {
         for (int i = 0; i < 4; ++i) {
-            if (lengths[i] > 0) E = FieldOfZone(kZoneOrder[i], curves);
+            if (lengths[i] > 0) E = zoneField(i);
         }
     } else {
         // Annex 6 Step 11: length-weighted means of the land and of the sea fields.
         double sumLand = 0, sumSea = 0;
         for (int i = 0; i < 4; ++i) {
             if (lengths[i] > 0) {
-                const double field = lengths[i] * FieldOfZone(kZoneOrder[i], curves);
+                const double field = lengths[i] * zoneField(i);
                 (i == 0 ? sumLand : sumSea) += field;
             }
         }
@@ -211,9 +250,19 @@ Result Predict(const Inputs& in) {
         }
     }
 
-    if (in.tca) E += ClearanceAngleCorrection(in.f, *in.tca);  // Annex 6 Step 12
-    if (in.thetaEff1 && in.thetaEff2) {                        // Annex 6 Step 13
+    if (trace) trace->Ecurves = E;
+
+    if (in.tca) {  // Annex 6 Step 12
+        const double correction = ClearanceAngleCorrection(in.f, *in.tca);
+        E += correction;
+        if (trace) trace->tcaCorrection = correction;
+    }
+    if (in.thetaEff1 && in.thetaEff2) {  // Annex 6 Step 13
         const double Ets = TroposcatterField(in.f, in.t, d, *in.thetaEff1, *in.thetaEff2);
+        if (trace) {
+            trace->Ets = Ets;
+            trace->troposcatterTaken = Ets > E;
+        }
         if (Ets > E) E = Ets;
     }
     // Annex 6 Step 14. Within 40 m Step 17 takes free space instead, so the
@@ -224,16 +273,40 @@ Result Predict(const Inputs& in) {
             ReceivingHeightCorrection(in.environment, in.f, h1, in.h2, R2, d);
         E += rx.correction;
         if (rx.clutterRaised) warn(Warning::ClutterHeightRaised);
+        if (trace) {
+            trace->R2 = R2;
+            trace->Rprime = rx.Rprime;
+            trace->rxHeightCorrection = rx.correction;
+        }
     }
-    if (in.ha && in.R1) E += TxClutterCorrection(in.f, *in.ha, *in.R1);  // Annex 6 Step 15
-    if (in.ha) E += SlopeTerm(d < 1 ? 1.0 : d, dh);                      // Annex 6 Step 16
-    if (d < 1) E = ShortPathField(E, d, dh);                             // Annex 6 Step 17
-    if (in.q != 50) {                                                    // Annex 6 Step 18
+    if (in.ha && in.R1) {  // Annex 6 Step 15
+        const double correction = TxClutterCorrection(in.f, *in.ha, *in.R1);
+        E += correction;
+        if (trace) trace->txClutterCorrection = correction;
+    }
+    if (in.ha) {  // Annex 6 Step 16
+        const double correction = SlopeTerm(d < 1 ? 1.0 : d, dh);
+        E += correction;
+        if (trace) trace->slopeCorrection = correction;
+    }
+    if (d < 1) {  // Annex 6 Step 17
+        if (trace) trace->E1km = E;
+        E = ShortPathField(E, d, dh);
+    }
+    if (in.q != 50) {  // Annex 6 Step 18
         const double sigma =
             in.sigmaL ? *in.sigmaL : LocationSigma(in.environment, in.terrainInfo, in.f, in.wa);
-        E += Qi(in.q / 100.0) * sigma;  // Annex 5 §12, eq. (33)
+        const double correction = Qi(in.q / 100.0) * sigma;  // Annex 5 §12, eq. (33)
+        E += correction;
+        if (trace) {
+            trace->sigmaL = sigma;
+            trace->locationCorrection = correction;
+        }
     }
-    if (E > EmaxF) E = EmaxF;  // Annex 6 Step 19
+    if (E > EmaxF) {  // Annex 6 Step 19
+        E = EmaxF;
+        if (trace) trace->limitedToEmax = true;
+    }
 
     r.E1kW = E;
     r.Lb = BasicTransmissionLoss(in.f, E);  // Annex 6 Step 20

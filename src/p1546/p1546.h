@@ -168,9 +168,52 @@ class ArithmeticError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The field strength and the basic transmission loss of one path.
+// Two nominal values of a table that a required value is read between (the
+// same one twice when the required value is nominal).
+struct NominalPair {
+    double lower = 0;
+    double upper = 0;
+};
+
+// The quantities a prediction derives on its way, for a reader who follows it
+// step by step. Predict fills one only when given one; an absent optional is
+// a step that did not apply.
+struct Trace {
+    double h1 = 0;  // the transmitting height the curves were read at [m] (Annex 5 §3)
+    double d = 0;   // path length [km]
+    // The parts of the path by zone as the curves were read: beside warm sea,
+    // cold sea counts as warm.
+    ZoneLengths lengths;
+    double Emax = 0;  // the maximum field strength for 1 kW [dB(µV/m)] (Annex 5 §2, §14)
+
+    // The tabulated curves (Annex 6 Steps 2-10).
+    double dCurves = 0;                 // the distance they were read at [km]
+    NominalPair distance;               // [km]
+    std::optional<NominalPair> height;  // [m]; none below h1 = 10 m (Annex 5 §4.2)
+    NominalPair frequency;              // [MHz]
+    NominalPair time;                   // [%]
+    // The field of each zone present over the whole path, for 1 kW [dB(µV/m)].
+    std::optional<double> Eland, Esea, EwarmSea, EcoldSea;
+    double Ecurves = 0;  // the field of the path before any correction (Step 11)
+
+    std::optional<double> tcaCorrection;        // Step 12 [dB]
+    std::optional<double> Ets;                  // Step 13: the troposcatter field [dB(µV/m)]
+    bool troposcatterTaken = false;             // Ets exceeded the field and replaced it
+    std::optional<double> R2;                   // Step 14: the clutter height [m] ...
+    std::optional<double> Rprime;               // ... the modified clutter height R' [m] ...
+    std::optional<double> rxHeightCorrection;   // ... and the correction [dB]
+    std::optional<double> txClutterCorrection;  // Step 15 [dB]
+    std::optional<double> slopeCorrection;      // Step 16 [dB]
+    std::optional<double> E1km;                 // Step 17: the field at 1 km [dB(µV/m)]
+    std::optional<double> sigmaL;               // Step 18: the standard deviation [dB] ...
+    std::optional<double> locationCorrection;   // ... and the correction [dB]
+    bool limitedToEmax = false;                 // Step 19 took the maximum
+};
+
+// The field strength and the basic transmission loss of one path; with a
+// trace, also what the steps derived on the way (the result is the same).
 // Throws InputError or ArithmeticError (see the top of this file).
-Result Predict(const Inputs& in);
+Result Predict(const Inputs& in, Trace* trace = nullptr);
 
 // One point of a path profile, from the transmitter (distance 0) to the receiver.
 struct ProfilePoint {

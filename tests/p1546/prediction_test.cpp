@@ -145,6 +145,53 @@ TEST(P1546Prediction, ReferenceValuesOneChangeAtATime) {
     }
 }
 
+// A trace only watches: the result is the same to the bit, and the trace
+// agrees with the result where both tell the same quantity.
+TEST(P1546Prediction, ATraceChangesNothing) {
+    for (const Case& c : kCases) {
+        Inputs in = Base();
+        c.change(in);
+        const Result plain = Predict(in);
+        Trace trace;
+        const Result traced = Predict(in, &trace);
+        EXPECT_EQ(traced.E, plain.E) << c.name;
+        EXPECT_EQ(traced.Lb, plain.Lb) << c.name;
+        EXPECT_EQ(traced.warnings, plain.warnings) << c.name;
+        EXPECT_EQ(trace.h1, plain.h1) << c.name;
+        EXPECT_EQ(trace.d, plain.d) << c.name;
+        EXPECT_EQ(trace.Emax, plain.Emax) << c.name;
+        const ZoneLengths& l = trace.lengths;
+        EXPECT_DOUBLE_EQ(l.land + l.sea + l.warmSea + l.coldSea, plain.d) << c.name;
+    }
+}
+
+// The parts of a mixed path as the curves read them: beside warm sea, cold
+// sea counts as warm; plain sea stays apart.
+TEST(P1546Prediction, TraceOfAMixedPath) {
+    struct {
+        ZoneLengths path, read;
+    } const cases[] = {
+        {{.land = 10, .warmSea = 20, .coldSea = 20}, {.land = 10, .warmSea = 40}},
+        {{.land = 10, .sea = 20, .warmSea = 20}, {.land = 10, .sea = 20, .warmSea = 20}},
+        {{.land = 30, .coldSea = 20}, {.land = 30, .coldSea = 20}},
+    };
+    for (const auto& c : cases) {
+        Inputs in = Base();
+        in.subPaths = c.path;
+        Trace trace;
+        (void)Predict(in, &trace);
+        EXPECT_EQ(trace.lengths.land, c.read.land);
+        EXPECT_EQ(trace.lengths.sea, c.read.sea);
+        EXPECT_EQ(trace.lengths.warmSea, c.read.warmSea);
+        EXPECT_EQ(trace.lengths.coldSea, c.read.coldSea);
+        // A field for each zone read, and none for another.
+        EXPECT_EQ(trace.Eland.has_value(), c.read.land > 0);
+        EXPECT_EQ(trace.Esea.has_value(), c.read.sea > 0);
+        EXPECT_EQ(trace.EwarmSea.has_value(), c.read.warmSea > 0);
+        EXPECT_EQ(trace.EcoldSea.has_value(), c.read.coldSea > 0);
+    }
+}
+
 // Annex 5 §5.4's intermediate values: h1, the maximum and the exact result.
 TEST(P1546Prediction, DefaultsStepByStep) {
     const Result r = Predict(Base());
