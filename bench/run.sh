@@ -60,24 +60,26 @@ process_median() {
     local name=$1; shift
     for _ in 1 2 3 4 5 6 7; do run_once "$@"; done | median | awk -v n="$name" '{ printf "%s\t%s\n", n, $1 }' >> "$results"
 }
-# Two programs run in turn, 21 times each, so that a drift of the machine's
-# speed falls on both alike; the median of each.
-process_pair() {
-    local nameA=$1 programA=$2 nameB=$3 programB=$4
-    local a=() b=()
+# Programs run in turn, 21 times each, so that a drift of the machine's speed
+# falls on all alike; the median of each. Arguments: name program, repeated.
+process_interleaved() {
+    local -a names=() programs=() times=()
+    while [ $# -gt 1 ]; do names+=("$1"); programs+=("$2"); shift 2; done
     for _ in $(seq 21); do
-        a+=("$(run_once "$programA")")
-        b+=("$(run_once "$programB")")
+        for k in "${!programs[@]}"; do times[k]+="$(run_once "${programs[k]}") "; done
     done
-    printf '%s\t%s\n' "$nameA" "$(printf '%s\n' "${a[@]}" | median)" >> "$results"
-    printf '%s\t%s\n' "$nameB" "$(printf '%s\n' "${b[@]}" | median)" >> "$results"
+    for k in "${!names[@]}"; do
+        # shellcheck disable=SC2086 # the times are words
+        printf '%s\t%s\n' "${names[k]}" "$(printf '%s\n' ${times[k]} | median)" >> "$results"
+    done
 }
 process_median Process_Sweep100k build-bench/src/cli/polemer-cli sweep --separator . --to 100000
 process_median Process_P1546Sweep1M build-bench/src/cli/polemer-cli p1546 --separator . \
     --from 1 --to 1000 --step 0.001
 if [ -x build-bench/bench/startup_polemer ] && [ -x build-bench/bench/startup_minimal ]; then
-    process_pair Process_StartupToFirstResults build-bench/bench/startup_polemer \
-                 Process_StartupMinimalQtWindow build-bench/bench/startup_minimal
+    process_interleaved Process_StartupToFirstResults build-bench/bench/startup_polemer \
+                        Process_StartupMinimalQtWindow build-bench/bench/startup_minimal \
+                        Process_StartupFloor build-bench/bench/startup_floor
 fi
 
 # name, baseline, goal for the ratio (empty: none)
@@ -94,6 +96,9 @@ P1812Path/100 P1812ProfileFloor/100 -
 P1812Path/1000 P1812ProfileFloor/1000 -
 P1812Path/10000 P1812ProfileFloor/10000 -
 Process_StartupToFirstResults Process_StartupMinimalQtWindow 1.3
+Process_StartupToFirstResults Process_StartupFloor 1.1
+Keystroke KeystrokeFloor 1.2
+ChartKeystroke ChartKeystrokeFloor 1.5
 Python_P1546Array1M P1546Array1M 1.5
 Dask_Network20_2Workers Dask_Network20_1Worker -"
 
@@ -108,7 +113,7 @@ while read -r name base goal; do
     }'
 done <<< "$pairs"
 # Figures without a baseline of their own.
-for name in Process_Sweep100k Process_P1546Sweep1M P1546Grid1M Python_P1546Array1M_EveryCore Keystroke ChartKeystroke ChartCurves; do
+for name in Process_Sweep100k Process_P1546Sweep1M P1546Grid1M Python_P1546Array1M_EveryCore ChartCurves; do
     t=$(awk -F'\t' -v k="BM_$name" -v p="$name" '$1 == k || $1 == p { print $2 }' "$results")
     [ -n "$t" ] && awk -v n="$name" -v t="$t" 'BEGIN {
         unit = t >= 1e6 ? "ms" : t >= 1e3 ? "us" : "ns"; div = unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1
