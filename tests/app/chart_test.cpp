@@ -33,6 +33,7 @@
 #include "coverage.h"
 #include "fieldstrength.h"
 #include "p1546.h"
+#include "resultstext.h"
 #include "watchdog.h"
 
 namespace {
