@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "resultstext.h"
+
 namespace {
 
 double Read(const std::string& text) {

@@ -9,6 +9,7 @@
 #include "baseline.h"
 #include "extfunc.h"
 #include "fieldstrength.h"
+#include "resultstext.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ void RunRotating(benchmark::State& state, Calculate calculate) {
 }
 
 std::string Exact(const FieldStrengthInputs& in) {
-    double f = 0;
-    return CalculateFieldStrength(in, f);
+    return ResultsText(CalculateFieldStrengthResult(in));
 }
 
 void BM_Calculation_Defaults(benchmark::State& s) {

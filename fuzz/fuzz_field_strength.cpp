@@ -1,10 +1,11 @@
 // Eleven arbitrary texts: the outcome is results, one of the two messages, or
 // one of the declared failures of the arithmetic; nothing else. The results
 // hold together: the real field strength never exceeds that of free space, and
-// the panel's text is the one the wrapper gives.
+// a grid that puts the distance's value in place of its text gives the same panel.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "fields.h"
@@ -12,6 +13,7 @@
 #include "fieldstrength.h"
 #include "mathfunc.h"
 #include "numbertext.h"
+#include "resultstext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FieldStrengthInputs in;
@@ -36,9 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case Outcome::TxAntennaTooLow:
                 break;
         }
-        double frequency = -1;
-        if (CalculateFieldStrength(in, frequency) != ResultsText(result)) std::abort();
-        if (frequency != bandFrequency) std::abort();
+        // The texts with the distance's value in its place, as a grid of
+        // distances takes it, give the same panel.
+        if (const std::optional<FieldStrengthValues> values = ReadFieldStrengthValues(in)) {
+            const std::optional<FieldStrengthValues> atR = ReadFieldStrengthValues(in, values->R);
+            if (!atR || ResultsText(CalculateFieldStrength(*atR)) != ResultsText(result))
+                std::abort();
+        } else if (result.outcome != Outcome::InvalidInput) {
+            std::abort();
+        }
     } catch (const EInvalidOp&) {
     } catch (const EZeroDivide&) {
     } catch (const EOverflow&) {

@@ -29,6 +29,7 @@
 #include "p1546.h"
 #include "profile.h"
 #include "profiletext.h"
+#include "resultstext.h"
 
 namespace py = pybind11;
 

@@ -520,15 +520,14 @@ void TChartForm::UpdateCoverage() {
                                           QStringLiteral("–") + Number(to) + QStringLiteral(" км");
         std::optional<size_t> noLaw;
         for (size_t i = first; i <= last && i < curves_.R.size(); ++i) {
-            if (!BasicCurveHasLaw(TextToReal(GridDistanceText(i)), curves_.Rlos)) {
+            if (!BasicCurveHasLaw(GridDistance(i), curves_.Rlos)) {
                 noLaw = i;
                 break;
             }
         }
         if (first > 0 && noLaw != first) {
             const std::optional<double> bound =
-                LawBoundBetween(TextToReal(GridDistanceText(first - 1)),
-                                TextToReal(GridDistanceText(first)), curves_.Rlos);
+                LawBoundBetween(GridDistance(first - 1), GridDistance(first), curves_.Rlos);
             if (bound) {
                 coverageNotes_ << QStringLiteral("формулы: ") + stretch +
                                       QStringLiteral(" начинается на скачке формул, на ") +

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "coverage.h"
+#include "numbertext.h"
+#include "resultstext.h"
 
 namespace {
 
@@ -17,33 +19,13 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 // has none, for a line-of-sight distance Rlos [km].
 void AddPieces(ChartCurves& curves) {
     const double Rlos = curves.Rlos;
-    auto bound = [&](double R) {
+    for (const double R : BasicCurveSteps(Rlos))
         if (R >= kChartFrom && R <= kChartTo) curves.bounds.push_back(R);
-    };
-    // Within the line of sight: 1-10, 10-84 and 84-155 km; no law beyond.
-    for (const double R : {10.0, 84.0, 155.0})
-        if (R < Rlos) bound(R);
-    bound(Rlos);
-    // Beyond it: the decay up to 125 km, the straight line up to 600 km.
-    for (const double R : {125.0, 600.0})
-        if (R > Rlos) bound(R);
-    std::sort(curves.bounds.begin(), curves.bounds.end());
 
-    if (Rlos > 155) curves.unphysical.emplace_back(155, std::min(Rlos, kChartTo));
-    const double farEnd = std::max(600.0, Rlos);
+    if (Rlos > kBasicCurveEndWithinLos)
+        curves.unphysical.emplace_back(kBasicCurveEndWithinLos, std::min(Rlos, kChartTo));
+    const double farEnd = std::max(kBasicCurveEndBeyondLos, Rlos);
     if (farEnd < kChartTo) curves.unphysical.emplace_back(farEnd, kChartTo);
-}
-
-// Whether a value in tenths reaches the threshold as it is written: compared
-// as its text reads back, the way `polemer-cli coverage` compares. Writing and
-// reading back can move a value by a unit in its last place at most (more only
-// beyond 15 significant digits), so only a value that close to the threshold
-// takes the round trip.
-bool Covered(double E, double threshold) {
-    if (!std::isfinite(E) || std::fabs(E) >= 1e13 ||
-        std::fabs(E - threshold) <= 1e-9 * std::max(1.0, std::fabs(E)))
-        return std::isfinite(E) ? TextToReal(RealToText(E)) >= threshold : E >= threshold;
-    return E >= threshold;
 }
 
 // Why P.1546-6 draws no curve for an input outside its range.
@@ -174,6 +156,10 @@ std::string GridDistanceText(size_t i) {
     return text;
 }
 
+double GridDistance(size_t i) {
+    return DecimalToReal(10 + i, -1);
+}
+
 p1546::Inputs P1546InputsOf(const FieldStrengthInputs& in, const FieldStrengthResult& results,
                             p1546::Environment environment) {
     p1546::Inputs p;
@@ -199,7 +185,16 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
     });
     const DistanceGrid grid(kChartFrom, kChartTo, kChartStep);
 
-    FieldStrengthInputs in = inputs;
+    // The texts but the distance are read once; each distance of the grid is
+    // the value of its text. Reading fails alike at every distance.
+    const std::optional<FieldStrengthValues> values = ReadFieldStrengthValues(inputs, kChartFrom);
+    if (!values) {
+        FieldStrengthResult invalid;
+        invalid.outcome = Outcome::InvalidInput;
+        curves.note = ResultsText(invalid);
+        return curves;
+    }
+    FieldStrengthValues v = *values;
     curves.R.reserve(grid.Rows());
     curves.Ereal.reserve(grid.Rows());
     curves.Efree.reserve(grid.Rows());
@@ -210,14 +205,14 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
     std::optional<double> Rlos;  // of the first distance with results
     for (size_t i = 0; i < grid.Rows(); ++i) {
         curves.R.push_back(grid.At(i));
-        in.distance = GridDistanceText(i);
+        v.R = GridDistance(i);
         double Ereal = kNoValue, Efree = kNoValue;
         try {
-            const FieldStrengthResult result = CalculateFieldStrengthResult(in);
+            const FieldStrengthResult result = CalculateFieldStrength(v);
             switch (result.outcome) {
                 case Outcome::InvalidInput:
-                    // A text that no method can read: from 1 km on, every
-                    // distance gives the same.
+                    // Not reached: the values were read, every distance is
+                    // from 1 km on.
                     curves = ChartCurves{};
                     curves.note = ResultsText(result);
                     return curves;
@@ -241,12 +236,12 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
         if (std::isnan(Efree)) {
             // Free space needs only the power, the losses and the distance.
             try {
-                if (const std::optional<FreeSpaceResult> free = CalculateFreeSpace(in)) {
+                if (const std::optional<FreeSpaceResult> free = CalculateFreeSpace(v)) {
                     Efree = free->Efree;
                     if (!first) {
                         first = FieldStrengthResult{};
                         first->outcome = Outcome::Results;
-                        first->frequencyMHz = BandFrequency(ParseBand(in.band));
+                        first->frequencyMHz = BandFrequency(v.band);
                         first->ERP = free->ERP;
                     }
                 }
@@ -282,8 +277,7 @@ ChartCoverage CoverageOf(const std::vector<double>& R, const std::vector<double>
     Coverage coverage;
     for (size_t i = 0; i < R.size() && i < E.size(); ++i) {
         // NaN compares false: a distance without a value is not covered.
-        coverage.Add(
-            R[i], rule == CoverageRule::AsWritten ? Covered(E[i], threshold) : E[i] >= threshold);
+        coverage.Add(R[i], Reaches(E[i], threshold, rule));
     }
     ChartCoverage result;
     result.radius = coverage.Radius();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "coverage.h"
 #include "extfunc.h"
 #include "fieldstrength.h"
 #include "p1546.h"
@@ -24,6 +25,10 @@ constexpr size_t kChartRows = 9991;  // the grid's distances
 // (RealToText of 1 + i*0.1: "1", "1,1" ... "1000"), made without the general
 // conversion, which would take most of an update.
 std::string GridDistanceText(size_t i);
+
+// The grid's i-th distance as the calculation takes it [km]: the value of its
+// text, 1 + i/10 read as a decimal, without writing it.
+double GridDistance(size_t i);
 
 // Where a curve reaches a threshold: the radius is the last distance of the
 // first stretch from 1 km that reaches it (none when 1 km does not); every
@@ -118,11 +123,10 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment
                                std::optional<double> sigmaL = std::nullopt,
                                bool p1546Times = false);
 
-// How a distance reaches a threshold: the formulas by their value as the
-// panel shows it, in tenths (the rule of `polemer-cli coverage`); P.1546-6 by
-// the field strength itself (that of `polemer-cli p1546 --threshold`).
-enum class CoverageRule { AsWritten, Itself };
-
+// How a distance reaches a threshold (CoverageRule of the core): the formulas
+// by their value as the panel shows it, in tenths (the rule of `polemer-cli
+// coverage`); P.1546-6 by the field strength itself (that of `polemer-cli
+// p1546 --threshold`).
 // The coverage of a threshold [dB(µV/m)] by one curve over the grid. A
 // distance reaches the threshold when its value, read by the rule, is at
 // least the threshold; a distance without a value does not.

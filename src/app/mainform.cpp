@@ -23,6 +23,7 @@
 #include "maploader.h"
 #include "mathfunc.h"
 #include "reports.h"
+#include "resultstext.h"
 
 namespace {
 
@@ -405,5 +406,8 @@ MapStation StationOf(const TGenForm& form) {
 }
 
 std::string CalculateFieldStrength(TGenForm& form) {
-    return CalculateFieldStrength(InputsOf(form), form.FrequencyMHz);
+    const FieldStrengthInputs in = InputsOf(form);
+    // The feeder dialog takes the band's frequency even when the calculation fails.
+    form.FrequencyMHz = BandFrequency(ParseBand(in.band));
+    return ResultsText(CalculateFieldStrengthResult(in));
 }

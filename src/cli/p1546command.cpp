@@ -44,8 +44,7 @@ T ReadNamed(const Options& options, std::string_view option, const Named<T> (&na
         list += list.empty() ? "" : ", ";
         list += named.name;
     }
-    throw UsageError{std::string(option) + " must be one of " + list + ", not '" +
-                     std::string(*text) + "'"};
+    throw UsageError{std::string(option) + " must be one of " + list + ", not " + Quoted(*text)};
 }
 
 // What a command line asks of p1546.
@@ -63,10 +62,6 @@ struct Request {
 
 bool Given(const Options& options, std::string_view option) {
     return Find(options, option).has_value();
-}
-
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
 }
 
 // The options a profile determines, and what it determines instead.
@@ -164,7 +159,7 @@ void AddEndWarning(Request& r, p1546::Zone end) {
 // The inputs besides the path (ReadP1546Inputs).
 p1546::Inputs ReadInputs(const Options& options) {
     p1546::Inputs in;
-    const std::string band(Find(options, "--band").value_or("IV"));
+    const std::string band = FieldInputs(options).band;
     const Band parsed = ParseBand(band);
     if (parsed == Band::Unnamed) {
         throw UsageError{"--band must be one of I, II, III, IV, V, not " + Quoted(band)};
@@ -457,7 +452,7 @@ int RunGrid(const Request& r, const Options& options, std::ostream& out, std::os
             }
             if (p.why.empty()) {
                 // Covered by the field strength itself: the digits only write rows.
-                covered[i] = p.result.E >= r.threshold;
+                covered[i] = Reaches(p.result.E, r.threshold, CoverageRule::Itself);
             } else {
                 // A distance without a result is not covered; its reason goes to stderr.
                 block.err += RealToText(in.d);

@@ -8,6 +8,7 @@
 #include "cli.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
+#include "resultstext.h"
 
 int RunField(const Options& options, std::ostream& out, std::ostream& err) {
     WarnOfUnnamedBand(options, err);

@@ -12,10 +12,12 @@
 
 #include "checkedarith.h"
 #include "cli.h"
+#include "coverage.h"
 #include "fieldstrength.h"
 #include "grid.h"
 #include "mathfunc.h"
 #include "numbertext.h"
+#include "resultstext.h"
 
 namespace {
 
@@ -25,21 +27,31 @@ struct Point {
     std::string failure;  // empty unless the calculation failed
 };
 
-Point Calculate(const FieldStrengthInputs& in) {
+// The value a grid distance is computed with: that of its text as its row
+// writes it; NaN, which no text reads into, when that text does not read.
+double WrittenDistance(double R) {
+    try {
+        return WrittenValue(R);
+    } catch (const EFailure&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+// The calculation at the grid distance R: that of the inputs with R's text,
+// as its row writes it, in the distance's place.
+Point CalculateAt(const FieldStrengthInputs& inputs, double R) {
     Point point;
     try {
-        point.result = CalculateFieldStrengthResult(in);
+        if (const auto values = ReadFieldStrengthValues(inputs, WrittenDistance(R))) {
+            point.result = CalculateFieldStrength(*values);
+        } else {
+            point.result.outcome = Outcome::InvalidInput;
+            point.result.frequencyMHz = BandFrequency(ParseBand(inputs.band));
+        }
     } catch (const EFailure& failure) {
         point.failure = failure.what();
     }
     return point;
-}
-
-// The value of a number as written: a result beyond 15 significant digits
-// is compared as it is shown.
-double ShownValue(double x) {
-    if (!std::isfinite(x)) return x;
-    return TextToReal(RealToText(x));
 }
 
 void AppendMessageCell(std::string& line, std::string_view message) {
@@ -64,12 +76,156 @@ class FirstRow {
     std::atomic<size_t> row_{kNone};
 };
 
+// ---------------------------------------------------------------------------
+// Coverage
+
 // What coverage learns of one distance.
 enum RowFlag : char {
     kCovered = 1,    // the real field strength as shown reaches the threshold
     kNoLaw = 2,      // covered where the basic curve has no law
     kNotFinite = 4,  // the real field strength is INF, -INF or NAN
 };
+
+// What coverage is asked: the threshold, the grid from 1 km, the inputs.
+struct CoverageRequest {
+    double threshold;
+    DistanceGrid grid;
+    FieldStrengthInputs inputs;
+};
+
+CoverageRequest ReadCoverageRequest(const Options& options) {
+    const std::optional<double> threshold = ReadNumber(options, "--threshold");
+    if (!threshold) throw UsageError{"coverage needs --threshold E"};
+    // Beyond its last law the basic curve is simply 0: the grid ends there.
+    const double to = ReadNumber(options, "--to", kBasicCurveEndBeyondLos);
+    const double step = ReadNumber(options, "--step", 0.1);
+    return {*threshold, GridOf(kBasicCurveStart, to, step), FieldInputs(options)};
+}
+
+// The flags of the distance R. A distance whose field strength cannot be told
+// is not covered, and its failure is added to `failures` for stderr.
+char FlagsOf(double R, const Point& point, double threshold, std::string& failures) {
+    char flags = 0;
+    if (!point.failure.empty()) {
+        failures += RealToText(R);
+        failures += '\t';
+        failures += point.failure;
+        failures += '\n';
+        return flags;
+    }
+    if (point.result.outcome != Outcome::Results) return flags;
+    if (!std::isfinite(point.result.Ereal)) flags |= kNotFinite;
+    if (Reaches(point.result.Ereal, threshold, CoverageRule::AsWritten)) {
+        flags |= kCovered;
+        if (!BasicCurveHasLaw(WrittenDistance(R), point.result.Rlos)) flags |= kNoLaw;
+    }
+    return flags;
+}
+
+// The flags of the rows after the first, computed on every core.
+std::vector<Block> FlagRows(const CoverageRequest& r) {
+    return ComputeInBlocks(1, r.grid.Rows(), [&r](Block& block) {
+        block.covered.reserve(block.end - block.begin);
+        for (size_t i = block.begin; i < block.end; ++i) {
+            const Point point = CalculateAt(r.inputs, r.grid.At(i));
+            block.covered.push_back(FlagsOf(r.grid.At(i), point, r.threshold, block.err));
+            block.anyFailure = block.anyFailure || !point.failure.empty();
+        }
+    });
+}
+
+// The grid's flags taken row by row, in order: the radius and the stretches,
+// and a warning on each covered stretch that begins at a bound where the
+// formulas step or reaches where the basic curve has no law.
+class CoverageWalk {
+  public:
+    // start: the calculation at the first distance.
+    CoverageWalk(const CoverageRequest& request, const Point& start) : r_(request) {
+        if (start.failure.empty()) Rlos_ = start.result.Rlos;
+    }
+
+    void Add(size_t row, char flags) {
+        coverage_.Add(r_.grid.At(row), (flags & kCovered) != 0);
+        if (flags & kCovered) {
+            if (!stretchStart_) stretchStart_ = row;
+            if ((flags & kNoLaw) && !noLaw_) noLaw_ = row;
+        } else if (stretchStart_) {
+            EndStretch(row - 1);
+        }
+        if ((flags & kNotFinite) && !notFinite_) notFinite_ = row;
+    }
+
+    // Ends a stretch that reaches the grid's last distance, and adds the
+    // warning of a field strength that is not finite.
+    void Finish() {
+        if (stretchStart_) EndStretch(r_.grid.Rows() - 1);
+        if (notFinite_) {
+            warnings_.push_back("the real field strength is not a finite number, first at " +
+                                RealToText(r_.grid.At(*notFinite_)) +
+                                " km: the inputs lie beyond the range of the formulas");
+        }
+    }
+
+    const Coverage& Result() const { return coverage_; }
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
+  private:
+    // The line-of-sight distance, the same wherever the calculation gives
+    // results; asked again at a covered distance when 1 km failed.
+    double RlosAt(size_t row) {
+        if (!Rlos_) {
+            const ThreadMathErrorReport quiet([](const char*, const char*) {});
+            Rlos_ = CalculateAt(r_.inputs, r_.grid.At(row)).result.Rlos;
+        }
+        return *Rlos_;
+    }
+
+    void EndStretch(size_t last) {
+        const size_t first = *stretchStart_;
+        const DistanceGrid& grid = r_.grid;
+        const std::string stretch = first == 0 ? "the radius " + RealToText(grid.At(last)) + " km"
+                                               : "the stretch " + RealToText(grid.At(first)) +
+                                                     " to " + RealToText(grid.At(last)) + " km";
+        // A stretch without a law from its start needs no word on its step.
+        if (first > 0 && noLaw_ != first) {
+            const double R = RlosAt(first);
+            const std::optional<double> bound =
+                LawBoundBetween(WrittenValue(grid.At(first - 1)), WrittenValue(grid.At(first)), R);
+            if (bound) {
+                warnings_.push_back(stretch + " begins at a step of the formulas, at " +
+                                    (*bound == R ? "the line-of-sight distance " +
+                                                       RealToText(RoundToTenth(R)) + " km"
+                                                 : RealToText(*bound) + " km"));
+            }
+        }
+        if (noLaw_) {
+            warnings_.push_back(stretch + " reaches " + RealToText(grid.At(*noLaw_)) +
+                                " km, where the basic curve has no law: there the field strength "
+                                "has no physical meaning");
+        }
+        stretchStart_.reset();
+        noLaw_.reset();
+    }
+
+    const CoverageRequest& r_;
+    std::optional<double> Rlos_;
+    Coverage coverage_;
+    std::vector<std::string> warnings_;
+    std::optional<size_t> stretchStart_, noLaw_, notFinite_;
+};
+
+// The radius, each farther stretch, then the warnings.
+void WriteCoverage(const CoverageWalk& walk, std::ostream& out, std::ostream& err) {
+    const std::optional<double>& radius = walk.Result().Radius();
+    out << (radius ? RealToText(*radius) : "0") << '\n';
+    for (const auto& [first, last] : walk.Result().Stretches()) {
+        out << RealToText(first) << '\t' << RealToText(last) << '\n';
+    }
+    if (!walk.Warnings().empty()) {
+        out.flush();  // the radius and the stretches first, as a terminal shows them
+        for (const std::string& warning : walk.Warnings()) err << "warning: " << warning << '\n';
+    }
+}
 
 }  // namespace
 
@@ -84,12 +240,10 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
 
     FirstRow notFinite;
     const std::vector<Block> blocks = ComputeInBlocks(0, grid.Rows(), [&](Block& block) {
-        FieldStrengthInputs in = inputs;
         std::string& line = block.out;
         for (size_t i = block.begin; i < block.end; ++i) {
-            in.distance = RealToText(grid.At(i));
-            const Point point = Calculate(in);
-            line += in.distance;
+            const Point point = CalculateAt(inputs, grid.At(i));
+            line += RealToText(grid.At(i));
             if (!point.failure.empty()) {
                 line += "\t\t\t\t\t";
                 AppendMessageCell(line, point.failure);
@@ -128,138 +282,32 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 int RunCoverage(const Options& options, std::ostream& out, std::ostream& err) {
-    const std::optional<double> threshold = ReadNumber(options, "--threshold");
-    if (!threshold) throw UsageError{"coverage needs --threshold E"};
-    // Beyond 600 km no law of the basic curve holds: the grid ends there.
-    const double to = ReadNumber(options, "--to", 600);
-    const double step = ReadNumber(options, "--step", 0.1);
-    const DistanceGrid grid = GridOf(1, to, step);
-    const FieldStrengthInputs inputs = FieldInputs(options);
+    const CoverageRequest r = ReadCoverageRequest(options);
     WarnOfUnnamedBand(options, err);
     WarnOfPercentages(options, err);
 
-    // What a distance gives; a distance whose field strength cannot be told is
-    // not covered, and its failure goes to stderr.
-    const auto flagsOf = [&](const FieldStrengthInputs& in, const Point& point,
-                             std::string& failures) {
-        char flags = 0;
-        if (!point.failure.empty()) {
-            failures += in.distance;
-            failures += '\t';
-            failures += point.failure;
-            failures += '\n';
-            return flags;
-        }
-        if (point.result.outcome != Outcome::Results) return flags;
-        if (!std::isfinite(point.result.Ereal)) flags |= kNotFinite;
-        if (ShownValue(point.result.Ereal) >= *threshold) {
-            flags |= kCovered;
-            if (!BasicCurveHasLaw(TextToReal(in.distance), point.result.Rlos)) flags |= kNoLaw;
-        }
-        return flags;
-    };
-
     // The first distance alone: a message there is the answer.
-    FieldStrengthInputs in = inputs;
-    in.distance = RealToText(grid.At(0));
-    const Point start = Calculate(in);
+    const Point start = CalculateAt(r.inputs, r.grid.At(0));
     if (start.failure.empty() && start.result.outcome != Outcome::Results) {
         out << ResultsText(start.result) << '\n';
         return kExitMessage;
     }
     std::string failures;
-    const char startFlags = flagsOf(in, start, failures);
+    const char startFlags = FlagsOf(r.grid.At(0), start, r.threshold, failures);
     err << failures;
 
-    const std::vector<Block> blocks = ComputeInBlocks(1, grid.Rows(), [&](Block& block) {
-        FieldStrengthInputs in = inputs;
-        block.covered.reserve(block.end - block.begin);
-        for (size_t i = block.begin; i < block.end; ++i) {
-            in.distance = RealToText(grid.At(i));
-            const Point point = Calculate(in);
-            block.covered.push_back(flagsOf(in, point, block.err));
-            block.anyFailure = block.anyFailure || !point.failure.empty();
-        }
-    });
+    const std::vector<Block> blocks = FlagRows(r);
 
-    // The line-of-sight distance, the same wherever the calculation gives
-    // results; asked again at a covered distance when 1 km failed.
-    std::optional<double> Rlos;
-    if (start.failure.empty()) Rlos = start.result.Rlos;
-    const auto RlosAt = [&](size_t row) {
-        if (!Rlos) {
-            const ThreadMathErrorReport quiet([](const char*, const char*) {});
-            FieldStrengthInputs at = inputs;
-            at.distance = RealToText(grid.At(row));
-            Rlos = Calculate(at).result.Rlos;
-        }
-        return *Rlos;
-    };
-
-    // Each covered stretch as it ends: whether it begins at a bound where the
-    // formulas step, and whether it reaches where the basic curve
-    // has no law.
-    std::vector<std::string> warnings;
-    std::optional<size_t> stretchStart, noLaw, notFinite;
-    const auto endStretch = [&](size_t last) {
-        const size_t first = *stretchStart;
-        const std::string stretch = first == 0 ? "the radius " + RealToText(grid.At(last)) + " km"
-                                               : "the stretch " + RealToText(grid.At(first)) +
-                                                     " to " + RealToText(grid.At(last)) + " km";
-        // A stretch without a law from its start needs no word on its step.
-        if (first > 0 && noLaw != first) {
-            const double R = RlosAt(first);
-            const std::optional<double> bound =
-                LawBoundBetween(ShownValue(grid.At(first - 1)), ShownValue(grid.At(first)), R);
-            if (bound) {
-                warnings.push_back(stretch + " begins at a step of the formulas, at " +
-                                   (*bound == R ? "the line-of-sight distance " +
-                                                      RealToText(RoundToTenth(R)) + " km"
-                                                : RealToText(*bound) + " km"));
-            }
-        }
-        if (noLaw) {
-            warnings.push_back(stretch + " reaches " + RealToText(grid.At(*noLaw)) +
-                               " km, where the basic curve has no law: there the field strength "
-                               "has no physical meaning");
-        }
-        stretchStart.reset();
-        noLaw.reset();
-    };
-    Coverage coverage;
-    const auto add = [&](size_t row, char flags) {
-        coverage.Add(grid.At(row), (flags & kCovered) != 0);
-        if (flags & kCovered) {
-            if (!stretchStart) stretchStart = row;
-            if ((flags & kNoLaw) && !noLaw) noLaw = row;
-        } else if (stretchStart) {
-            endStretch(row - 1);
-        }
-        if ((flags & kNotFinite) && !notFinite) notFinite = row;
-    };
-
-    add(0, startFlags);
+    CoverageWalk walk(r, start);
+    walk.Add(0, startFlags);
     bool anyFailure = !start.failure.empty();
     for (const Block& block : blocks) {
         Write(block, out, err);
-        for (size_t i = block.begin; i < block.end; ++i) add(i, block.covered[i - block.begin]);
+        for (size_t i = block.begin; i < block.end; ++i)
+            walk.Add(i, block.covered[i - block.begin]);
         anyFailure = anyFailure || block.anyFailure;
     }
-    if (stretchStart) endStretch(grid.Rows() - 1);
-
-    const std::optional<double>& radius = coverage.Radius();
-    out << (radius ? RealToText(*radius) : "0") << '\n';
-    for (const auto& [first, last] : coverage.Stretches()) {
-        out << RealToText(first) << '\t' << RealToText(last) << '\n';
-    }
-    if (notFinite) {
-        warnings.push_back("the real field strength is not a finite number, first at " +
-                           RealToText(grid.At(*notFinite)) +
-                           " km: the inputs lie beyond the range of the formulas");
-    }
-    if (!warnings.empty()) {
-        out.flush();  // the radius and the stretches first, as a terminal shows them
-        for (const std::string& warning : warnings) err << "warning: " << warning << '\n';
-    }
+    walk.Finish();
+    WriteCoverage(walk, out, err);
     return anyFailure ? kExitArithmetic : kExitResults;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "fieldstrength.h"
 #include "numbertext.h"
 
 namespace {
@@ -80,14 +81,14 @@ std::optional<double> LawBoundBetween(double prev, double R, double Rlos) {
     const bool withinLos = R <= Rlos;  // and so is prev
     const bool beyondLos = prev > Rlos;
 
-    // The basic curve: within the line of sight up to 10, 84 and 155 km, then
-    // beyond it up to 125 and 600 km.
+    // The basic curve: its bounds within the line of sight, the line of sight
+    // itself, its bounds beyond it.
     if (withinLos) {
-        for (const double B : {10.0, 84.0, 155.0}) upTo(B);
+        for (const double B : kBasicCurveBoundsWithinLos) upTo(B);
     }
     upTo(Rlos);
     if (beyondLos) {
-        for (const double B : {125.0, 600.0}) upTo(B);
+        for (const double B : kBasicCurveBoundsBeyondLos) upTo(B);
     }
     // Terrain irregularity: none up to 10 km, linear up to 50 km, then the far
     // table, whose weight joins itself at 100 and 200 km.
@@ -109,6 +110,22 @@ std::optional<double> LawBoundBetween(double prev, double R, double Rlos) {
 }
 
 bool BasicCurveHasLaw(double R, double Rlos) {
-    if (R <= Rlos) return R >= 1 && R <= 155;
-    return R <= 600;
+    if (R <= Rlos) return R >= kBasicCurveStart && R <= kBasicCurveEndWithinLos;
+    return R <= kBasicCurveEndBeyondLos;
+}
+
+bool Reaches(double E, double threshold, CoverageRule rule) {
+    switch (rule) {
+        case CoverageRule::Itself:
+            return E >= threshold;
+        case CoverageRule::AsWritten:
+            break;
+    }
+    // Writing and reading back can move a value by a unit in its last place
+    // at most (more only beyond 15 significant digits), so only a value that
+    // close to the threshold needs its written value.
+    if (!std::isfinite(E)) return E >= threshold;
+    if (std::fabs(E) >= 1e13 || std::fabs(E - threshold) <= 1e-9 * std::max(1.0, std::fabs(E)))
+        return WrittenValue(E) >= threshold;
+    return E >= threshold;
 }

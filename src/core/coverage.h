@@ -79,3 +79,16 @@ std::optional<double> LawBoundBetween(double prev, double R, double Rlos);
 // and the result is the power and the corrections alone, without physical
 // meaning.
 bool BasicCurveHasLaw(double R, double Rlos);
+
+// ---------------------------------------------------------------------------
+// Whether a field strength reaches a threshold [dB(µV/m)]
+
+// The formulas' field strength counts as the panel and the commands write it
+// (AsWritten): by its value as written, with 15 significant digits, so that a
+// shown value equal to the threshold reaches it. P.1546-6's counts by itself
+// (Itself), whatever digits its rows are written with.
+enum class CoverageRule { AsWritten, Itself };
+
+// Whether E reaches the threshold by the rule. A NaN reaches nothing; an
+// infinity is compared as it is.
+bool Reaches(double E, double threshold, CoverageRule rule);

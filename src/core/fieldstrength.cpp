@@ -5,9 +5,6 @@
 #include "mathfunc.h"
 #include "numbertext.h"
 
-const char* const kInvalidInputMessage = "неправильный\nввод данных";
-const char* const kLowTxAntennaMessage = "мала высота подвеса\nпередающей антенны";
-
 Band ParseBand(std::string_view text) {
     if (text == "I") return Band::I;
     if (text == "II") return Band::II;
@@ -61,26 +58,39 @@ double BasicCurveE0(Real R, Real h1, Real Rlos, Real RbeyondLos, Band band) {
     const Real Fi = vhf ? 16 : 12;
     const Real Fs = vhf ? 0.096 : 0.108;
 
+    const auto [near, middle, nearEnd] = kBasicCurveBoundsWithinLos;
+    const auto [diffraction, farEnd] = kBasicCurveBoundsBeyondLos;
     Real E0 = 0;
     if (R <= Rlos) {
-        if (R >= 1 && R <= 10) {
+        if (R >= kBasicCurveStart && R <= near) {
             E0 = 108 - 30.5 * Lg(R) + (16.5 * Lg(R) + 8.5) * Lg(h1 / 150);
-        } else if (R > 10 && R <= 155) {
+        } else if (R > near && R <= nearEnd) {
             const Ext Ht = Lg(h1 / 300) * Hf * Exp(h1 / 4600);
-            if (R <= 84)
+            if (R <= middle)
                 E0 = 100 * Exp(-Dc * Pow(Lg(R), 3)) + Ht;
             else
-                E0 = 85 * Exp(-0.0125 * (R - 84)) + Ht - Os;
+                E0 = 85 * Exp(-0.0125 * (R - middle)) + Ht - Os;
         }
         // Farther inside the line of sight no law applies.
     } else {
-        if (R <= 125)
+        if (R <= diffraction)
             E0 = 35 * Exp(-0.0125 * RbeyondLos) - Os;
-        else if (R <= 600)
+        else if (R <= farEnd)
             E0 = Fi - Fs * RbeyondLos;
-        // Beyond 600 km no law applies.
+        // Farther no law applies.
     }
     return E0.value();
+}
+
+std::vector<double> BasicCurveSteps(double Rlos) {
+    std::vector<double> steps;
+    steps.reserve(kBasicCurveStepsAtMost);
+    for (const double B : kBasicCurveBoundsWithinLos)
+        if (B < Rlos) steps.push_back(B);
+    steps.push_back(Rlos);
+    for (const double B : kBasicCurveBoundsBeyondLos)
+        if (B > Rlos) steps.push_back(B);
+    return steps;
 }
 
 // ---------------------------------------------------------------------------
@@ -277,19 +287,20 @@ Real FreeSpaceE(Real R, Real Pk, Real Lf, Real Ga) {
 
 }  // namespace
 
-std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthInputs& in) {
-    Real Pk, Lf, Ga, R;
+namespace {
+
+// The power of P [W] in dBkW, or nothing when it fails.
+std::optional<Real> PowerDbkW(Real P) {
     try {
-        const Real P = TextToReal(in.power);  // W
-        if (!(P > 0)) return std::nullopt;
-        Pk = 10 * Lg(0.001 * P);  // dBkW
-        Lf = TextToReal(in.feederLoss);
-        Ga = TextToReal(in.gain);
-        R = TextToReal(in.distance);
-        if (!(R >= 1)) return std::nullopt;
+        return Real(10 * Lg(0.001 * P));
     } catch (const EFailure&) {
         return std::nullopt;
     }
+}
+
+// The free space of Pk, Lf, Ga and R, once they are known to be numbers with
+// R >= 1.
+FreeSpaceResult FreeSpaceOf(Real Pk, Real Lf, Real Ga, Real R) {
     FreeSpaceResult result;
     const Ext ERP = Pk - Abs(Lf) + Abs(Ga);  // dBkW
     result.ERP = Real(ERP).value();
@@ -297,7 +308,40 @@ std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthInputs& in)
     return result;
 }
 
-std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthInputs& in) {
+}  // namespace
+
+std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthInputs& in) {
+    std::optional<Real> Pk;
+    Real Lf, Ga, R;
+    try {
+        const Real P = TextToReal(in.power);  // W
+        if (!(P > 0)) return std::nullopt;
+        Pk = PowerDbkW(P);
+        if (!Pk) return std::nullopt;
+        Lf = TextToReal(in.feederLoss);
+        Ga = TextToReal(in.gain);
+        R = TextToReal(in.distance);
+        if (!(R >= 1)) return std::nullopt;
+    } catch (const EFailure&) {
+        return std::nullopt;
+    }
+    return FreeSpaceOf(*Pk, Lf, Ga, R);
+}
+
+std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthValues& v) {
+    for (const double x : {v.P, v.Lf, v.Ga, v.R})
+        if (std::isnan(x)) return std::nullopt;
+    if (!(v.P > 0)) return std::nullopt;
+    const std::optional<Real> Pk = PowerDbkW(v.P);
+    if (!Pk || !(v.R >= 1)) return std::nullopt;
+    return FreeSpaceOf(*Pk, v.Lf, v.Ga, v.R);
+}
+
+namespace {
+
+// Reads the texts, the distance's only when no R is given.
+std::optional<FieldStrengthValues> ReadValues(const FieldStrengthInputs& in,
+                                              std::optional<double> R) {
     FieldStrengthValues v;
     v.band = ParseBand(in.band);
     // A text that is not a number, or a value out of range, ends the reading.
@@ -309,7 +353,9 @@ std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthIn
         v.dh = TextToReal(in.terrain);
         v.h1 = TextToReal(in.txHeight);
         v.h2 = TextToReal(in.rxHeight);
-        v.R = TextToReal(in.distance);
+        // No text reads into a NaN or an infinity.
+        if (R && !std::isfinite(*R)) return std::nullopt;
+        v.R = R ? *R : TextToReal(in.distance);
         if (!(Real(v.R) >= 1)) return std::nullopt;
         v.pL = TruncToInt(TextToReal(in.locations));
         v.pT = TruncToInt(TextToReal(in.time));
@@ -318,6 +364,17 @@ std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthIn
         return std::nullopt;
     }
     return v;
+}
+
+}  // namespace
+
+std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthInputs& in) {
+    return ReadValues(in, std::nullopt);
+}
+
+std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthInputs& in,
+                                                           double R) {
+    return ReadValues(in, R);
 }
 
 FieldStrengthResult CalculateFieldStrength(const FieldStrengthValues& v) {
@@ -376,39 +433,4 @@ FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in) 
         return result;
     }
     return CalculateFieldStrength(*values);
-}
-
-std::array<std::string, 4> ResultNumberTexts(const FieldStrengthResult& result) {
-    return {RealToText(RoundToTenth(result.Rlos)), RealToText(RoundToTenth(result.ERP)),
-            RealToText(result.Ereal), RealToText(result.Efree)};
-}
-
-std::string ResultsText(const FieldStrengthResult& result) {
-    switch (result.outcome) {
-        case Outcome::InvalidInput:
-            return kInvalidInputMessage;
-        case Outcome::TxAntennaTooLow:
-            return kLowTxAntennaMessage;
-        case Outcome::Results:
-            break;
-    }
-    const auto [Rlos, ERP, Ereal, Efree] = ResultNumberTexts(result);
-    std::string text;
-    text.reserve(192);
-    text += "Результаты расчета:";
-    text += "\n\nRпрям.вид. = ";
-    text += Rlos;
-    text += " км\n\nPэфф. = ";
-    text += ERP;
-    text += " дБкВт\n\nEреальн. = ";
-    text += Ereal;
-    text += " дБмкВ/м\n\nEсвоб. = ";
-    text += Efree;
-    text += " дБмкВ/м";
-    return text;
-}
-
-std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& frequencyMHz) {
-    frequencyMHz = BandFrequency(ParseBand(in.band));
-    return ResultsText(CalculateFieldStrengthResult(in));
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "checkedarith.h"
 
@@ -23,9 +25,6 @@ struct FieldStrengthInputs {
     std::string time = "50";       // ComboBox6, pT [%]
     std::string density = "0";     // Edit4, N [%]
 };
-
-extern const char* const kInvalidInputMessage;  // "неправильный\nввод данных"
-extern const char* const kLowTxAntennaMessage;  // "мала высота подвеса\nпередающей антенны"
 
 // ---------------------------------------------------------------------------
 // The band
@@ -85,6 +84,13 @@ struct FieldStrengthValues {
 // Outcome::InvalidInput).
 std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthInputs& in);
 
+// Reads the texts but the distance's, whose place the number R [km] takes:
+// the values at a distance of a grid, exactly those of reading the grid's
+// text of R when R is the value of that text (DecimalToReal, WrittenValue).
+// An R that no text reads into (a NaN, an infinity) or below 1 km gives no
+// values, as its text would.
+std::optional<FieldStrengthValues> ReadFieldStrengthValues(const FieldStrengthInputs& in, double R);
+
 // The calculation on numbers. Values that reading could not have given
 // (P <= 0, R < 1, a NaN) give Outcome::InvalidInput, as their texts would.
 // Failures (EInvalidOp, EZeroDivide, EOverflow) leave the function; maths
@@ -105,17 +111,32 @@ struct FreeSpaceResult {
     double Efree = 0;
 };
 std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthInputs& in);
+// The same on numbers: of P, Lf, Ga and R alone; nothing for a NaN among
+// them, P <= 0 W or R < 1 km.
+std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthValues& v);
 
-// The four numbers as the panel writes them, each rounded to tenths, in the
-// order Rlos, ERP, Ereal, Efree ("54", "-10", "63,1", "76,9").
-std::array<std::string, 4> ResultNumberTexts(const FieldStrengthResult& result);
+// ---------------------------------------------------------------------------
+// The pieces of the basic curve
+//
+// The basic curve is pieced together from five laws that do not join at
+// their bounds [km], so the result steps there. Each law holds up to its
+// bound, the bound included: within the line of sight from 1 km up to 10, 84
+// and 155 km, beyond it up to 125 and 600 km. Within the line of sight
+// beyond 155 km, and beyond 600 km, no law applies.
 
-// The panel's text: the four results with their labels, or one of the two messages.
-std::string ResultsText(const FieldStrengthResult& result);
+inline constexpr double kBasicCurveStart = 1;                                       // km
+inline constexpr std::array<double, 3> kBasicCurveBoundsWithinLos = {10, 84, 155};  // km
+inline constexpr std::array<double, 2> kBasicCurveBoundsBeyondLos = {125, 600};     // km
+// The last distance with a law within the line of sight, and beyond it [km].
+inline constexpr double kBasicCurveEndWithinLos = kBasicCurveBoundsWithinLos.back();
+inline constexpr double kBasicCurveEndBeyondLos = kBasicCurveBoundsBeyondLos.back();
 
-// The panel's text of the inputs. frequencyMHz receives the band's frequency
-// on every call, before anything can fail.
-std::string CalculateFieldStrength(const FieldStrengthInputs& in, double& frequencyMHz);
+// The bounds where the basic curve steps for the line-of-sight distance Rlos
+// [km], ascending: those within the line of sight below Rlos, Rlos itself,
+// those beyond it above Rlos. At most kBasicCurveStepsAtMost of them.
+std::vector<double> BasicCurveSteps(double Rlos);
+inline constexpr size_t kBasicCurveStepsAtMost =
+    kBasicCurveBoundsWithinLos.size() + 1 + kBasicCurveBoundsBeyondLos.size();
 
 // ---------------------------------------------------------------------------
 // The six terms, each a function of its inputs alone (R, Rlos [km]; h1, h2,

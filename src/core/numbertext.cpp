@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 
@@ -78,6 +80,103 @@ constexpr size_t kKeptDigits = 1200;
 
 }  // namespace
 
+namespace {
+
+// The decimal significand (at most 19 digits) times 10^scale, the sign apart.
+// Such a significand is exact in 64 bits and |scale| <= 27 an exact power of
+// ten in extended precision: one multiplication or division rounds the exact
+// decimal once, correctly, and the result is rounded again, to double.
+double FromShortDecimal(uint64_t significand, int64_t scale, bool negative) {
+    static constexpr auto kExactPowers = [] {
+        std::array<long double, 28> p{};
+        p[0] = 1;
+        for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+        return p;
+    }();
+    long double v = static_cast<long double>(significand);
+    v = scale >= 0 ? v * kExactPowers[scale] : v / kExactPowers[-scale];
+    return ToDouble(Ext(negative ? -v : v));
+}
+
+constexpr bool IsShortDecimal(int count, int64_t scale) {
+    return count <= 19 && scale >= -27 && scale <= 27;
+}
+
+// The decimal of the digit strings `parts` (their concatenation, leading
+// zeros allowed) times 10^scale: rounded once to the 64-bit significand, then
+// to double. Zero gives a zero of the sign.
+double FromDecimal(std::initializer_list<std::string_view> parts, int64_t scale0, bool negative) {
+    const double zero = negative ? -0.0 : 0.0;
+
+    // Most texts have few digits.
+    {
+        uint64_t significand = 0;
+        int count = 0;
+        for (std::string_view part : parts) {
+            for (char c : part) {
+                if (count == 0 && c == '0') continue;
+                if (++count > 19) break;
+                significand = significand * 10 + static_cast<uint64_t>(c - '0');
+            }
+        }
+        if (count == 0) return zero;
+        if (IsShortDecimal(count, scale0)) return FromShortDecimal(significand, scale0, negative);
+    }
+
+    // The significant digits, without leading zeros and at most kKeptDigits of
+    // them, and the power of ten of the last one kept.
+    size_t total = 0;
+    for (std::string_view part : parts) total += part.size();
+    std::string digits;
+    digits.reserve(std::min(total, kKeptDigits + 1));
+    int64_t scale = scale0;
+    bool nonZeroDropped = false;
+    for (std::string_view part : parts) {
+        for (char c : part) {
+            if (digits.empty() && c == '0') continue;
+            if (digits.size() < kKeptDigits) {
+                digits.push_back(c);
+            } else {
+                ++scale;
+                nonZeroDropped = nonZeroDropped || c != '0';
+            }
+        }
+    }
+    if (nonZeroDropped) {
+        // A last non-zero digit stands for all that was dropped: it keeps the
+        // number on the same side of every rounding boundary.
+        digits.push_back('1');
+        --scale;
+    }
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        ++scale;
+    }
+
+    const int64_t magnitude = static_cast<int64_t>(digits.size()) + scale;
+    if (magnitude < kSmallestMagnitude) return zero;
+    if (magnitude > kLargestMagnitude) throw EOverflow();
+
+    // The exact decimal rounded once to the 64-bit significand; from_chars
+    // reads only the digits, an "e" and the power, so no locale is involved.
+    std::string number;
+    number.reserve(digits.size() + 8);
+    if (negative) number.push_back('-');
+    number += digits;
+    number.push_back('e');
+    number += std::to_string(scale);
+    long double extended = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), extended);
+    if (error != std::errc() || end != number.data() + number.size())
+        throw std::logic_error("TextToReal: unexpected digit string " + number);
+
+    // Then rounded again, to double.
+    return ToDouble(Ext(extended));
+}
+
+}  // namespace
+
 double TextToReal(std::string_view text) {
     const std::string& sep = g_separator;
     const size_t n = text.size();
@@ -123,84 +222,16 @@ double TextToReal(std::string_view text) {
     while (i < n && text[i] == ' ') ++i;
     if (i != n) throw EConvertError(text);
 
-    const double zero = negative ? -0.0 : 0.0;
-    const int64_t scale0 = static_cast<int64_t>(exponent) - static_cast<int64_t>(fracDigits.size());
+    const int64_t scale = static_cast<int64_t>(exponent) - static_cast<int64_t>(fracDigits.size());
+    return FromDecimal({intDigits, fracDigits}, scale, negative);
+}
 
-    // Most texts have few digits: then the significand is exact in 64 bits, the
-    // power of ten is exact in extended precision, and one multiplication or
-    // division rounds the exact decimal once, correctly.
-    {
-        uint64_t significand = 0;
-        int count = 0;
-        for (std::string_view part : {intDigits, fracDigits}) {
-            for (char c : part) {
-                if (count == 0 && c == '0') continue;
-                if (++count > 19) break;
-                significand = significand * 10 + static_cast<uint64_t>(c - '0');
-            }
-        }
-        if (count == 0) return zero;
-        if (count <= 19 && scale0 >= -27 && scale0 <= 27) {
-            static constexpr auto kExactPowers = [] {
-                std::array<long double, 28> p{};
-                p[0] = 1;
-                for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
-                return p;
-            }();
-            long double v = static_cast<long double>(significand);
-            v = scale0 >= 0 ? v * kExactPowers[scale0] : v / kExactPowers[-scale0];
-            return ToDouble(Ext(negative ? -v : v));
-        }
-    }
-
-    // The significant digits, without leading zeros and at most kKeptDigits of
-    // them, and the power of ten of the last one kept.
-    std::string digits;
-    digits.reserve(std::min(intDigits.size() + fracDigits.size(), kKeptDigits + 1));
-    int64_t scale = scale0;
-    bool nonZeroDropped = false;
-    for (std::string_view part : {intDigits, fracDigits}) {
-        for (char c : part) {
-            if (digits.empty() && c == '0') continue;
-            if (digits.size() < kKeptDigits) {
-                digits.push_back(c);
-            } else {
-                ++scale;
-                nonZeroDropped = nonZeroDropped || c != '0';
-            }
-        }
-    }
-    if (nonZeroDropped) {
-        // A last non-zero digit stands for all that was dropped: it keeps the
-        // number on the same side of every rounding boundary.
-        digits.push_back('1');
-        --scale;
-    }
-    while (!digits.empty() && digits.back() == '0') {
-        digits.pop_back();
-        ++scale;
-    }
-
-    const int64_t magnitude = static_cast<int64_t>(digits.size()) + scale;
-    if (magnitude < kSmallestMagnitude) return zero;
-    if (magnitude > kLargestMagnitude) throw EOverflow();
-
-    // The exact decimal rounded once to the 64-bit significand; from_chars
-    // reads only the digits, an "e" and the power, so no locale is involved.
-    std::string number;
-    number.reserve(digits.size() + 8);
-    if (negative) number.push_back('-');
-    number += digits;
-    number.push_back('e');
-    number += std::to_string(scale);
-    long double extended = 0;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), extended);
-    if (error != std::errc() || end != number.data() + number.size())
-        throw std::logic_error("TextToReal: unexpected digit string " + number);
-
-    // Then rounded again, to double.
-    return ToDouble(Ext(extended));
+double DecimalToReal(uint64_t significand, int exponent) {
+    if (significand == 0) return 0.0;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, significand).ptr;
+    return FromDecimal({std::string_view(digits, static_cast<size_t>(end - digits))}, exponent,
+                       false);
 }
 
 // ---------------------------------------------------------------------------
@@ -253,13 +284,19 @@ double RoundToTenth(double x) {
 // ---------------------------------------------------------------------------
 // RealToText, IntToText
 
-std::string RealToText(double x) {
-    if (std::isnan(x)) return "NAN";
-    if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
-    if (x == 0) return "0";
+namespace {
 
+// The digits that RealToText writes of a finite non-zero x: at most 15
+// significant digits d1d2..., without trailing zeros, and the magnitude E of
+// |x| = 0.d1d2... * 10^E.
+struct WrittenDigits {
     std::string digits;
-    int E = 0;  // the magnitude is 0.d1d2... * 10^E
+    int E = 0;
+};
+
+WrittenDigits DigitsOf(double x) {
+    WrittenDigits w;
+    std::string& digits = w.digits;
     char buffer[40];
     // The shortest digits that read back as x: when there are 15 or fewer and x
     // is a normal double, x lies within 2.3e-16 of them relatively, so its 18
@@ -277,7 +314,7 @@ std::string RealToText(double x) {
         digits.push_back(buffer[0]);
         if (exponentMark - buffer > 1)
             digits.append(buffer + 2, static_cast<size_t>(exponentMark - buffer - 2));
-        E = readExponent(exponentMark, shortest.ptr);
+        w.E = readExponent(exponentMark, shortest.ptr);
     } else {
         // 18 significant digits of the exact value, then 15 with the sixteenth
         // rounding half up.
@@ -286,7 +323,7 @@ std::string RealToText(double x) {
         // buffer: d.ddddddddddddddddde[+-]xx
         digits.push_back(buffer[0]);
         digits.append(buffer + 2, buffer + 19);
-        E = readExponent(buffer + 19, written.ptr);
+        w.E = readExponent(buffer + 19, written.ptr);
 
         const bool up = digits[15] >= '5';
         digits.resize(15);
@@ -298,11 +335,22 @@ std::string RealToText(double x) {
             } else {
                 digits.insert(digits.begin(), '1');
                 digits.resize(15);
-                ++E;
+                ++w.E;
             }
         }
     }
     while (digits.back() == '0') digits.pop_back();
+    return w;
+}
+
+}  // namespace
+
+std::string RealToText(double x) {
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+    if (x == 0) return "0";
+
+    const auto [digits, E] = DigitsOf(x);
     const int n = static_cast<int>(digits.size());
 
     const std::string& sep = g_separator;
@@ -332,6 +380,17 @@ std::string RealToText(double x) {
         text += digits;
     }
     return text;
+}
+
+double WrittenValue(double x) {
+    if (!std::isfinite(x)) return x;
+    if (x == 0) return 0.0;  // written "0", without a sign
+    const WrittenDigits w = DigitsOf(x);
+    // The text's digits before and after its separator, or before its
+    // exponent, make one significand whatever the layout: its last digit
+    // stands for 10^(E - n).
+    return FromDecimal({w.digits},
+                       static_cast<int64_t>(w.E) - static_cast<int64_t>(w.digits.size()), x < 0);
 }
 
 std::string IntToText(int32_t n) {

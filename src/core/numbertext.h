@@ -25,10 +25,26 @@ bool IsOneCharacter(std::string_view text);
 // with EOverflow when the number is beyond the double range.
 double TextToReal(std::string_view text);
 
+// The value significand * 10^exponent exactly as TextToReal reads its text
+// (the digits of significand, "E", exponent): the same rounding, first to the
+// 64-bit significand, then to double. A grid of decimal steps (1 + i/10 km)
+// computes on the very values its texts stand for without writing them.
+// Fails with EOverflow when the value is beyond the double range.
+double DecimalToReal(uint64_t significand, int exponent);
+
 // Rounds to tenths, ties to the even tenth, on the double value itself.
 double RoundToTenth(double x);
 
 // The general format with 15 significant digits ("NAN", "INF", "-INF").
 std::string RealToText(double x);
+
+// The value of x as it is written: what TextToReal gives for RealToText(x),
+// whatever the separator, worked out on the number (x rounded to 15
+// significant digits, then read back as a text of them is read). A distance
+// or a result shown with 15 digits is compared by this value. An infinity
+// or a NaN, whose texts do not read, is x itself; a zero is +0. Fails with
+// EOverflow, as reading its text does, for an x written above the largest
+// double (within 15 digits of it).
+double WrittenValue(double x);
 
 std::string IntToText(int32_t n);

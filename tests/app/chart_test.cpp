@@ -24,6 +24,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "coverage.h"
 #include "fieldstrength.h"
 #include "p1546.h"
+#include "resultstext.h"
 #include "watchdog.h"
 
 namespace {
@@ -101,6 +103,19 @@ TEST_F(ChartDataTest, TheGridIsThatOfCoverageAndItsDistancesAreWrittenAsTheCliWr
         SetDecimalSeparator(separator);
         for (size_t i = 0; i < grid.Rows(); ++i)
             ASSERT_EQ(GridDistanceText(i), RealToText(grid.At(i))) << i;
+    }
+}
+
+// The calculation takes each distance of the grid as reading its text gives
+// it, bit for bit, without writing the text.
+TEST_F(ChartDataTest, EachDistanceIsComputedWithTheValueOfItsText) {
+    for (const char* separator : {",", "."}) {
+        SetDecimalSeparator(separator);
+        for (size_t i = 0; i < kChartRows; ++i) {
+            const double read = TextToReal(GridDistanceText(i));
+            const double R = GridDistance(i);
+            ASSERT_EQ(std::memcmp(&R, &read, sizeof R), 0) << GridDistanceText(i);
+        }
     }
 }
 

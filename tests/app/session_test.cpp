@@ -33,6 +33,7 @@
 #include "chart.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
+#include "resultstext.h"
 #include "watchdog.h"
 
 namespace {

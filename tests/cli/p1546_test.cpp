@@ -291,6 +291,33 @@ void ExpectUsageErrors(const std::vector<UsageCase>& cases) {
     }
 }
 
+// A text of the command line stands in a message quoted one way whatever
+// option or command reads it: tabs, line breaks and other control characters
+// escaped, so that the message stays one line.
+TEST(P1546Cli, EveryMessageQuotesAControlCharacterAlike) {
+    const std::string typed = "X\tY\n\x01";
+    const std::string quoted = "'X\\tY\\n\\x01'";
+    const struct {
+        Args args;
+        std::string before;  // the message up to the quoted text
+    } cases[] = {
+        {{"p1546", "--band", typed}, "--band must be one of I, II, III, IV, V, not "},
+        {{"p1546", "--environment", typed},
+         "--environment must be one of rural, suburban, urban, dense-urban, sea, not "},
+        {{"p1546", "--path", typed}, "--path must be one of land, sea, warm-sea, cold-sea, not "},
+        {{"p1546", "--digits", typed}, "--digits needs a number, not "},
+        {{"p1546", "--frequency", typed}, "--frequency needs a number, not "},
+        {{"sweep", "--step", typed}, "--step needs a number, not "},
+        {{"field", "--distance", "5", typed}, "unexpected argument "},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunPolemerCli(c.args);
+        SCOPED_TRACE(Joined(c.args));
+        EXPECT_EQ(run.err, "polemer-cli: " + c.before + quoted + "\nsee 'polemer-cli --help'\n");
+        EXPECT_EQ(run.status, 2);
+    }
+}
+
 TEST(P1546Cli, UsageErrorsNameTheOption) {
     ExpectUsageErrors({
         {{"--power", "100"}, "unknown option '--power' for p1546"},

@@ -220,4 +220,72 @@ TEST(LawBounds, WhereTheBasicCurveHasALaw) {
     for (const auto& c : cases) EXPECT_EQ(BasicCurveHasLaw(c.R, c.Rlos), c.law) << c.R;
 }
 
+// The bounds where the basic curve steps, by side of the line of sight; and at
+// each of them, for the band groups and masts either side of the bounds, the
+// curve does change its law where it has one: the value just past the bound
+// is not the one at it.
+TEST(LawBounds, TheBasicCurveStepsAtEachOfItsBounds) {
+    const struct {
+        double h1;  // m
+        std::vector<double> steps;
+    } cases[] = {
+        {100, {10, 53.9653, 125, 600}},        {400, {10, 84, 94.9653, 125, 600}},
+        {800, {10, 84, 128.9309, 600}},        {2000, {10, 84, 155, 196.3229, 600}},
+        {20000, {10, 84, 155, 592.7929, 600}}, {25000, {10, 84, 155, 661.2323}},
+    };
+    for (const auto& c : cases) {
+        const double Rlos = 4.1 * (std::sqrt(c.h1) + std::sqrt(10.0));
+        const std::vector<double> steps = BasicCurveSteps(Rlos);
+        ASSERT_EQ(steps.size(), c.steps.size()) << c.h1;
+        EXPECT_LE(steps.size(), kBasicCurveStepsAtMost);
+        for (size_t k = 0; k < steps.size(); ++k) {
+            EXPECT_NEAR(steps[k], c.steps[k], 1e-3) << c.h1 << " " << k;
+            const double B = steps[k];
+            const double past = std::nextafter(B, INFINITY);
+            // Where no law holds on either side the curve is 0 on both.
+            if (!BasicCurveHasLaw(B, Rlos) && !BasicCurveHasLaw(past, Rlos)) continue;
+            for (const Band band : {Band::III, Band::IV}) {
+                const double atB = BasicCurveE0(B, c.h1, Rlos, B - Rlos, band);
+                const double pastB = BasicCurveE0(past, c.h1, Rlos, past - Rlos, band);
+                EXPECT_GT(std::fabs(pastB - atB), 1e-6) << c.h1 << " at " << B;
+            }
+        }
+    }
+}
+
+// Whether a field strength reaches a threshold: the formulas' as written, with
+// 15 significant digits; P.1546-6's by itself.
+TEST(Reaches, AsWrittenOrItself) {
+    const double below = std::nextafter(54.5, 0.0);  // written "54.5"
+    const struct {
+        double E, threshold;
+        bool asWritten, itself;
+    } cases[] = {
+        {54.5, 54.5, true, true},
+        {below, 54.5, true, false},
+        {std::nextafter(below, 0.0), 54.5, true, false},
+        {54.49999999999, 54.5, false, false},  // within 15 digits of it, below
+        {0.1 + 0.2, 0.3, true, true},
+        {0.3, 0.1 + 0.2, false, false},  // a threshold beyond 15 digits stays as it is
+        {60, 54.5, true, true},
+        {-60, 54.5, false, false},
+        {1e300, 1e300, true, true},
+        {std::nextafter(1e300, 0.0), 1e300, true, false},
+        {INFINITY, 1e300, true, true},
+        {-INFINITY, -1e300, false, false},
+        {NAN, -1e300, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Reaches(c.E, c.threshold, CoverageRule::AsWritten), c.asWritten)
+            << RealToText(c.E) << " " << c.threshold;
+        EXPECT_EQ(Reaches(c.E, c.threshold, CoverageRule::Itself), c.itself)
+            << RealToText(c.E) << " " << c.threshold;
+        // The rule is that of the written text read back.
+        if (std::isfinite(c.E)) {
+            EXPECT_EQ(Reaches(c.E, c.threshold, CoverageRule::AsWritten),
+                      TextToReal(RealToText(c.E)) >= c.threshold);
+        }
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "corefixtures.h"
 #include "expected.h"
+#include "resultstext.h"
 
 namespace {
 
@@ -25,8 +26,12 @@ class Calculation : public testing::Test {
     std::string Calc(const std::function<void(FieldStrengthInputs&)>& change = {}) {
         FieldStrengthInputs in;
         if (change) change(in);
-        frequency = -1;
-        return CalculateFieldStrength(in, frequency);
+        // The band's frequency is known before anything can fail, as the main
+        // window keeps it for the feeder dialog; a result carries its own.
+        frequency = BandFrequency(ParseBand(in.band));
+        const FieldStrengthResult result = CalculateFieldStrengthResult(in);
+        frequency = result.frequencyMHz;
+        return ResultsText(result);
     }
 
     double frequency = 0;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -304,6 +305,146 @@ TEST(RealToText, RoundTripsNumbersOfFifteenDigits) {
             ASSERT_EQ(TextToReal(RealToText(v)), v) << RealToText(v);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The values of texts, worked out without writing them
+
+// The text of significand * 10^exponent as a person would type it, in the
+// general layout of the separator in force.
+std::string DecimalText(uint64_t significand, int exponent) {
+    std::string digits = std::to_string(significand);
+    if (exponent >= 0) return digits + std::string(static_cast<size_t>(exponent), '0');
+    const auto fraction = static_cast<size_t>(-exponent);
+    if (digits.size() <= fraction) digits.insert(0, fraction - digits.size() + 1, '0');
+    return digits.substr(0, digits.size() - fraction) + DecimalSeparator() +
+           digits.substr(digits.size() - fraction);
+}
+
+TEST(DecimalToReal, IsTheValueOfTheTextOfEveryGridDistance) {
+    for (const char* separator : {",", "."}) {
+        ScopedSeparator sep(separator);
+        // Tenths, hundredths and thousandths of a kilometre up to 1000 km:
+        // the chart's grid and every decimal step a sweep is given.
+        for (const int exponent : {-1, -2, -3}) {
+            const uint64_t units = exponent == -1 ? 10 : exponent == -2 ? 100 : 1000;
+            for (uint64_t m = units; m <= 1000 * units; ++m) {
+                const std::string text = DecimalText(m, exponent);
+                ASSERT_TRUE(SameBits(DecimalToReal(m, exponent), TextToReal(text))) << text;
+            }
+        }
+    }
+}
+
+TEST(DecimalToReal, AgreesWithTheTextOnEveryPathOfTheReading) {
+    struct Case {
+        uint64_t significand;
+        int exponent;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {0, -5},
+        {1, 0},
+        {1, -27},  // the smallest exact power
+        {1, -28},  // beyond it: the long way
+        {1, 27},
+        {1, 28},
+        {9999999999999999999u, 0},   // 19 digits
+        {18446744073709551615u, 0},  // 20 digits: the long way
+        {18446744073709551615u, -40},
+        {123456789012345, -17},
+        {5, -324},  // the smallest subnormal
+        {2, -400},  // below the double range: zero
+        {17976931348623157, 292},
+        {25, -1},  // ties of the binary fraction
+        {35, -2},
+        {1000000000000000000, -18},  // trailing zeros
+    };
+    for (const auto& [m, e] : cases) {
+        const std::string text = std::to_string(m) + "E" + std::to_string(e);
+        EXPECT_TRUE(SameBits(DecimalToReal(m, e), TextToReal(text))) << text;
+    }
+    EXPECT_THROW(DecimalToReal(2, 308), EOverflow);
+    EXPECT_THROW(TextToReal("2E308"), EOverflow);
+}
+
+// The distances of a grid from + i*step, as every sweep and coverage takes them.
+std::vector<double> GridDistances(double from, double to, double step) {
+    std::vector<double> R;
+    for (size_t i = 0; from + static_cast<double>(i) * step <= to + step / 1000; ++i)
+        R.push_back(from + static_cast<double>(i) * step);
+    return R;
+}
+
+TEST(WrittenValue, IsTheValueOfTheWrittenText) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.1 * 3,  // 0.30000000000000004: 17 digits
+                                  1.0 / 3,
+                                  -2.0 / 3,
+                                  54.5,
+                                  53.965344367524,
+                                  123456789012345.6,  // 16 digits: the last one rounds
+                                  999999999999999.5,  // rounds up into a sixteenth digit
+                                  0.00099999999999999999,
+                                  0.0001,
+                                  0.001 - 1e-19,
+                                  1e15,
+                                  1e16,
+                                  1e-5,
+                                  1e-300,
+                                  1.7976931348623157e308,
+                                  2.2250738585072014e-308,
+                                  2.2250738585072009e-308,  // subnormal
+                                  4.9406564584124654e-324,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+    // The grids of the sweeps and coverages: the defaults, decimal steps of
+    // every length, steps without a short decimal, far and near distances.
+    const double grids[][3] = {
+        {1, 100, 1},
+        {1, 600, 0.1},
+        {1, 100, 0.01},
+        {0.5, 20, 0.001},
+        {1, 10, 0.003},
+        {1, 2, 1e-5},
+        {1, 1000, 0.7},
+        {3.14159, 500, 2.71828},
+        {1e15, 1e15 + 2000, 0.25},
+        {1e-300, 1e-299, 1e-302},
+        {-50, 50, 0.3},
+        {1, 1.0001, 1e-9},
+    };
+    for (const auto& [from, to, step] : grids) {
+        const std::vector<double> R = GridDistances(from, to, step);
+        values.insert(values.end(), R.begin(), R.end());
+    }
+    // And doubles of every magnitude, with every bit of the significand.
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int k = 0; k < 200000; ++k) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double x;
+        std::memcpy(&x, &state, sizeof x);
+        if (std::isfinite(x)) values.push_back(x);
+    }
+    for (const char* separator : {",", "."}) {
+        ScopedSeparator sep(separator);
+        for (const double x : values) {
+            const std::string text = RealToText(x);
+            if (!std::isfinite(x)) {
+                ASSERT_TRUE(SameBits(WrittenValue(x), x)) << text;
+            } else if (std::fabs(x) > 1.797693134862315e308) {
+                // Written above the largest double: the text does not read.
+                ASSERT_THROW(TextToReal(text), EOverflow) << text;
+                ASSERT_THROW(WrittenValue(x), EOverflow) << text;
+            } else {
+                ASSERT_TRUE(SameBits(WrittenValue(x), TextToReal(text))) << text;
+            }
+        }
+    }
+    EXPECT_TRUE(std::isnan(WrittenValue(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(IntToText, DecimalDigits) {
