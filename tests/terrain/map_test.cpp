@@ -314,15 +314,18 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
           {"POLEMER_AREA_WIDTH_M", "1000"},
           {"POLEMER_LOCATIONS_PERCENT", "90"},
           {"POLEMER_ENVIRONMENT", "suburban"}}},
-        {"a tile and a folder, a sea mask, a pattern not turned",
+        {"a tile and a folder, a sea mask, a pattern not turned, 10 % of locations",
          [](terrain::MapRequest& r, terrain::MapSources& s) {
              s.dem = {"a.tif", "b c"};
              s.seaMask = "море.tif";
              s.antenna = "p.txt";
+             r.inputs.q = 10;
              r.inputs.environment = p1546::Environment::DenseUrban;
          },
-         {"POLEMER_DEM", "POLEMER_SEA_MASK", "POLEMER_ANTENNA", "POLEMER_AZIMUTH_DEG"},
-         {{"POLEMER_DEM", "a.tif;b c"},
+         {"POLEMER_AREA_WIDTH_M", "POLEMER_DEM", "POLEMER_SEA_MASK", "POLEMER_ANTENNA",
+          "POLEMER_AZIMUTH_DEG"},
+         {{"POLEMER_AREA_WIDTH_M", "500"},
+          {"POLEMER_DEM", "a.tif;b c"},
           {"POLEMER_SEA_MASK", "море.tif"},
           {"POLEMER_ANTENNA", "p.txt"},
           {"POLEMER_AZIMUTH_DEG", "0"},
