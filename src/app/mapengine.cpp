@@ -153,34 +153,17 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
 }
 
 void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
-    const ElevationModel& dem = *SharedModel(job.dem);
-    const p1546::Inputs in = PredictionInputs(job);
-    const GeoPoint tx{job.lat, job.lon};
-    terrain::MapMetadata metadata = {
-        {"POLEMER_METHOD", "ITU-R P.1546-6"},
-        {"POLEMER_UNITS", "dB(uV/m)"},
-        {"POLEMER_TX", terrain::GeoPointText(tx)},
-        {"POLEMER_RADIUS_KM", Shortest(job.radius)},
-        {"POLEMER_RESOLUTION_ARCSEC", Shortest(field.transform.dlat * 3600)},
-        {"POLEMER_STEP_M", Shortest(dem.PostSpacingMetres())},
-        {"POLEMER_FREQUENCY_MHZ", Shortest(in.f)},
-        {"POLEMER_TIME_PERCENT", Shortest(in.t)},
-        {"POLEMER_LOCATIONS_PERCENT", Shortest(in.q)},
-        {"POLEMER_TX_MAST_HEIGHT_M", Shortest(*in.ha)},
-        {"POLEMER_RX_HEIGHT_M", Shortest(in.h2)},
-        {"POLEMER_ENVIRONMENT", "rural"},
-        {"POLEMER_ERP_DBKW", Shortest(in.erp)},
-    };
-    if (in.q != 50) metadata.emplace_back("POLEMER_AREA_WIDTH_M", Shortest(in.wa));
-    std::string dems;
-    for (const std::string& file : job.dem) dems += (dems.empty() ? "" : ";") + file;
-    metadata.emplace_back("POLEMER_DEM", dems);
-    if (!job.seaMask.empty()) metadata.emplace_back("POLEMER_SEA_MASK", job.seaMask);
-    if (!job.antenna.empty()) {
-        metadata.emplace_back("POLEMER_ANTENNA", job.antenna);
-        metadata.emplace_back("POLEMER_AZIMUTH_DEG", Shortest(job.azimuth));
-    }
-    terrain::WriteGeoTiff(path, field, metadata);
+    terrain::MapRequest request;
+    request.tx = {job.lat, job.lon};
+    request.radius = job.radius;
+    request.inputs = PredictionInputs(job);
+    terrain::MapSources sources;
+    sources.dem = job.dem;
+    sources.seaMask = job.seaMask;
+    sources.antenna = job.antenna;
+    sources.azimuth = job.azimuth;
+    terrain::WriteGeoTiff(path, field,
+                          terrain::MapMetadataOf(request, *SharedModel(job.dem), field, sources));
 }
 
 void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,

@@ -252,8 +252,9 @@ Request ReadRequest(const Options& options) {
     return r;
 }
 
-// The option whose value an input error is about.
-std::string_view OptionOf(Quantity quantity, bool profile) {
+}  // namespace
+
+std::optional<std::string_view> P1546InputOption(p1546::Quantity quantity) {
     switch (quantity) {
         case Quantity::Frequency:
             return "--frequency";
@@ -261,8 +262,6 @@ std::string_view OptionOf(Quantity quantity, bool profile) {
             return "--time";
         case Quantity::Locations:
             return "--locations";
-        case Quantity::TxHeight:
-            return profile ? "--profile" : "--tx-height";
         case Quantity::TxMastHeight:
             return "--tx-mast-height";
         case Quantity::RxHeight:
@@ -271,16 +270,33 @@ std::string_view OptionOf(Quantity quantity, bool profile) {
             return "--rx-clutter-height";
         case Quantity::TxClutterHeight:
             return "--tx-clutter-height";
-        case Quantity::Distance:
-            return profile ? "--profile" : "--distance";
-        case Quantity::ClearanceAngle:
-            return profile ? "--profile" : "--tca";
         case Quantity::AreaWidth:
             return "--area-width";
         case Quantity::Erp:
             return "--erp";
+        case Quantity::TxHeight:
         case Quantity::HeightB:
+        case Quantity::Distance:
+        case Quantity::ClearanceAngle:
         case Quantity::TerrainHeight:
+            break;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The option whose value an input error is about.
+std::string_view OptionOf(Quantity quantity, bool profile) {
+    if (const auto option = P1546InputOption(quantity)) return *option;
+    switch (quantity) {
+        case Quantity::TxHeight:
+            return profile ? "--profile" : "--tx-height";
+        case Quantity::Distance:
+            return profile ? "--profile" : "--distance";
+        case Quantity::ClearanceAngle:
+            return profile ? "--profile" : "--tca";
+        default:
             break;
     }
     return "--profile";

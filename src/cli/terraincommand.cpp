@@ -122,35 +122,10 @@ const char* ZoneName(p1546::Zone zone) {
     return "cold-sea";
 }
 
-// The option a map's input error is about.
+// The option a map's input error is about: the path's quantities come from
+// the terrain around the transmitter.
 std::string_view MapOptionOf(p1546::Quantity quantity) {
-    switch (quantity) {
-        case p1546::Quantity::Frequency:
-            return "--frequency";
-        case p1546::Quantity::Time:
-            return "--time";
-        case p1546::Quantity::Locations:
-            return "--locations";
-        case p1546::Quantity::TxMastHeight:
-            return "--tx-mast-height";
-        case p1546::Quantity::RxHeight:
-            return "--rx-height";
-        case p1546::Quantity::RxClutterHeight:
-            return "--rx-clutter-height";
-        case p1546::Quantity::TxClutterHeight:
-            return "--tx-clutter-height";
-        case p1546::Quantity::AreaWidth:
-            return "--area-width";
-        case p1546::Quantity::Erp:
-            return "--erp";
-        case p1546::Quantity::TxHeight:
-        case p1546::Quantity::HeightB:
-        case p1546::Quantity::Distance:
-        case p1546::Quantity::ClearanceAngle:
-        case p1546::Quantity::TerrainHeight:
-            break;
-    }
-    return "--tx";
+    return P1546InputOption(quantity).value_or("--tx");
 }
 
 // --power, --gain and --feeder-loss as the e.r.p. [dBkW], or --erp.
@@ -395,37 +370,12 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitInterrupted;
     }
 
-    const double resolutionDeg = raster->transform.dlat;
-    terrain::MapMetadata metadata = {
-        {"POLEMER_METHOD", "ITU-R P.1546-6"},
-        {"POLEMER_UNITS", "dB(uV/m)"},
-        {"POLEMER_TX", terrain::GeoPointText(tx)},
-        {"POLEMER_RADIUS_KM", Shortest(*radius)},
-        {"POLEMER_RESOLUTION_ARCSEC", Shortest(resolutionDeg * 3600)},
-        {"POLEMER_STEP_M", Shortest(dem.PostSpacingMetres())},
-        {"POLEMER_FREQUENCY_MHZ", Shortest(in.f)},
-        {"POLEMER_TIME_PERCENT", Shortest(in.t)},
-        {"POLEMER_LOCATIONS_PERCENT", Shortest(in.q)},
-        {"POLEMER_TX_MAST_HEIGHT_M", Shortest(*in.ha)},
-        {"POLEMER_RX_HEIGHT_M", Shortest(in.h2)},
-        {"POLEMER_ENVIRONMENT", std::string(Find(options, "--environment").value_or("rural"))},
-        {"POLEMER_ERP_DBKW", Shortest(in.erp)},
-    };
-    if (in.R2) metadata.emplace_back("POLEMER_RX_CLUTTER_HEIGHT_M", Shortest(*in.R2));
-    if (in.R1) metadata.emplace_back("POLEMER_TX_CLUTTER_HEIGHT_M", Shortest(*in.R1));
-    if (in.q != 50) metadata.emplace_back("POLEMER_AREA_WIDTH_M", Shortest(in.wa));
-    std::string dems;
-    for (const std::string& path : FindAll(options, "--dem")) {
-        dems += (dems.empty() ? "" : ";") + path;
-    }
-    metadata.emplace_back("POLEMER_DEM", dems);
-    if (const auto path = Find(options, "--sea-mask")) {
-        metadata.emplace_back("POLEMER_SEA_MASK", std::string(*path));
-    }
-    if (const auto path = Find(options, "--antenna")) {
-        metadata.emplace_back("POLEMER_ANTENNA", std::string(*path));
-        metadata.emplace_back("POLEMER_AZIMUTH_DEG", Shortest(azimuth.value_or(0)));
-    }
+    terrain::MapSources sources;
+    sources.dem = FindAll(options, "--dem");
+    sources.seaMask = std::string(Find(options, "--sea-mask").value_or(""));
+    sources.antenna = std::string(Find(options, "--antenna").value_or(""));
+    sources.azimuth = azimuth.value_or(0);
+    const terrain::MapMetadata metadata = terrain::MapMetadataOf(request, dem, *raster, sources);
 
     // Both files or neither: a failure or Ctrl+C after the GeoTIFF takes it away again.
     const std::string tif(*output);

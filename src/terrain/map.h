@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "dem.h"
 #include "geodesy.h"
+#include "mapfile.h"
 #include "p1546.h"
 #include "pattern.h"
 #include "profile.h"
@@ -63,5 +66,23 @@ std::optional<double> MapValue(const MapRequest& request, ProfileMaker& maker, G
 // request without ha or as MapGrid.
 std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel* seaMask,
                                  const MapRequest& request, const Progress& progress = {});
+
+// The files a map was computed from, as the user named them.
+struct MapSources {
+    std::vector<std::string> dem;  // the elevation files and folders, in order
+    std::string seaMask;           // empty: none
+    std::string antenna;           // the pattern's file; empty: omnidirectional
+    double azimuth = 0;            // [deg] the pattern is turned to
+};
+
+// The metadata a map file carries: the method, the transmitter, the radius,
+// the map's resolution and the profile step, every input of the prediction
+// (the clutter heights when given, the area width when the locations are not
+// 50 %), the elevation files joined by ';', the sea mask and the pattern with
+// its azimuth when there are any. Numbers in the shortest text that reads
+// back to the same double. The same inputs give the same items in the same
+// order, so every writer of a map writes the same file.
+MapMetadata MapMetadataOf(const MapRequest& request, const ElevationModel& dem, const Raster& map,
+                          const MapSources& sources);
 
 }  // namespace terrain

@@ -1,11 +1,14 @@
 // Profiles between places and coverage maps on synthetic tiles: the profile's
 // distances and heights, its zones from a sea mask, and each pixel as the
-// prediction along its own profile.
+// prediction along its own profile; the metadata a map file carries.
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -257,6 +260,133 @@ TEST(Map, TheSameWhateverTheThreadsAndStoppedByItsCallback) {
     });
     EXPECT_FALSE(stopped.has_value());
     EXPECT_EQ(calls, 1);
+}
+
+// The metadata: the items every map has in one order, then those that apply
+// in theirs, and numbers as the shortest text that reads back to the same
+// double. The resolution is the map's own, whatever the request asked.
+TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
+    const TempFolder folder;
+    const ElevationModel dem = Model(folder, Shape(TerrainKind::Flat), "flat.tif");
+    terrain::Raster map;
+    map.transform.dlat = map.transform.dlon = 0.00125;
+    const std::vector<std::string> always = {"POLEMER_METHOD",
+                                             "POLEMER_UNITS",
+                                             "POLEMER_TX",
+                                             "POLEMER_RADIUS_KM",
+                                             "POLEMER_RESOLUTION_ARCSEC",
+                                             "POLEMER_STEP_M",
+                                             "POLEMER_FREQUENCY_MHZ",
+                                             "POLEMER_TIME_PERCENT",
+                                             "POLEMER_LOCATIONS_PERCENT",
+                                             "POLEMER_TX_MAST_HEIGHT_M",
+                                             "POLEMER_RX_HEIGHT_M",
+                                             "POLEMER_ENVIRONMENT",
+                                             "POLEMER_ERP_DBKW"};
+    using Change = std::function<void(terrain::MapRequest&, terrain::MapSources&)>;
+    const struct {
+        const char* name;
+        Change change;
+        std::vector<std::string> more;              // the keys after `always`, in order
+        std::map<std::string, std::string> values;  // some of the items
+    } cases[] = {
+        {"one tile, nothing else",
+         [](terrain::MapRequest&, terrain::MapSources& s) { s.dem = {"a.tif"}; },
+         {"POLEMER_DEM"},
+         {{"POLEMER_DEM", "a.tif"},
+          {"POLEMER_ENVIRONMENT", "rural"},
+          {"POLEMER_FREQUENCY_MHZ", "600"},
+          {"POLEMER_TX_MAST_HEIGHT_M", "50"},
+          {"POLEMER_RESOLUTION_ARCSEC", "4.5"}}},
+        {"clutter at both ends, 90 % of locations, suburban",
+         [](terrain::MapRequest& r, terrain::MapSources& s) {
+             s.dem = {"a.tif"};
+             r.inputs.R1 = 20.5;
+             r.inputs.R2 = 10;
+             r.inputs.q = 90;
+             r.inputs.wa = 1000;
+             r.inputs.environment = p1546::Environment::Suburban;
+         },
+         {"POLEMER_RX_CLUTTER_HEIGHT_M", "POLEMER_TX_CLUTTER_HEIGHT_M", "POLEMER_AREA_WIDTH_M",
+          "POLEMER_DEM"},
+         {{"POLEMER_RX_CLUTTER_HEIGHT_M", "10"},
+          {"POLEMER_TX_CLUTTER_HEIGHT_M", "20.5"},
+          {"POLEMER_AREA_WIDTH_M", "1000"},
+          {"POLEMER_LOCATIONS_PERCENT", "90"},
+          {"POLEMER_ENVIRONMENT", "suburban"}}},
+        {"a tile and a folder, a sea mask, a pattern not turned, 10 % of locations",
+         [](terrain::MapRequest& r, terrain::MapSources& s) {
+             s.dem = {"a.tif", "b c"};
+             s.seaMask = "море.tif";
+             s.antenna = "p.txt";
+             r.inputs.q = 10;
+             r.inputs.environment = p1546::Environment::DenseUrban;
+         },
+         {"POLEMER_AREA_WIDTH_M", "POLEMER_DEM", "POLEMER_SEA_MASK", "POLEMER_ANTENNA",
+          "POLEMER_AZIMUTH_DEG"},
+         {{"POLEMER_AREA_WIDTH_M", "500"},
+          {"POLEMER_DEM", "a.tif;b c"},
+          {"POLEMER_SEA_MASK", "море.tif"},
+          {"POLEMER_ANTENNA", "p.txt"},
+          {"POLEMER_AZIMUTH_DEG", "0"},
+          {"POLEMER_ENVIRONMENT", "dense-urban"}}},
+        {"a step and a resolution of its own, numbers that need every digit",
+         [](terrain::MapRequest& r, terrain::MapSources& s) {
+             s.dem = {"a.tif"};
+             s.antenna = "p.txt";
+             s.azimuth = 112.5;
+             r.step = 250;
+             r.resolution = 1.0 / 3600;
+             r.radius = 0.1 + 0.2;
+             r.inputs.f = 85.25;
+             r.inputs.erp = -10;
+             r.inputs.ha = 37.5;
+             r.inputs.environment = p1546::Environment::Sea;
+         },
+         {"POLEMER_DEM", "POLEMER_ANTENNA", "POLEMER_AZIMUTH_DEG"},
+         {{"POLEMER_STEP_M", "250"},
+          {"POLEMER_RESOLUTION_ARCSEC", "4.5"},
+          {"POLEMER_RADIUS_KM", "0.30000000000000004"},
+          {"POLEMER_FREQUENCY_MHZ", "85.25"},
+          {"POLEMER_ERP_DBKW", "-10"},
+          {"POLEMER_TX_MAST_HEIGHT_M", "37.5"},
+          {"POLEMER_AZIMUTH_DEG", "112.5"},
+          {"POLEMER_ENVIRONMENT", "sea"}}},
+        {"urban with 50 % of locations: no area width whatever it is",
+         [](terrain::MapRequest& r, terrain::MapSources& s) {
+             s.dem = {"a.tif"};
+             r.inputs.wa = 200;
+             r.inputs.environment = p1546::Environment::Urban;
+         },
+         {"POLEMER_DEM"},
+         {{"POLEMER_ENVIRONMENT", "urban"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        terrain::MapRequest request = Request(6);
+        terrain::MapSources sources;
+        c.change(request, sources);
+        const terrain::MapMetadata metadata = terrain::MapMetadataOf(request, dem, map, sources);
+        std::vector<std::string> keys = always;
+        keys.insert(keys.end(), c.more.begin(), c.more.end());
+        std::vector<std::string> got;
+        std::map<std::string, std::string> items;
+        for (const auto& [key, value] : metadata) {
+            got.push_back(key);
+            items[key] = value;
+        }
+        EXPECT_EQ(got, keys);
+        for (const auto& [key, value] : c.values) EXPECT_EQ(items[key], value) << key;
+        EXPECT_EQ(items["POLEMER_METHOD"], "ITU-R P.1546-6");
+        EXPECT_EQ(items["POLEMER_TX"], terrain::GeoPointText(request.tx));
+        // Without a step of its own, the one the map was computed with: the model's.
+        EXPECT_EQ(std::stod(items["POLEMER_STEP_M"]),
+                  request.step > 0 ? request.step : dem.PostSpacingMetres());
+    }
+
+    terrain::MapRequest request = Request(6);
+    request.inputs.ha.reset();
+    EXPECT_THROW(terrain::MapMetadataOf(request, dem, map, {}), std::invalid_argument);
 }
 
 }  // namespace
