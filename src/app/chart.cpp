@@ -41,7 +41,8 @@ namespace {
 constexpr double kMaxDistances[] = {50, 100, 200, 600, 1000};
 // About this many points make a curve: more than the pixels of a wide window.
 constexpr size_t kCurvePoints = 1000;
-constexpr int kBoundSlots = 6;  // 10, 84, 155, Rlos, 125, 600 km at most
+// One line for each bound where the basic curve may step.
+constexpr int kBoundSlots = static_cast<int>(kBasicCurveStepsAtMost);
 // The distances [km] labelled on the logarithmic axis between its decades.
 constexpr double kLogLabels[] = {2, 5, 20, 50, 200, 500};
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 #include "coverage.h"
 #include "numbertext.h"
@@ -14,6 +15,31 @@
 namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// Runs work(part, begin, end) on contiguous parts of the rows [0, rows), one
+// part per core, the first on the calling thread; each part's results go into
+// its own element of the returned vector, so that taken part after part, in
+// order, they are those of one thread going row by row.
+template <typename Part, typename Work>
+std::vector<Part> InParts(size_t rows, const Work& work) {
+    constexpr size_t kRowsPerPart = 1000;  // fewer rows are not worth a thread
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t count = std::clamp<size_t>(rows / kRowsPerPart, 1, cores);
+    std::vector<Part> parts(count);
+    const auto run = [&](size_t k) { work(parts[k], rows * k / count, rows * (k + 1) / count); };
+    std::vector<std::thread> workers;
+    workers.reserve(count - 1);
+    for (size_t k = 1; k < count; ++k) workers.emplace_back(run, k);
+    run(0);
+    for (std::thread& worker : workers) worker.join();
+    return parts;
+}
+
+// Adds a maths-error report's text once, in the order of first appearance.
+void AddReport(std::vector<std::string>& texts, std::string text) {
+    if (std::find(texts.begin(), texts.end(), text) == texts.end())
+        texts.push_back(std::move(text));
+}
 
 // The bounds where the basic curve changes its law, and the ranges where it
 // has none, for a line-of-sight distance Rlos [km].
@@ -70,29 +96,51 @@ std::string P1546Refuses(p1546::Inputs p, double R) {
 // The P.1546-6 field strength for the inputs `p` at each distance R [km],
 // unrounded, NaN where the method fails; with the warnings and where they
 // were raised, when asked for.
+// The warnings raised over a run of distances, each with the first and the
+// last distance that raised it, in the order of their first appearance.
+void NoteWarnings(std::vector<ChartP1546Warning>& warnings, const ChartP1546Warning& seen) {
+    auto found =
+        std::find_if(warnings.begin(), warnings.end(),
+                     [&seen](const ChartP1546Warning& c) { return c.warning == seen.warning; });
+    if (found == warnings.end())
+        warnings.push_back(seen);
+    else
+        found->to = seen.to;
+}
+
+// The P.1546-6 field strength for the inputs `p` at each distance R [km],
+// unrounded, NaN where the method fails; with the warnings and where they
+// were raised, when asked for. The distances are shared among the cores.
 std::vector<double> P1546OverGrid(const std::vector<double>& Rs, p1546::Inputs p,
                                   std::vector<ChartP1546Warning>* warnings) {
+    struct Part {
+        std::vector<double> values;
+        std::vector<ChartP1546Warning> warnings;
+    };
+    const std::vector<Part> parts =
+        InParts<Part>(Rs.size(), [&](Part& part, size_t begin, size_t end) {
+            p1546::Inputs q = p;
+            part.values.reserve(end - begin);
+            for (size_t i = begin; i < end; ++i) {
+                const double R = Rs[i];
+                q.d = R;
+                double E = kNoValue;
+                try {
+                    const p1546::Result result = p1546::Predict(q);
+                    E = result.E;
+                    for (const p1546::Warning w : p1546::kAllWarnings)
+                        if (warnings && result.Has(w)) NoteWarnings(part.warnings, {w, R, R});
+                } catch (const std::exception&) {
+                }
+                part.values.push_back(E);
+            }
+        });
     std::vector<double> values;
     values.reserve(Rs.size());
-    for (const double R : Rs) {
-        p.d = R;
-        double E = kNoValue;
-        try {
-            const p1546::Result result = p1546::Predict(p);
-            E = result.E;
-            for (const p1546::Warning w : p1546::kAllWarnings) {
-                if (!warnings || !result.Has(w)) continue;
-                auto found =
-                    std::find_if(warnings->begin(), warnings->end(),
-                                 [w](const ChartP1546Warning& c) { return c.warning == w; });
-                if (found == warnings->end())
-                    warnings->push_back({w, R, R});
-                else
-                    found->to = R;
-            }
-        } catch (const std::exception&) {
-        }
-        values.push_back(E);
+    for (const Part& part : parts) {
+        values.insert(values.end(), part.values.begin(), part.values.end());
+        if (warnings)
+            for (const ChartP1546Warning& seen : part.warnings) NoteWarnings(*warnings, seen);
     }
     return values;
 }
@@ -178,10 +226,7 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
                                std::optional<double> sigmaL, bool p1546Times) {
     ChartCurves curves;
     const ThreadMathErrorReport recorder([&curves](const char* function, const char* kind) {
-        std::string text = MathErrorText(function, kind);
-        std::vector<std::string>& texts = curves.mathReports;
-        if (std::find(texts.begin(), texts.end(), text) == texts.end())
-            texts.push_back(std::move(text));
+        AddReport(curves.mathReports, MathErrorText(function, kind));
     });
     const DistanceGrid grid(kChartFrom, kChartTo, kChartStep);
 
@@ -194,63 +239,103 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
         curves.note = ResultsText(invalid);
         return curves;
     }
-    FieldStrengthValues v = *values;
+    const FieldStrengthValues v = *values;
     curves.R.reserve(grid.Rows());
+    for (size_t i = 0; i < grid.Rows(); ++i) curves.R.push_back(grid.At(i));
+    // The distances are shared among the cores; each part keeps what one
+    // thread going row by row would have kept of its rows.
+    struct Part {
+        std::vector<double> Ereal, Efree;
+        std::vector<std::string> mathReports;
+        std::string note;  // a value that no method can read
+        std::string realNote;
+        std::string failure;
+        double failureR = 0;
+        // What P.1546-6 takes of the formulas' results: the band's frequency
+        // and the ERP, which need neither the heights nor the corrections.
+        std::optional<FieldStrengthResult> first;
+        std::optional<double> Rlos;  // of the first distance with results
+        bool anyValue = false;
+    };
+    const std::vector<Part> parts =
+        InParts<Part>(grid.Rows(), [&grid, &v](Part& part, size_t begin, size_t end) {
+            const ThreadMathErrorReport report([&part](const char* function, const char* kind) {
+                AddReport(part.mathReports, MathErrorText(function, kind));
+            });
+            FieldStrengthValues at = v;
+            part.Ereal.reserve(end - begin);
+            part.Efree.reserve(end - begin);
+            for (size_t i = begin; i < end; ++i) {
+                at.R = GridDistance(i);
+                double Ereal = kNoValue, Efree = kNoValue;
+                try {
+                    const FieldStrengthResult result = CalculateFieldStrength(at);
+                    switch (result.outcome) {
+                        case Outcome::InvalidInput:
+                            // Not reached: the values were read, every
+                            // distance is from 1 km on.
+                            part.note = ResultsText(result);
+                            return;
+                        case Outcome::TxAntennaTooLow:
+                            // The formulas' limit alone: free space and
+                            // P.1546-6 stand.
+                            part.realNote = ResultsText(result);
+                            break;
+                        case Outcome::Results:
+                            Ereal = result.Ereal;
+                            Efree = result.Efree;
+                            if (!part.first) part.first = result;
+                            if (!part.Rlos) part.Rlos = result.Rlos;
+                            break;
+                    }
+                } catch (const EFailure& failure) {
+                    if (part.failure.empty()) {
+                        part.failure = failure.what();
+                        part.failureR = grid.At(i);
+                    }
+                }
+                if (std::isnan(Efree)) {
+                    // Free space needs only the power, the losses and the distance.
+                    try {
+                        if (const std::optional<FreeSpaceResult> free = CalculateFreeSpace(at)) {
+                            Efree = free->Efree;
+                            if (!part.first) {
+                                part.first = FieldStrengthResult{};
+                                part.first->outcome = Outcome::Results;
+                                part.first->frequencyMHz = BandFrequency(at.band);
+                                part.first->ERP = free->ERP;
+                            }
+                        }
+                    } catch (const EFailure&) {
+                    }
+                }
+                part.anyValue = part.anyValue || !std::isnan(Ereal) || !std::isnan(Efree);
+                part.Ereal.push_back(Ereal);
+                part.Efree.push_back(Efree);
+            }
+        });
     curves.Ereal.reserve(grid.Rows());
     curves.Efree.reserve(grid.Rows());
     bool anyValue = false;
-    // What P.1546-6 takes of the formulas' results: the band's frequency and
-    // the ERP, which need neither the heights nor the corrections.
     std::optional<FieldStrengthResult> first;
-    std::optional<double> Rlos;  // of the first distance with results
-    for (size_t i = 0; i < grid.Rows(); ++i) {
-        curves.R.push_back(grid.At(i));
-        v.R = GridDistance(i);
-        double Ereal = kNoValue, Efree = kNoValue;
-        try {
-            const FieldStrengthResult result = CalculateFieldStrength(v);
-            switch (result.outcome) {
-                case Outcome::InvalidInput:
-                    // Not reached: the values were read, every distance is
-                    // from 1 km on.
-                    curves = ChartCurves{};
-                    curves.note = ResultsText(result);
-                    return curves;
-                case Outcome::TxAntennaTooLow:
-                    // The formulas' limit alone: free space and P.1546-6 stand.
-                    curves.realNote = ResultsText(result);
-                    break;
-                case Outcome::Results:
-                    Ereal = result.Ereal;
-                    Efree = result.Efree;
-                    if (!first) first = result;
-                    if (!Rlos) Rlos = result.Rlos;
-                    break;
-            }
-        } catch (const EFailure& failure) {
-            if (curves.failure.empty()) {
-                curves.failure = failure.what();
-                curves.failureR = grid.At(i);
-            }
+    std::optional<double> Rlos;
+    for (const Part& part : parts) {
+        for (const std::string& text : part.mathReports) AddReport(curves.mathReports, text);
+        if (!part.note.empty()) {
+            curves = ChartCurves{};
+            curves.note = part.note;
+            return curves;
         }
-        if (std::isnan(Efree)) {
-            // Free space needs only the power, the losses and the distance.
-            try {
-                if (const std::optional<FreeSpaceResult> free = CalculateFreeSpace(v)) {
-                    Efree = free->Efree;
-                    if (!first) {
-                        first = FieldStrengthResult{};
-                        first->outcome = Outcome::Results;
-                        first->frequencyMHz = BandFrequency(v.band);
-                        first->ERP = free->ERP;
-                    }
-                }
-            } catch (const EFailure&) {
-            }
+        if (!part.realNote.empty()) curves.realNote = part.realNote;
+        if (curves.failure.empty() && !part.failure.empty()) {
+            curves.failure = part.failure;
+            curves.failureR = part.failureR;
         }
-        anyValue = anyValue || !std::isnan(Ereal) || !std::isnan(Efree);
-        curves.Ereal.push_back(Ereal);
-        curves.Efree.push_back(Efree);
+        if (!first) first = part.first;
+        if (!Rlos) Rlos = part.Rlos;
+        anyValue = anyValue || part.anyValue;
+        curves.Ereal.insert(curves.Ereal.end(), part.Ereal.begin(), part.Ereal.end());
+        curves.Efree.insert(curves.Efree.end(), part.Efree.begin(), part.Efree.end());
     }
     if (!anyValue) {
         // No value at any distance: the failure's message in place of the curves.

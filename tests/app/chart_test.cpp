@@ -22,8 +22,11 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -423,6 +426,59 @@ TEST_F(ChartDataTest, EachMethodsCurveStandsOnItsOwn) {
     const ChartCurves curves = Compute(flat);
     EXPECT_EQ(curves.Efree, reference.Efree);
     EXPECT_TRUE(std::isnan(curves.Ereal[NearestGridIndex(50)]));
+}
+
+// The grid is shared among the cores: what the chart keeps of it is what one
+// pass from the first distance to the last keeps, P.1546-6's warnings with the
+// first and last distance that raised them included.
+TEST_F(ChartDataTest, TheGridSharedAmongTheCoresGivesWhatOnePassGives) {
+    const struct {
+        const char* name;
+        const char* txHeight;
+    } cases[] = {
+        {"heff below 15 km only", "100"},
+        {"h1 limited at every distance", "4000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldStrengthInputs in;
+        in.txHeight = c.txHeight;
+        const ChartCurves curves = Compute(in);
+        ASSERT_TRUE(curves.HasCurves()) << curves.note;
+        FieldStrengthValues v = *ReadFieldStrengthValues(in);
+        p1546::Inputs p =
+            P1546InputsOf(in, CalculateFieldStrengthResult(in), p1546::Environment::Rural);
+        std::vector<ChartP1546Warning> warnings;
+        for (size_t i = 0; i < curves.R.size(); ++i) {
+            v.R = GridDistance(i);
+            const FieldStrengthResult result = CalculateFieldStrength(v);
+            ASSERT_EQ(std::bit_cast<uint64_t>(curves.Ereal[i]),
+                      std::bit_cast<uint64_t>(result.Ereal))
+                << curves.R[i];
+            p.d = curves.R[i];
+            const p1546::Result predicted = p1546::Predict(p);
+            ASSERT_EQ(std::bit_cast<uint64_t>(curves.Ep1546Exact[i]),
+                      std::bit_cast<uint64_t>(predicted.E))
+                << curves.R[i];
+            for (const p1546::Warning w : p1546::kAllWarnings) {
+                if (!predicted.Has(w)) continue;
+                auto found =
+                    std::find_if(warnings.begin(), warnings.end(),
+                                 [w](const ChartP1546Warning& s) { return s.warning == w; });
+                if (found == warnings.end())
+                    warnings.push_back({w, curves.R[i], curves.R[i]});
+                else
+                    found->to = curves.R[i];
+            }
+        }
+        ASSERT_FALSE(warnings.empty());
+        ASSERT_EQ(curves.p1546Warnings.size(), warnings.size());
+        for (size_t k = 0; k < warnings.size(); ++k) {
+            EXPECT_EQ(curves.p1546Warnings[k].warning, warnings[k].warning) << k;
+            EXPECT_EQ(curves.p1546Warnings[k].from, warnings[k].from) << k;
+            EXPECT_EQ(curves.p1546Warnings[k].to, warnings[k].to) << k;
+        }
+    }
 }
 
 TEST_F(ChartDataTest, AFailureBeyondSomeDistanceLeavesTheCurvesUpToIt) {
