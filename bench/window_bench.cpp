@@ -159,7 +159,7 @@ void TimeChartChanges(benchmark::State& state, bool clearVectorState, Prepare pr
     QApplication::processEvents();
     const auto prepared = prepare(*mainWindow);
     PaintCounter counter;
-    ChartForm->ChartView->viewport()->installEventFilter(&counter);
+    LiveChartForm()->ChartView->viewport()->installEventFilter(&counter);
     std::vector<double> seconds(kChartChanges);
     for (auto _ : state) {
         for (int i = 0; i < kChartChanges; ++i) {
@@ -188,9 +188,9 @@ void ChartKeystroke(benchmark::State& state, bool clearVectorState) {
     TimeChartChanges(
         state, clearVectorState, [](TGenForm&) { return 0; },
         [](TGenForm& window, int, int i) {
-            const double before = ChartForm->Curves().Ereal.at(100);
+            const double before = LiveChartForm()->Curves().Ereal.at(100);
             TypeChange(window.Edit5, i);
-            return ChartForm->Curves().Ereal.at(100) != before;
+            return LiveChartForm()->Curves().Ereal.at(100) != before;
         });
 }
 
@@ -240,7 +240,7 @@ void BM_ChartKeystrokeFloor(benchmark::State& state) {
             for (int k = 0; k < 2; ++k) {
                 TypeChange(window.Edit5, k);
                 QApplication::processEvents();
-                states.push_back(StateOf(ChartForm->ChartView->chart()));
+                states.push_back(StateOf(LiveChartForm()->ChartView->chart()));
             }
             return states;
         },

@@ -33,8 +33,6 @@
 #include "coverage.h"
 #include "extfunc.h"
 
-TChartForm* ChartForm = nullptr;
-
 namespace {
 
 // The maximum distances the window offers [km], in the order of its list.
@@ -152,7 +150,6 @@ void TChartForm::Safely(Work work) noexcept {
 }
 
 TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Window), host_(host) {
-    ChartForm = this;
     setupUi(this);
     exportFolder_ = QDir::homePath();
     AskExportFile = [this](QWidget* parent, ExportFormat& format) {
@@ -211,8 +208,12 @@ TChartForm::TChartForm(const ChartHost& host) : QWidget(host.mainWindow, Qt::Win
     InputsChanged();
 }
 
-TChartForm::~TChartForm() {
-    if (ChartForm == this) ChartForm = nullptr;
+TChartForm::~TChartForm() = default;
+
+TChartForm* LiveChartForm() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* chart = qobject_cast<TChartForm*>(window)) return chart;
+    return nullptr;
 }
 
 QChart* TChartForm::Chart() const {

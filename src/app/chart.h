@@ -150,8 +150,9 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     double Emin_ = 0, Emax_ = 100;  // the E axis [dB(µV/m)]
 };
 
-// The window last made, while it lives.
-extern TChartForm* ChartForm;
+// The window of this build, while one lives: what the tests and the
+// benchmarks look at. None of the program's windows uses it.
+TChartForm* LiveChartForm();
 
 // The ChartFactory of this window.
 ChartWindow* CreateChartWindow(const ChartHost& host);

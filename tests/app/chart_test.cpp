@@ -696,7 +696,7 @@ class ChartWindowTest : public AppTest {
     static void Open() { GenForm->mnuChart->trigger(); }
 
     static QLineSeries* Series(const QString& name) {
-        for (QAbstractSeries* series : ChartForm->Chart()->series())
+        for (QAbstractSeries* series : LiveChartForm()->Chart()->series())
             if (series->name().startsWith(name)) return qobject_cast<QLineSeries*>(series);
         return nullptr;
     }
@@ -710,7 +710,7 @@ class ChartWindowTest : public AppTest {
 
     static QStringList VisibleTexts() {
         QStringList texts;
-        for (QGraphicsItem* item : ChartForm->Chart()->childItems())
+        for (QGraphicsItem* item : LiveChartForm()->Chart()->childItems())
             if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
                 text && text->isVisible())
                 texts << text->text();
@@ -719,7 +719,7 @@ class ChartWindowTest : public AppTest {
 
     // The P.1546 radius of the window's curves, as written.
     static QString P1546Radius(double threshold) {
-        const ChartCurves& curves = ChartForm->Curves();
+        const ChartCurves& curves = LiveChartForm()->Curves();
         const ChartCoverage coverage =
             CoverageOf(curves.R, curves.Ep1546Exact, threshold, CoverageRule::Itself);
         return QString::fromStdString(RealToText(coverage.radius.value_or(0)));
@@ -743,11 +743,11 @@ TEST_F(ChartWindowTest, TheMenuOpensOneWindowBesideTheMainWindowAndRaisesItAgain
     EXPECT_EQ(menu[2], GenForm->mnuAbout);
 
     // Created on first use only.
-    EXPECT_EQ(ChartForm, nullptr);
+    EXPECT_EQ(LiveChartForm(), nullptr);
     const QStringList before = MainWindowState();
     Open();
-    ASSERT_NE(ChartForm, nullptr);
-    TChartForm* first = ChartForm;
+    ASSERT_NE(LiveChartForm(), nullptr);
+    TChartForm* first = LiveChartForm();
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->isModal());
     EXPECT_TRUE(first->isWindow());
@@ -760,21 +760,22 @@ TEST_F(ChartWindowTest, TheMenuOpensOneWindowBesideTheMainWindowAndRaisesItAgain
     first->close();
     EXPECT_FALSE(first->isVisible());
     Open();
-    EXPECT_EQ(ChartForm, first);
+    EXPECT_EQ(LiveChartForm(), first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(MainWindowState(), before);
     EXPECT_TRUE(reports.empty());
 
     // Every input carries its name for a screen reader.
-    EXPECT_EQ(ChartForm->EditThreshold->accessibleName(), "порог, дБмкВ/м");
-    EXPECT_EQ(ChartForm->LabelRadius->accessibleName(), "радиус зоны");
+    EXPECT_EQ(LiveChartForm()->EditThreshold->accessibleName(), "порог, дБмкВ/м");
+    EXPECT_EQ(LiveChartForm()->LabelRadius->accessibleName(), "радиус зоны");
     for (QWidget* input : std::initializer_list<QWidget*>{
-             ChartForm->ComboMaxDistance, ChartForm->CheckLogarithmic, ChartForm->ComboEnvironment,
-             ChartForm->ButtonSave, ChartForm->ChartView})
+             LiveChartForm()->ComboMaxDistance, LiveChartForm()->CheckLogarithmic,
+             LiveChartForm()->ComboEnvironment, LiveChartForm()->ButtonSave,
+             LiveChartForm()->ChartView})
         EXPECT_FALSE(input->accessibleName().isEmpty()) << input->objectName().toStdString();
     // The default threshold and its radius.
-    EXPECT_EQ(ChartForm->EditThreshold->text(), "65");
-    EXPECT_EQ(ChartForm->LabelRadius->text(),
+    EXPECT_EQ(LiveChartForm()->EditThreshold->text(), "65");
+    EXPECT_EQ(LiveChartForm()->LabelRadius->text(),
               "Радиус зоны: 8,8 км (формулы), " + P1546Radius(65) + " км (P.1546)");
 }
 
@@ -783,28 +784,28 @@ TEST_F(ChartWindowTest, TheCurvesFollowEveryKeystrokeOfTheMainWindowAndOfTheirOw
     const double at20 = 1 + 190 * 0.1;  // the grid's 20 km
     const std::optional<double> before = Drawn("Eреальн.", at20);
     ASSERT_TRUE(before);
-    EXPECT_EQ(*before, ChartForm->Curves().Ereal[190]);
+    EXPECT_EQ(*before, LiveChartForm()->Curves().Ereal[190]);
 
     // 100 W to 1000 W, keystroke by keystroke: 10 dB more.
     QTest::keyClick(GenForm->Edit5, Qt::Key_End);
     QTest::keyClick(GenForm->Edit5, Qt::Key_0);
     EXPECT_NEAR(*Drawn("Eреальн.", at20), *before + 10, 1e-9);
-    EXPECT_EQ(ChartForm->LabelRadius->text(),
+    EXPECT_EQ(LiveChartForm()->LabelRadius->text(),
               "Радиус зоны: 13,9 км (формулы), " + P1546Radius(65) + " км (P.1546)");
 
     // The threshold: its line, its radius; a text that is not a number has none.
-    ChartForm->EditThreshold->clear();
-    QTest::keyClicks(ChartForm->EditThreshold, "40");
+    LiveChartForm()->EditThreshold->clear();
+    QTest::keyClicks(LiveChartForm()->EditThreshold, "40");
     const QList<QPointF> line = Series("порог")->points();
     ASSERT_EQ(line.size(), 2);
     EXPECT_EQ(line[0].y(), 40);
-    EXPECT_EQ(ChartForm->LabelRadius->text(),
+    EXPECT_EQ(LiveChartForm()->LabelRadius->text(),
               "Радиус зоны: 36,7 км (формулы), " + P1546Radius(40) + " км (P.1546)");
 
     // The surroundings of P.1546 and its time: the curve follows, or says why it is not drawn.
     const std::optional<double> rural = Drawn("P.1546", at20);
     ASSERT_TRUE(rural);
-    ChartForm->ComboEnvironment->setCurrentText("город");
+    LiveChartForm()->ComboEnvironment->setCurrentText("город");
     EXPECT_EQ(Series("P.1546")->name(), "P.1546-6 (город)");
     EXPECT_NE(*Drawn("P.1546", at20), *rural);
     QTest::keyClick(GenForm->ComboBox6->lineEdit(), Qt::Key_End);
@@ -812,16 +813,16 @@ TEST_F(ChartWindowTest, TheCurvesFollowEveryKeystrokeOfTheMainWindowAndOfTheirOw
     QTest::keyClicks(GenForm->ComboBox6->lineEdit(), "1");  // 50 % to 51 %
     EXPECT_TRUE(Series("P.1546")->points().isEmpty());
     EXPECT_EQ(Series("P.1546")->name(), "P.1546-6: только 1–50 % времени");
-    EXPECT_EQ(ChartForm->LabelRadius->text(),
+    EXPECT_EQ(LiveChartForm()->LabelRadius->text(),
               "Радиус зоны: 36,7 км (формулы), нет (P.1546: только 1–50 % времени)");
-    QTest::keyClicks(ChartForm->EditThreshold, "x");
-    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: порог — не число");
+    QTest::keyClicks(LiveChartForm()->EditThreshold, "x");
+    EXPECT_EQ(LiveChartForm()->LabelRadius->text(), "Радиус зоны: порог — не число");
     EXPECT_TRUE(Series("порог")->points().isEmpty());
 
     // The axis: the points end at its maximum; logarithmic spreads them evenly in lg R.
-    ChartForm->ComboMaxDistance->setCurrentText("600");
+    LiveChartForm()->ComboMaxDistance->setCurrentText("600");
     EXPECT_EQ(Series("Eреальн.")->points().back().x(), 600);
-    ChartForm->CheckLogarithmic->setChecked(true);
+    LiveChartForm()->CheckLogarithmic->setChecked(true);
     const QList<QPointF> points = Series("Eреальн.")->points();
     EXPECT_GT(points.size(), 500);
     EXPECT_LE(points.size(), 1100);
@@ -840,7 +841,7 @@ TEST_F(ChartWindowTest, AMessageOfTheCalculationStandsOnTheChartInPlaceOfTheCurv
     EXPECT_TRUE(Series("Eреальн.")->points().isEmpty());
     EXPECT_TRUE(Series("Eсвоб.")->points().isEmpty());
     EXPECT_TRUE(VisibleTexts().contains("неправильный ввод данных"));
-    EXPECT_EQ(ChartForm->LabelRadius->text(), "Радиус зоны: нет кривых");
+    EXPECT_EQ(LiveChartForm()->LabelRadius->text(), "Радиус зоны: нет кривых");
 
     GenForm->Edit5->setText("100");
     EXPECT_EQ(Results(), results);
@@ -855,12 +856,12 @@ TEST_F(ChartWindowTest, AMessageOfTheCalculationStandsOnTheChartInPlaceOfTheCurv
     GenForm->Edit8->setText("0");
     const size_t mainWindowReports = reports.size();
     EXPECT_GT(mainWindowReports, 0u);
-    EXPECT_TRUE(ChartForm->Chart()->title().contains("log10: SING error"));
-    EXPECT_TRUE(ChartForm->Chart()->title().contains("Invalid floating point operation"));
+    EXPECT_TRUE(LiveChartForm()->Chart()->title().contains("log10: SING error"));
+    EXPECT_TRUE(LiveChartForm()->Chart()->title().contains("Invalid floating point operation"));
     EXPECT_EQ(Series("Eреальн.")->points().back().x(), 10);
 
     // The same inputs with the chart closed give the same reports: the chart added none.
-    ChartForm->close();
+    LiveChartForm()->close();
     reports.clear();
     GenForm->Edit8->setText("50");
     GenForm->Edit8->setText("0");
@@ -869,9 +870,9 @@ TEST_F(ChartWindowTest, AMessageOfTheCalculationStandsOnTheChartInPlaceOfTheCurv
 
 TEST_F(ChartWindowTest, TheReadingFollowsTheMouseAndTheKeys) {
     Open();
-    ChartForm->resize(700, 560);
+    LiveChartForm()->resize(700, 560);
     QApplication::processEvents();
-    const ChartCurves& curves = ChartForm->Curves();
+    const ChartCurves& curves = LiveChartForm()->Curves();
     // Each value with one decimal, as the panel writes tenths; "55" would
     // read as less precise than "69,1". The comma separates decimals, so a
     // semicolon separates the values.
@@ -879,39 +880,39 @@ TEST_F(ChartWindowTest, TheReadingFollowsTheMouseAndTheKeys) {
         const std::string text = Fixed(E, 1);
         return QString::fromStdString(text).replace('.', ',');
     };
-    QTest::keyClick(ChartForm->ChartView, Qt::Key_Home);
-    EXPECT_EQ(ChartForm->LabelReadout->text(), "R = 1 км:   Eреальн. = " + tenths(curves.Ereal[0]) +
-                                                   ";   Eсвоб. = " + tenths(curves.Efree[0]) +
-                                                   ";   P.1546-6 = " + tenths(curves.Ep1546[0]) +
-                                                   " дБмкВ/м");
+    QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_Home);
+    EXPECT_EQ(LiveChartForm()->LabelReadout->text(),
+              "R = 1 км:   Eреальн. = " + tenths(curves.Ereal[0]) +
+                  ";   Eсвоб. = " + tenths(curves.Efree[0]) +
+                  ";   P.1546-6 = " + tenths(curves.Ep1546[0]) + " дБмкВ/м");
     // A whole value too: find a distance where P.1546 is one.
     for (size_t i = 0; i < 991; ++i) {
         if (curves.Ep1546[i] != std::round(curves.Ep1546[i])) continue;
-        QTest::keyClick(ChartForm->ChartView, Qt::Key_Home);
+        QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_Home);
         for (size_t k = 0; k < i; ++k)
-            QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
-        EXPECT_TRUE(ChartForm->LabelReadout->text().endsWith(
+            QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_TRUE(LiveChartForm()->LabelReadout->text().endsWith(
             "P.1546-6 = " + QString::number(curves.Ep1546[i], 'f', 0) + ",0 дБмкВ/м"))
-            << ChartForm->LabelReadout->text().toStdString();
+            << LiveChartForm()->LabelReadout->text().toStdString();
         break;
     }
-    QTest::keyClick(ChartForm->ChartView, Qt::Key_Home);
-    QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 1,1 км:"));
-    QTest::keyClick(ChartForm->ChartView, Qt::Key_End);
-    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 100 км:"));
-    QTest::keyClick(ChartForm->ChartView, Qt::Key_Left);
-    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 99 км:"));
+    QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_Home);
+    QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(LiveChartForm()->LabelReadout->text().startsWith("R = 1,1 км:"));
+    QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_End);
+    EXPECT_TRUE(LiveChartForm()->LabelReadout->text().startsWith("R = 100 км:"));
+    QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_Left);
+    EXPECT_TRUE(LiveChartForm()->LabelReadout->text().startsWith("R = 99 км:"));
 
     // The mouse over 20 km on the axis.
-    QChart* chart = ChartForm->Chart();
+    QChart* chart = LiveChartForm()->Chart();
     const QPointF inChart = chart->mapToPosition(QPointF(20, 50), Series("Eреальн."));
-    const QPoint inView = ChartForm->ChartView->mapFromScene(chart->mapToScene(inChart));
+    const QPoint inView = LiveChartForm()->ChartView->mapFromScene(chart->mapToScene(inChart));
     QMouseEvent move(QEvent::MouseMove, inView,
-                     ChartForm->ChartView->viewport()->mapToGlobal(inView), Qt::NoButton,
+                     LiveChartForm()->ChartView->viewport()->mapToGlobal(inView), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(ChartForm->ChartView->viewport(), &move);
-    const QString reading = ChartForm->LabelReadout->text();
+    QApplication::sendEvent(LiveChartForm()->ChartView->viewport(), &move);
+    const QString reading = LiveChartForm()->LabelReadout->text();
     const QString R = reading.section(' ', 2, 2);
     ASSERT_TRUE(reading.startsWith("R = ")) << reading.toStdString();
     EXPECT_NEAR(TextToReal(R.toStdString()), 20, 0.25) << reading.toStdString();
@@ -926,17 +927,17 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     const QString svg = folder.filePath("chart.svg");
     const QString tsv = folder.filePath("chart.tsv");
 
-    EXPECT_EQ(ChartForm->Export(png, TChartForm::ExportFormat::Png), "");
+    EXPECT_EQ(LiveChartForm()->Export(png, TChartForm::ExportFormat::Png), "");
     const QImage image(png);
     // 1600 pixels wide by default, the chart drawn again at that size with the
     // radius line under it.
-    const QSize view = ChartForm->ChartView->size();
+    const QSize view = LiveChartForm()->ChartView->size();
     EXPECT_EQ(image.width(), 1600);
     EXPECT_GT(image.height(), view.height() * 1600 / view.width());
     EXPECT_LT(image.height(), (view.height() + 100) * 1600 / view.width());
-    EXPECT_TRUE(ChartForm->LabelStatus->text().startsWith("Сохранено: "));
+    EXPECT_TRUE(LiveChartForm()->LabelStatus->text().startsWith("Сохранено: "));
 
-    EXPECT_EQ(ChartForm->Export(svg, TChartForm::ExportFormat::Svg), "");
+    EXPECT_EQ(LiveChartForm()->Export(svg, TChartForm::ExportFormat::Svg), "");
     QFile svgFile(svg);
     ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
     const QByteArray svgText = svgFile.readAll();
@@ -948,16 +949,16 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
 
     // Through the button, with the question answered: a name without an
     // extension takes the format chosen.
-    ChartForm->AskExportFile = [&](QWidget*, TChartForm::ExportFormat& format) {
+    LiveChartForm()->AskExportFile = [&](QWidget*, TChartForm::ExportFormat& format) {
         format = TChartForm::ExportFormat::Tsv;
         return tsv;
     };
-    ChartForm->ButtonSave->click();
+    LiveChartForm()->ButtonSave->click();
     QFile tsvFile(tsv);
     ASSERT_TRUE(tsvFile.open(QIODevice::ReadOnly));
     // The inputs, the notes and the radius as comments, then the curves.
     const std::string written = tsvFile.readAll().toStdString();
-    const std::string curves = CurvesTsv(ChartForm->Curves(), 100);
+    const std::string curves = CurvesTsv(LiveChartForm()->Curves(), 100);
     ASSERT_GT(written.size(), curves.size());
     EXPECT_EQ(written.substr(written.size() - curves.size()), curves);
     const std::vector<std::string> head = Lines(written.substr(0, written.size() - curves.size()));
@@ -966,14 +967,14 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
               "# f = 535,25 МГц, Pэфф. = -10 дБкВт, h1 = 100 м, h2 = 10 м, места 50 %, время 50 %, "
               "открытая местность, порог 65 дБмкВ/м");
     EXPECT_TRUE(head[1].starts_with("# P.1546: ")) << head[1];
-    EXPECT_EQ(head[2], "# " + ChartForm->LabelRadius->text().toStdString());
+    EXPECT_EQ(head[2], "# " + LiveChartForm()->LabelRadius->text().toStdString());
     // A PNG through the button at the width asked for.
-    ChartForm->AskExportFile = [&](QWidget*, TChartForm::ExportFormat& format) {
+    LiveChartForm()->AskExportFile = [&](QWidget*, TChartForm::ExportFormat& format) {
         format = TChartForm::ExportFormat::Png;
         return folder.filePath("wide.png");
     };
-    ChartForm->AskExportWidth = [](QWidget*) { return std::optional<int>(2400); };
-    ChartForm->ButtonSave->click();
+    LiveChartForm()->AskExportWidth = [](QWidget*) { return std::optional<int>(2400); };
+    LiveChartForm()->ButtonSave->click();
     EXPECT_EQ(QImage(folder.filePath("wide.png")).width(), 2400);
     QFile::remove(folder.filePath("wide.png"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
@@ -982,11 +983,12 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
     // A folder that does not exist, and a name taken by a folder: the error in
     // the window, no message box, and nothing left under the name.
     const QString missing = folder.filePath("no/such/folder/chart.png");
-    EXPECT_NE(ChartForm->Export(missing, TChartForm::ExportFormat::Png), "");
+    EXPECT_NE(LiveChartForm()->Export(missing, TChartForm::ExportFormat::Png), "");
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_TRUE(ChartForm->LabelStatus->text().startsWith("Не удалось сохранить "));
+    EXPECT_TRUE(LiveChartForm()->LabelStatus->text().startsWith("Не удалось сохранить "));
     ASSERT_TRUE(QDir(folder.path()).mkdir("taken.svg"));
-    EXPECT_NE(ChartForm->Export(folder.filePath("taken.svg"), TChartForm::ExportFormat::Svg), "");
+    EXPECT_NE(LiveChartForm()->Export(folder.filePath("taken.svg"), TChartForm::ExportFormat::Svg),
+              "");
     EXPECT_TRUE(QFileInfo(folder.filePath("taken.svg")).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList{"chart.png", "chart.svg", "chart.tsv"}));
@@ -999,18 +1001,19 @@ TEST_F(ChartWindowTest, ExportWritesWholeFilesOrReportsInTheWindow) {
 // where the formulas have no physical meaning.
 TEST_F(ChartWindowTest, TheChartSaysWhatItShows) {
     Open();
-    ChartForm->resize(700, 560);
+    LiveChartForm()->resize(700, 560);
     QApplication::processEvents();
-    EXPECT_TRUE(ChartForm->Chart()->title().startsWith(
+    EXPECT_TRUE(LiveChartForm()->Chart()->title().startsWith(
         "f = 535,25 МГц, Pэфф. = -10 дБкВт, h1 = 100 м, h2 = 10 м, места 50 %, время 50 %, "
         "открытая местность, порог 65 дБмкВ/м"));
     GenForm->ComboBox6->setCurrentText("10");
-    ChartForm->ComboEnvironment->setCurrentText("город");
-    ChartForm->EditThreshold->setText("54,5");
-    EXPECT_TRUE(ChartForm->Chart()->title().contains("время 10 %, город, порог 54,5 дБмкВ/м"));
+    LiveChartForm()->ComboEnvironment->setCurrentText("город");
+    LiveChartForm()->EditThreshold->setText("54,5");
+    EXPECT_TRUE(
+        LiveChartForm()->Chart()->title().contains("время 10 %, город, порог 54,5 дБмкВ/м"));
 
     // The radius of each method, marked on the distance axis.
-    const ChartCurves& curves = ChartForm->Curves();
+    const ChartCurves& curves = LiveChartForm()->Curves();
     const auto written = [](const std::optional<double>& R) {
         return QString::fromStdString(RealToText(*R));
     };
@@ -1024,20 +1027,20 @@ TEST_F(ChartWindowTest, TheChartSaysWhatItShows) {
     // The logarithmic axis labels 2, 5, 20 and 50 km between its decades.
     const QStringList before = VisibleTexts();
     EXPECT_FALSE(before.contains("2"));
-    ChartForm->CheckLogarithmic->setChecked(true);
+    LiveChartForm()->CheckLogarithmic->setChecked(true);
     QApplication::processEvents();
     for (const char* decade : {"2", "5", "20", "50"}) EXPECT_TRUE(VisibleTexts().contains(decade));
     EXPECT_FALSE(VisibleTexts().contains("200"));  // beyond the axis end
-    ChartForm->CheckLogarithmic->setChecked(false);
+    LiveChartForm()->CheckLogarithmic->setChecked(false);
 
     // The legend's entries never lie over one another, at any axis end, and
     // each is drawn as its line.
-    EXPECT_EQ(ChartForm->Chart()->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
+    EXPECT_EQ(LiveChartForm()->Chart()->legend()->markerShape(), QLegend::MarkerShapeFromSeries);
     for (const char* Rmax : {"1000", "50", "600"}) {
-        ChartForm->ComboMaxDistance->setCurrentText(Rmax);
+        LiveChartForm()->ComboMaxDistance->setCurrentText(Rmax);
         QApplication::processEvents();
         std::vector<QRectF> entries;
-        for (QGraphicsItem* item : ChartForm->Chart()->legend()->childItems())
+        for (QGraphicsItem* item : LiveChartForm()->Chart()->legend()->childItems())
             for (QGraphicsItem* entry : item->childItems())
                 if (entry->isVisible()) entries.push_back(entry->sceneBoundingRect());
         ASSERT_GE(entries.size(), 5u) << Rmax;
@@ -1047,16 +1050,16 @@ TEST_F(ChartWindowTest, TheChartSaysWhatItShows) {
     }
 
     // A reading beyond 600 km, where the shade lies, says so; one before it does not.
-    QTest::keyClick(ChartForm->ChartView, Qt::Key_End);
-    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 600 км:"));
-    EXPECT_FALSE(ChartForm->LabelReadout->text().contains("без физ. смысла"));
-    QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 600 км:"));  // the axis end
-    ChartForm->ComboMaxDistance->setCurrentText("1000");
-    QTest::keyClick(ChartForm->ChartView, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_TRUE(ChartForm->LabelReadout->text().startsWith("R = 600,1 км:"));
-    EXPECT_TRUE(ChartForm->LabelReadout->text().endsWith("(Eреальн. здесь без физ. смысла)"))
-        << ChartForm->LabelReadout->text().toStdString();
+    QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_End);
+    EXPECT_TRUE(LiveChartForm()->LabelReadout->text().startsWith("R = 600 км:"));
+    EXPECT_FALSE(LiveChartForm()->LabelReadout->text().contains("без физ. смысла"));
+    QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(LiveChartForm()->LabelReadout->text().startsWith("R = 600 км:"));  // the axis end
+    LiveChartForm()->ComboMaxDistance->setCurrentText("1000");
+    QTest::keyClick(LiveChartForm()->ChartView, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(LiveChartForm()->LabelReadout->text().startsWith("R = 600,1 км:"));
+    EXPECT_TRUE(LiveChartForm()->LabelReadout->text().endsWith("(Eреальн. здесь без физ. смысла)"))
+        << LiveChartForm()->LabelReadout->text().toStdString();
 }
 
 // The choice of P.1546-6 at 50 %, 10 % and 1 % of time: three more curves,
@@ -1064,32 +1067,33 @@ TEST_F(ChartWindowTest, TheChartSaysWhatItShows) {
 // legend and every export; without it the window is as it was.
 TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndItsExports) {
     Open();
-    ChartForm->resize(700, 560);
+    LiveChartForm()->resize(700, 560);
     QApplication::processEvents();
-    QCheckBox* check = ChartForm->CheckP1546Times;
+    QCheckBox* check = LiveChartForm()->CheckP1546Times;
     EXPECT_FALSE(check->isChecked());
     EXPECT_EQ(check->accessibleName(), "P.1546 при 50, 10 и 1 % времени");
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const auto exported = [&](TChartForm::ExportFormat format, const QString& name) {
         const QString file = folder.filePath(name);
-        EXPECT_EQ(ChartForm->Export(file, format), "");
+        EXPECT_EQ(LiveChartForm()->Export(file, format), "");
         QFile read(file);
         EXPECT_TRUE(read.open(QIODevice::ReadOnly));
         return read.readAll();
     };
     const auto inLegend = [](QAbstractSeries* series) {
-        const QList<QLegendMarker*> markers = ChartForm->Chart()->legend()->markers(series);
+        const QList<QLegendMarker*> markers = LiveChartForm()->Chart()->legend()->markers(series);
         return !markers.isEmpty() && markers[0]->isVisible();
     };
     // The black pixels of a PNG export above the plot, right of the E axis:
     // the title's lines, which the export writes itself.
     const auto titlePixels = [&](const QString& name) {
         const QImage image = QImage::fromData(exported(TChartForm::ExportFormat::Png, name));
-        QChart* chart = ChartForm->Chart();
-        const QPointF plot =
-            ChartForm->ChartView->mapFromScene(chart->mapToScene(chart->plotArea().topLeft()));
-        const double scale = image.width() / static_cast<double>(ChartForm->ChartView->width());
+        QChart* chart = LiveChartForm()->Chart();
+        const QPointF plot = LiveChartForm()->ChartView->mapFromScene(
+            chart->mapToScene(chart->plotArea().topLeft()));
+        const double scale =
+            image.width() / static_cast<double>(LiveChartForm()->ChartView->width());
         int count = 0;
         for (int y = 0; y < static_cast<int>((plot.y() - 2) * scale); ++y)
             for (int x = static_cast<int>(plot.x() * scale); x < image.width() / 2; ++x)
@@ -1106,21 +1110,21 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
                 count += image.pixel(x, y) == qRgb(150, 60, 150);
         return count;
     };
-    const QString title = ChartForm->Chart()->title();
-    const QString radius = ChartForm->LabelRadius->text();
+    const QString title = LiveChartForm()->Chart()->title();
+    const QString radius = LiveChartForm()->LabelRadius->text();
     const QByteArray tsv = exported(TChartForm::ExportFormat::Tsv, "off.tsv");
     QApplication::processEvents();  // laid out again with the status line
     const QList<QPointF> p1546 = Series("P.1546-6 (")->points();
-    const int seriesCount = static_cast<int>(ChartForm->Chart()->series().size());
+    const int seriesCount = static_cast<int>(LiveChartForm()->Chart()->series().size());
     EXPECT_EQ(timePixels("off.png"), 0);
     const int titleOff = titlePixels("title off.png");
     EXPECT_GT(titleOff, 500);
     const QByteArray offSvg = exported(TChartForm::ExportFormat::Svg, "off.svg");
     EXPECT_FALSE(offSvg.contains("#963c96"));
-    const QImage offView = ChartForm->ChartView->grab().toImage();
+    const QImage offView = LiveChartForm()->ChartView->grab().toImage();
 
     check->setChecked(true);
-    const ChartCurves& curves = ChartForm->Curves();
+    const ChartCurves& curves = LiveChartForm()->Curves();
     ASSERT_EQ(curves.p1546Times.size(), 3u);
     const char* const names[] = {"t = 50 %", "t = 10 %", "t = 1 %"};
     std::vector<QLineSeries*> timeSeries;
@@ -1140,15 +1144,15 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
     }
     std::sort(styles.begin(), styles.end());
     EXPECT_EQ(std::unique(styles.begin(), styles.end()), styles.end());
-    EXPECT_EQ(ChartForm->Chart()->title(),
+    EXPECT_EQ(LiveChartForm()->Chart()->title(),
               title.section("<br>", 0, 0) + "<br>P.1546-6 также при t = 50, 10 и 1 % времени<br>" +
                   title.section("<br>", 1));
-    EXPECT_EQ(ChartForm->LabelRadius->text(), radius);
+    EXPECT_EQ(LiveChartForm()->LabelRadius->text(), radius);
     EXPECT_EQ(Series("P.1546-6 (")->points(), p1546);
     // The legend's entries still stand apart.
     QApplication::processEvents();
     std::vector<QRectF> entries;
-    for (QGraphicsItem* item : ChartForm->Chart()->legend()->childItems())
+    for (QGraphicsItem* item : LiveChartForm()->Chart()->legend()->childItems())
         for (QGraphicsItem* entry : item->childItems())
             if (entry->isVisible()) entries.push_back(entry->sceneBoundingRect());
     for (size_t a = 0; a < entries.size(); ++a)
@@ -1178,11 +1182,11 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
 
     // Off again: the window as it was.
     check->setChecked(false);
-    EXPECT_TRUE(ChartForm->Curves().p1546Times.empty());
-    EXPECT_EQ(ChartForm->Chart()->title(), title);
-    EXPECT_EQ(ChartForm->LabelRadius->text(), radius);
+    EXPECT_TRUE(LiveChartForm()->Curves().p1546Times.empty());
+    EXPECT_EQ(LiveChartForm()->Chart()->title(), title);
+    EXPECT_EQ(LiveChartForm()->LabelRadius->text(), radius);
     EXPECT_EQ(Series("P.1546-6 (")->points(), p1546);
-    EXPECT_EQ(ChartForm->Chart()->series().size(), seriesCount);
+    EXPECT_EQ(LiveChartForm()->Chart()->series().size(), seriesCount);
     for (QLineSeries* series : timeSeries) {
         EXPECT_TRUE(series->points().isEmpty());
         EXPECT_FALSE(inLegend(series));
@@ -1191,7 +1195,7 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
     EXPECT_EQ(timePixels("off again.png"), 0);
     // Laid out again as on a screen: the same picture and the same SVG.
     QApplication::processEvents();
-    EXPECT_TRUE(ChartForm->ChartView->grab().toImage() == offView);
+    EXPECT_TRUE(LiveChartForm()->ChartView->grab().toImage() == offView);
     EXPECT_TRUE(exported(TChartForm::ExportFormat::Svg, "off again.svg") == offSvg);
     EXPECT_TRUE(reports.empty());
 }
@@ -1201,17 +1205,17 @@ TEST_F(ChartWindowTest, FiftyTenAndOnePercentOfTimeAddThreeCurvesToTheChartAndIt
 TEST_F(ChartWindowTest, ALocationSigmaOfOnesOwnMovesTheP1546CurveAsTheCommandDoes) {
     Open();
     GenForm->ComboBox5->setCurrentText("90");
-    const std::vector<double> method = ChartForm->Curves().Ep1546;
-    const QString real = QString::fromStdString(RealToText(ChartForm->Curves().Ereal[190]));
-    ChartForm->EditSigma->setText("5,5");
-    const ChartCurves& curves = ChartForm->Curves();
+    const std::vector<double> method = LiveChartForm()->Curves().Ep1546;
+    const QString real = QString::fromStdString(RealToText(LiveChartForm()->Curves().Ereal[190]));
+    LiveChartForm()->EditSigma->setText("5,5");
+    const ChartCurves& curves = LiveChartForm()->Curves();
     ASSERT_EQ(curves.Ep1546.size(), kChartRows);
     EXPECT_NE(curves.Ep1546, method);
     EXPECT_EQ(QString::fromStdString(RealToText(curves.Ereal[190])),
               real);  // the formulas keep theirs
     EXPECT_TRUE(
-        ChartForm->Chart()->title().contains("места 90 %, время 50 %, открытая местность, "
-                                             "σ мест 5,5 дБ, порог 65 дБмкВ/м"));
+        LiveChartForm()->Chart()->title().contains("места 90 %, время 50 %, открытая местность, "
+                                                   "σ мест 5,5 дБ, порог 65 дБмкВ/м"));
     const CliRun run =
         RunPolemerCli({"p1546", "--separator", ",", "--threshold", "65", "--locations", "90",
                        "--location-sigma", "5,5", "--erp", RealToText(curves.ERP)});
@@ -1219,25 +1223,25 @@ TEST_F(ChartWindowTest, ALocationSigmaOfOnesOwnMovesTheP1546CurveAsTheCommandDoe
     EXPECT_EQ(P1546Radius(65) + "\n", QString::fromStdString(run.out));
     // A text that is no number, or a negative one: no P.1546 curve, and why.
     for (const char* text : {"x", "-1"}) {
-        ChartForm->EditSigma->setText(text);
+        LiveChartForm()->EditSigma->setText(text);
         EXPECT_TRUE(Series("P.1546")->points().isEmpty()) << text;
         EXPECT_TRUE(Series("P.1546")->name().startsWith("P.1546-6: σ мест")) << text;
         EXPECT_FALSE(Series("Eреальн.")->points().isEmpty());
     }
-    ChartForm->EditSigma->clear();
-    EXPECT_EQ(ChartForm->Curves().Ep1546, method);
+    LiveChartForm()->EditSigma->clear();
+    EXPECT_EQ(LiveChartForm()->Curves().Ep1546, method);
 }
 
 // Each method's limit is a note of its own, above the curves of the others,
 // with the warnings polemer-cli gives for the same inputs.
 TEST_F(ChartWindowTest, EachMethodsLimitsAndWarningsAreNotesOfTheirOwn) {
     Open();
-    const auto notes = [] { return ChartForm->Chart()->title().split("<br>"); };
+    const auto notes = [] { return LiveChartForm()->Chart()->title().split("<br>"); };
     // Below 15 km P.1546-6 takes h1 as heff, as polemer-cli p1546 warns.
     EXPECT_TRUE(
         notes().contains("P.1546: без высоты подвеса над землей на трассе короче 15 км "
                          "h1 = hэфф (1–14,9 км)"))
-        << ChartForm->Chart()->title().toStdString();
+        << LiveChartForm()->Chart()->title().toStdString();
 
     // h1 = 20 m with dh = 50 m: the formulas' message, the other curves drawn.
     GenForm->ComboBox1->setCurrentText("20");
@@ -1246,9 +1250,9 @@ TEST_F(ChartWindowTest, EachMethodsLimitsAndWarningsAreNotesOfTheirOwn) {
     EXPECT_FALSE(Series("Eсвоб.")->points().isEmpty());
     EXPECT_FALSE(Series("P.1546")->points().isEmpty());
     EXPECT_TRUE(notes().contains("формулы: мала высота подвеса передающей антенны"));
-    EXPECT_TRUE(ChartForm->LabelRadius->text().startsWith(
+    EXPECT_TRUE(LiveChartForm()->LabelRadius->text().startsWith(
         "Радиус зоны: нет (формулы: мала высота подвеса передающей антенны), "))
-        << ChartForm->LabelRadius->text().toStdString();
+        << LiveChartForm()->LabelRadius->text().toStdString();
     EXPECT_FALSE(VisibleTexts().contains("мала высота подвеса передающей антенны"));
 
     // dh = 0: the formulas fail beyond 10 km; free space and P.1546 go on.
@@ -1262,21 +1266,21 @@ TEST_F(ChartWindowTest, EachMethodsLimitsAndWarningsAreNotesOfTheirOwn) {
     EXPECT_EQ(Series("P.1546")->points().back().x(), 100);
     EXPECT_TRUE(notes().contains(
         "формулы: Invalid floating point operation от 10,1 км: там нет кривой Eреальн."));
-    EXPECT_FALSE(ChartForm->Chart()->title().contains("кривых нет"));
+    EXPECT_FALSE(LiveChartForm()->Chart()->title().contains("кривых нет"));
 
     // A percentage outside the formulas' laws, as polemer-cli field warns of it.
     GenForm->ComboBox6->setCurrentText("101");
     EXPECT_TRUE(
         notes().contains("формулы: % времени 101 вне 1–99 %, где законы формул: взято 50 %"))
-        << ChartForm->Chart()->title().toStdString();
+        << LiveChartForm()->Chart()->title().toStdString();
     GenForm->ComboBox6->setCurrentText("50");
-    EXPECT_FALSE(ChartForm->Chart()->title().contains("вне 1–99 %"));
+    EXPECT_FALSE(LiveChartForm()->Chart()->title().contains("вне 1–99 %"));
 
     // A covered stretch that begins at a step of the formulas, as polemer-cli
     // coverage warns of it.
     GenForm->Edit8->setText("50");
     GenForm->ComboBox1->setCurrentText("400");
-    ChartForm->EditThreshold->setText("30");
+    LiveChartForm()->EditThreshold->setText("30");
     const CliRun run = RunPolemerCli({"coverage", "--separator", ",", "--to", "1000", "--tx-height",
                                       "400", "--threshold", "30"});
     ASSERT_EQ(run.status, 0);
@@ -1286,7 +1290,7 @@ TEST_F(ChartWindowTest, EachMethodsLimitsAndWarningsAreNotesOfTheirOwn) {
     EXPECT_TRUE(notes().contains(
         QString::fromStdString("формулы: участок " + stretch[0] + "–" + stretch[1] +
                                " км начинается на скачке формул, на 84 км")))
-        << ChartForm->Chart()->title().toStdString();
+        << LiveChartForm()->Chart()->title().toStdString();
     reports.clear();
 }
 
@@ -1299,7 +1303,7 @@ TEST_F(ChartWindowTest, NoNumberStretchesTheAxisOrStallsTheWindow) {
     Open();
     QApplication::processEvents();
     const QValueAxis* axisE = nullptr;
-    for (QAbstractAxis* axis : ChartForm->Chart()->axes(Qt::Vertical))
+    for (QAbstractAxis* axis : LiveChartForm()->Chart()->axes(Qt::Vertical))
         axisE = qobject_cast<QValueAxis*>(axis);
     ASSERT_NE(axisE, nullptr);
     const double min65 = axisE->min(), max65 = axisE->max();
@@ -1313,7 +1317,7 @@ TEST_F(ChartWindowTest, NoNumberStretchesTheAxisOrStallsTheWindow) {
 
     // The highest or the lowest value of the curves up to the axis end.
     const auto extreme = [](bool highest) {
-        const ChartCurves& curves = ChartForm->Curves();
+        const ChartCurves& curves = LiveChartForm()->Curves();
         double found = highest ? -INFINITY : INFINITY;
         for (const std::vector<double>* E : {&curves.Ereal, &curves.Efree, &curves.Ep1546})
             for (size_t i = 0; i < E->size() && curves.R[i] <= 100; ++i)
@@ -1342,10 +1346,10 @@ TEST_F(ChartWindowTest, NoNumberStretchesTheAxisOrStallsTheWindow) {
         watchdog.Beat(what);
         GenForm->Edit7->setText(c.gain);
         GenForm->Edit6->setText(c.feederLoss);
-        ChartForm->EditThreshold->setText(c.threshold);
+        LiveChartForm()->EditThreshold->setText(c.threshold);
         // Laid out and painted as on a screen.
         QApplication::processEvents();
-        EXPECT_FALSE(ChartForm->ChartView->grab().isNull());
+        EXPECT_FALSE(LiveChartForm()->ChartView->grab().isNull());
         EXPECT_GE(axisE->min(), kEAxisFloor);
         EXPECT_LE(axisE->max(), kEAxisCeiling);
         QStringList edges;
@@ -1392,7 +1396,7 @@ TEST_F(ChartWindowTest, TheProgramLoadsTheWindowFromItsModuleOnFirstUse) {
     window->InputsChanged();
     EXPECT_TRUE(radius->text().startsWith("Радиус зоны: 13,9 км (формулы), "))
         << radius->text().toStdString();
-    EXPECT_EQ(ChartForm, nullptr);  // the window linked in was not made
+    EXPECT_EQ(LiveChartForm(), nullptr);  // the window linked in was not made
     delete widget;
     EXPECT_TRUE(reports.empty());
 }

@@ -533,12 +533,12 @@ TEST_F(MapWindowTest, ALabelThatShowsAResultGivesItsTextAsDescription) {
 
     // The chart's radius likewise.
     GenForm->mnuChart->trigger();
-    ASSERT_NE(ChartForm, nullptr);
-    EXPECT_EQ(Name(ChartForm->LabelRadius), "радиус зоны");
-    EXPECT_TRUE(Description(ChartForm->LabelRadius).startsWith("Радиус зоны: 8,8 км"));
+    ASSERT_NE(LiveChartForm(), nullptr);
+    EXPECT_EQ(Name(LiveChartForm()->LabelRadius), "радиус зоны");
+    EXPECT_TRUE(Description(LiveChartForm()->LabelRadius).startsWith("Радиус зоны: 8,8 км"));
     GenForm->Edit5->setText("1000");
-    EXPECT_EQ(Description(ChartForm->LabelRadius), ChartForm->LabelRadius->text());
-    EXPECT_TRUE(ChartForm->LabelRadius->text().startsWith("Радиус зоны: 13,9 км"));
+    EXPECT_EQ(Description(LiveChartForm()->LabelRadius), LiveChartForm()->LabelRadius->text());
+    EXPECT_TRUE(LiveChartForm()->LabelRadius->text().startsWith("Радиус зоны: 13,9 км"));
 }
 
 // The summary of a map whose threshold's edge is a square around the

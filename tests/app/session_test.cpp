@@ -278,33 +278,35 @@ class Session {
         return EditSomeField(MainFields());
     }
 
-    static bool ChartOpen() { return ChartForm != nullptr && ChartForm->isVisible(); }
+    static bool ChartOpen() { return LiveChartForm() != nullptr && LiveChartForm()->isVisible(); }
 
     std::deque<Step> PlanChart() {
         met_["chart step"]++;
         const int roll = Pick(100);
-        if (roll < 4) return {{"close the chart", [] { ChartForm->close(); }}};
+        if (roll < 4) return {{"close the chart", [] { LiveChartForm()->close(); }}};
         if (roll < 14) {
-            const int index = Pick(ChartForm->ComboMaxDistance->count());
+            const int index = Pick(LiveChartForm()->ComboMaxDistance->count());
             return {{"pick distance " + std::to_string(index) + " of the chart",
-                     [index] { ChartForm->ComboMaxDistance->setCurrentIndex(index); }}};
+                     [index] { LiveChartForm()->ComboMaxDistance->setCurrentIndex(index); }}};
         }
         if (roll < 20) {
-            const int index = Pick(ChartForm->ComboEnvironment->count());
+            const int index = Pick(LiveChartForm()->ComboEnvironment->count());
             return {{"pick surroundings " + std::to_string(index) + " of the chart",
-                     [index] { ChartForm->ComboEnvironment->setCurrentIndex(index); }}};
+                     [index] { LiveChartForm()->ComboEnvironment->setCurrentIndex(index); }}};
         }
         if (roll < 25)
-            return {{"toggle the logarithmic scale", [] { ChartForm->CheckLogarithmic->click(); }}};
+            return {{"toggle the logarithmic scale",
+                     [] { LiveChartForm()->CheckLogarithmic->click(); }}};
         if (roll < 40) {
             static const Qt::Key kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
             const Qt::Key key = kKeys[Pick(4)];
             return {{"key " + std::to_string(key) + " on the chart",
-                     [key] { QTest::keyClick(ChartForm->ChartView, key); }}};
+                     [key] { QTest::keyClick(LiveChartForm()->ChartView, key); }}};
         }
-        return EditSomeField({{ChartForm->EditThreshold,
-                               WithExtremes({"65", "40", "54,5", "0", "-20", "120", "1000"})},
-                              {ChartForm->EditSigma, WithExtremes({"", "5,5", "0", "12", "x"})}});
+        return EditSomeField(
+            {{LiveChartForm()->EditThreshold,
+              WithExtremes({"65", "40", "54,5", "0", "-20", "120", "1000"})},
+             {LiveChartForm()->EditSigma, WithExtremes({"", "5,5", "0", "12", "x"})}});
     }
 
     static bool ReadsAsNumber(const QString& text) {
@@ -545,7 +547,7 @@ class Session {
         EXPECT_EQ(OpenDialog(), open);
         if (ChartOpen()) {
             // Whatever the inputs, the field strength axis stays within reach.
-            for (QAbstractAxis* axis : ChartForm->Chart()->axes(Qt::Vertical)) {
+            for (QAbstractAxis* axis : LiveChartForm()->Chart()->axes(Qt::Vertical)) {
                 const auto* E = qobject_cast<QValueAxis*>(axis);
                 if (E == nullptr) {
                     ADD_FAILURE() << "the E axis is not a value axis";
@@ -554,7 +556,7 @@ class Session {
                 EXPECT_GE(E->min(), kEAxisFloor);
                 EXPECT_LE(E->max(), kEAxisCeiling);
             }
-            EXPECT_TRUE(ChartForm->LabelRadius->text().startsWith("Радиус зоны: "));
+            EXPECT_TRUE(LiveChartForm()->LabelRadius->text().startsWith("Радиус зоны: "));
         }
 
         if (::testing::Test::HasFailure()) {
