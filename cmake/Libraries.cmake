@@ -5,7 +5,19 @@
 include(GNUInstallDirs)
 set(POLEMER_LIBRARY_DIR lib/polemer)
 
+# The fuzz targets are single programs built with the fuzzer's instrumentation,
+# whose runtime only an executable links: there the libraries are static.
+if(POLEMER_FUZZ)
+  set(POLEMER_LIBRARY_TYPE STATIC)
+else()
+  set(POLEMER_LIBRARY_TYPE SHARED)
+endif()
+
 function(polemer_shared_library target)
+  if(NOT POLEMER_LIBRARY_TYPE STREQUAL "SHARED")
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    return()
+  endif()
   # Without semantic interposition the library's calls to its own functions
   # inline and bind within it, as in a static library.
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
