@@ -6,9 +6,9 @@
 #include <exception>
 #include <limits>
 #include <string_view>
-#include <thread>
 
 #include "coverage.h"
+#include "inparts.h"
 #include "numbertext.h"
 #include "resultstext.h"
 
@@ -16,24 +16,8 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// Runs work(part, begin, end) on contiguous parts of the rows [0, rows), one
-// part per core, the first on the calling thread; each part's results go into
-// its own element of the returned vector, so that taken part after part, in
-// order, they are those of one thread going row by row.
-template <typename Part, typename Work>
-std::vector<Part> InParts(size_t rows, const Work& work) {
-    constexpr size_t kRowsPerPart = 1000;  // fewer rows are not worth a thread
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::clamp<size_t>(rows / kRowsPerPart, 1, cores);
-    std::vector<Part> parts(count);
-    const auto run = [&](size_t k) { work(parts[k], rows * k / count, rows * (k + 1) / count); };
-    std::vector<std::thread> workers;
-    workers.reserve(count - 1);
-    for (size_t k = 1; k < count; ++k) workers.emplace_back(run, k);
-    run(0);
-    for (std::thread& worker : workers) worker.join();
-    return parts;
-}
+// Fewer rows of the grid are not worth a thread.
+constexpr size_t kRowsPerPart = 1000;
 
 // Adds a maths-error report's text once, in the order of first appearance.
 void AddReport(std::vector<std::string>& texts, std::string text) {
@@ -118,7 +102,7 @@ std::vector<double> P1546OverGrid(const std::vector<double>& Rs, p1546::Inputs p
         std::vector<ChartP1546Warning> warnings;
     };
     const std::vector<Part> parts =
-        InParts<Part>(Rs.size(), [&](Part& part, size_t begin, size_t end) {
+        InParts<Part>(Rs.size(), kRowsPerPart, [&](Part& part, size_t begin, size_t end) {
             p1546::Inputs q = p;
             part.values.reserve(end - begin);
             for (size_t i = begin; i < end; ++i) {
@@ -258,7 +242,7 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
         bool anyValue = false;
     };
     const std::vector<Part> parts =
-        InParts<Part>(grid.Rows(), [&grid, &v](Part& part, size_t begin, size_t end) {
+        InParts<Part>(grid.Rows(), kRowsPerPart, [&grid, &v](Part& part, size_t begin, size_t end) {
             const ThreadMathErrorReport report([&part](const char* function, const char* kind) {
                 AddReport(part.mathReports, MathErrorText(function, kind));
             });

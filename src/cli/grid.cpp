@@ -1,8 +1,8 @@
 #include "grid.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "inparts.h"
 #include "mathfunc.h"
 #include "numbertext.h"
 #include "options.h"
@@ -31,31 +31,20 @@ DistanceGrid GridOf(double from, double to, double step) {
 std::vector<Block> ComputeInBlocks(size_t first, size_t last,
                                    const std::function<void(Block&)>& work) {
     constexpr size_t kRowsPerThread = 1024;  // fewer rows are not worth a thread
-    const size_t rows = last - first;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::clamp<size_t>(rows / kRowsPerThread, 1, cores);
-    std::vector<Block> blocks(count);
-    for (size_t k = 0; k < count; ++k) {
-        blocks[k].begin = first + rows * k / count;
-        blocks[k].end = first + rows * (k + 1) / count;
-    }
-    const auto run = [&work](Block& block) {
-        const ThreadMathErrorReport report([&block](const char* function, const char* kind) {
-            block.err += MathErrorText(function, kind);
-            block.err += '\n';
+    return InParts<Block>(
+        last - first, kRowsPerThread, [first, &work](Block& block, size_t begin, size_t end) {
+            block.begin = first + begin;
+            block.end = first + end;
+            const ThreadMathErrorReport report([&block](const char* function, const char* kind) {
+                block.err += MathErrorText(function, kind);
+                block.err += '\n';
+            });
+            try {
+                work(block);
+            } catch (...) {
+                block.error = std::current_exception();
+            }
         });
-        try {
-            work(block);
-        } catch (...) {
-            block.error = std::current_exception();
-        }
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(count - 1);
-    for (size_t k = 1; k < count; ++k) workers.emplace_back(run, std::ref(blocks[k]));
-    run(blocks[0]);
-    for (std::thread& worker : workers) worker.join();
-    return blocks;
 }
 
 void Write(const Block& block, std::ostream& out, std::ostream& err) {
