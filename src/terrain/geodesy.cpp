@@ -118,25 +118,89 @@ double InRange(double lon) {
     return lon;
 }
 
-// Whether a half of a place is written one way: without control characters,
-// with colons or with the marks of degrees, minutes and seconds but not both,
-// and at most three parts.
-bool OneWayOfWriting(std::string_view half) {
-    static constexpr std::string_view kMarks[] = {
-        "\xC2\xB0", "\xE2\x80\xB2", "\xE2\x80\xB3", "\xE2\x80\x99", "\xE2\x80\x9D", "'", "\"", "d",
-        "D"};
-    std::size_t marks = 0;
-    for (const std::string_view mark : kMarks) {
-        for (std::size_t at = half.find(mark); at != std::string_view::npos;
-             at = half.find(mark, at + mark.size())) {
-            ++marks;
+// A half of a place in plain ASCII, as the angle reader is to see it: every
+// symbol it takes for degrees, minutes, seconds, plus or minus written as d, ',
+// ", + or -, and the spaces it ignores dropped. Nothing when a byte outside
+// ASCII, or a control character, is left: the reader is then not asked.
+std::optional<std::string> InAscii(std::string_view half) {
+    struct Symbol {
+        std::string_view written;
+        std::string_view ascii;
+    };
+    // Longer sequences first, so that a lone byte such as 0xB0 (degree in
+    // Latin-1) is only taken where it is not part of a UTF-8 sequence.
+    static constexpr Symbol kSymbols[] = {
+        {"\xC2\xB0", "d"},
+        {"\xC2\xBA", "d"},
+        {"\xE2\x81\xB0", "d"},
+        {"\xCB\x9A", "d"},
+        {"\xE2\x88\x98", "d"},
+        {"\xE2\x80\xB2", "'"},
+        {"\xE2\x80\xB5", "'"},
+        {"\xC2\xB4", "'"},
+        {"\xE2\x80\x98", "'"},
+        {"\xE2\x80\x99", "'"},
+        {"\xE2\x80\x9B", "'"},
+        {"\xCA\xB9", "'"},
+        {"\xCB\x8A", "'"},
+        {"\xCB\x8B", "'"},
+        {"\xE2\x80\xB3", "\""},
+        {"\xE2\x80\xB6", "\""},
+        {"\xCB\x9D", "\""},
+        {"\xE2\x80\x9C", "\""},
+        {"\xE2\x80\x9D", "\""},
+        {"\xE2\x80\x9F", "\""},
+        {"\xCA\xBA", "\""},
+        {"\xE2\x9E\x95", "+"},
+        {"\xE2\x81\xA4", "+"},
+        {"\xE2\x80\x90", "-"},
+        {"\xE2\x80\x91", "-"},
+        {"\xE2\x80\x93", "-"},
+        {"\xE2\x80\x94", "-"},
+        {"\xE2\x88\x92", "-"},
+        {"\xE2\x9E\x96", "-"},
+        {"\xC2\xA0", ""},
+        {"\xE2\x80\x87", ""},
+        {"\xE2\x80\x89", ""},
+        {"\xE2\x80\x8A", ""},
+        {"\xE2\x80\x8B", ""},
+        {"\xE2\x80\xAF", ""},
+        {"\xE2\x81\xA3", ""},
+        {"\xB0", "d"},
+        {"\xBA", "d"},
+        {"\xB4", "'"},
+        {"\xA0", ""},
+        {"*", "d"},
+        {"`", "'"},
+    };
+    std::string ascii;
+    ascii.reserve(half.size());
+    while (!half.empty()) {
+        const auto symbol =
+            std::find_if(std::begin(kSymbols), std::end(kSymbols),
+                         [&](const Symbol& s) { return half.starts_with(s.written); });
+        if (symbol != std::end(kSymbols)) {
+            ascii += symbol->ascii;
+            half.remove_prefix(symbol->written.size());
+            continue;
         }
+        const auto c = static_cast<unsigned char>(half.front());
+        if (c < 0x20 || c >= 0x7F) return std::nullopt;
+        ascii += half.front();
+        half.remove_prefix(1);
     }
-    const auto colons = static_cast<std::size_t>(std::count(half.begin(), half.end(), ':'));
-    const bool control = std::any_of(half.begin(), half.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    });
-    return !control && colons <= 2 && marks <= 3 && (colons == 0 || marks == 0);
+    return ascii;
+}
+
+// Whether a half in ASCII is written one way: with colons or with the marks
+// of degrees, minutes and seconds but not both, and at most three parts.
+bool OneWayOfWriting(std::string_view half) {
+    const auto count = [&](char c) {
+        return static_cast<std::size_t>(std::count(half.begin(), half.end(), c));
+    };
+    const std::size_t marks = count('d') + count('D') + count('\'') + count('"');
+    const std::size_t colons = count(':');
+    return colons <= 2 && marks <= 3 && (colons == 0 || marks == 0);
 }
 
 }  // namespace
@@ -155,14 +219,17 @@ GeoPoint ParseGeoPoint(std::string_view text) {
                               "55.75N,37.62E or 55°45'N 37°37'E");
     }
     // GeographicLib's reader is not safe against every text (runs of colons,
-    // colons mixed with the marks of degrees, minutes and seconds, control
-    // characters): a half is one way of writing an angle, in at most three parts.
-    for (const std::string* half : {&first, &second}) {
-        if (!OneWayOfWriting(*half)) {
+    // colons mixed with the marks of degrees, minutes and seconds in any of the
+    // symbols it knows, control characters): it sees each half in ASCII only,
+    // written one way, in at most three parts.
+    for (std::string* half : {&first, &second}) {
+        std::optional<std::string> ascii = InAscii(*half);
+        if (!ascii || !OneWayOfWriting(*ascii)) {
             throw CoordinateError(whole,
                                   "each half is decimal degrees, degrees:minutes:seconds or "
                                   "degrees°minutes'seconds\", in at most three parts");
         }
+        *half = std::move(*ascii);
     }
     GeoPoint p;
     try {

@@ -34,6 +34,9 @@ TEST(GeoPointText, ReadsThePlannersFormats) {
         {"-33.9,151.2", -33.9, 151.2},
         {"90,180", 90, 180},
         {"-90,-180", -90, -180},
+        // Typographic primes, a minus sign and a no-break space.
+        {"55\u00B045\u203230\u2033N,37\u00B037\u2032E", 55.0 + 45.5 / 60, 37.0 + 37.0 / 60},
+        {"\u221233.9,\u00A0151.2", -33.9, 151.2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -49,7 +52,14 @@ TEST(GeoPointText, RefusesWhatIsNoPlaceNamingTheText) {
           "45,360", "55.75N,37.62N", "abc,def", "55.75,37.62,10", "55.75 37.62 10", "55 45 37 37",
           "nan,0", "45,inf", "1e999,0", "55,75,37,62",
           // Runs of colons that GeographicLib's reader itself does not survive.
-          "1 2:3:4:5:6:7", "3  5:5113:12:305:5113:12:30", "3\"3:2:00 S 2", "55:45'N 37E"}) {
+          "1 2:3:4:5:6:7", "3  5:5113:12:305:5113:12:30", "3\"3:2:00 S 2", "55:45'N 37E",
+          // The same mixture in symbols the reader knows beyond ASCII, hidden by
+          // Latin-1 no-break spaces, and bytes that are no text at all.
+          "3:52:0 1\xA0\xA0\xA0\u201F\xA0\xA0"
+          "0:\xA0"
+          "1\xA0"
+          "2:30E",
+          "55:45\u2019N 37E", "55*45:00,37", "55:45`,37", "55\xFF,37", "55,37\xC2"}) {
         SCOPED_TRACE(text);
         try {
             (void)terrain::ParseGeoPoint(text);
