@@ -201,28 +201,3 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     out << table;
     return kExitResults;
 }
-
-std::string NetworkUsage() {
-    return "network: several stations on one grid. The stations file is CSV with a header\n"
-           "naming the columns id, lat, lon, mast_height_m, erp_dbkw, frequency_mhz and\n"
-           "optionally antenna_file (relative to the file's folder) and azimuth_deg; each\n"
-           "station's map is the one map computes for it alone. --output gets one GeoTIFF\n"
-           "with the bands composite (the power sum of all stations, dB(uV/m)),\n"
-           "best_server (the 1-based row of the strongest station) and with --wanted ci\n"
-           "(its C/I against the stations within the channel spacing of its frequency,\n"
-           "dB). stdout gets per station its area at or above the threshold, km2, and the\n"
-           "wanted station's area above it and protected.\n"
-           "  --stations FILE     the stations (required)\n"
-           "  --dem PATH          an elevation file or folder (required; repeatable)\n"
-           "  --radius KM         each station's radius, up to 1000 (required)\n"
-           "  --bounds S,W,N,E    the grid's extent, degrees (default: every station's map)\n"
-           "  --resolution ARCSEC pixel size (default: the model's post spacing)\n"
-           "  --output FILE.tif   the GeoTIFF to write (required)\n"
-           "  --threshold DBUVM   for the areas (default 65)\n"
-           "  --wanted ID         the station whose C/I is computed\n"
-           "  --protection-ratio DB   its protection ratio (with --wanted)\n"
-           "  --channel-spacing MHZ   stations closer than this in frequency are\n"
-           "                      co-channel (default 8)\n"
-           "  --sea-mask FILE, --time, --locations, --rx-height, --environment,\n"
-           "  --rx-clutter-height, --area-width   as for map\n";
-}

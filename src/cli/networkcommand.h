@@ -13,6 +13,3 @@ const std::vector<std::string_view>& NetworkOptions();
 // The bands composite, best_server and (with --wanted) ci written to --output,
 // and per station its served area on stdout.
 int RunNetwork(const Options& options, std::ostream& out, std::ostream& err);
-
-// The part of --help about network.
-std::string NetworkUsage();

@@ -31,6 +31,3 @@ const std::vector<std::string_view>& P1546Options();
 // basic transmission loss, or why the row has none; with --threshold, the
 // coverage radius and the farther stretches instead.
 int RunP1546(const Options& options, std::ostream& out, std::ostream& err);
-
-// The part of --help about p1546.
-std::string P1546Usage();

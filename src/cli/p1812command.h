@@ -16,6 +16,3 @@ const std::vector<std::string_view>& P1812Options();
 // A tab-separated header and one row: the path length, Lb and Ep, or why the
 // row has none.
 int RunP1812(const Options& options, std::ostream& out, std::ostream& err);
-
-// The part of --help about p1812.
-std::string P1812Usage();

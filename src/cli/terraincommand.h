@@ -43,9 +43,6 @@ double ApplyTerrainProfile(const Options& options, p1546::Inputs& in);
 // naming the option and the text.
 terrain::GeoPoint ReadPlaceOption(const Options& options, std::string_view name);
 
-// The part of --help about profile and map.
-std::string TerrainUsage();
-
 // What the commands on an elevation model share with the network's.
 // The model of every --dem, and the mask of --sea-mask; usage errors name the file.
 terrain::ElevationModel ReadDemOptions(const Options& options);
