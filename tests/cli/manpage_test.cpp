@@ -54,4 +54,28 @@ TEST(ManPage, DescribesEveryCommandAndOptionOfTheHelp) {
     EXPECT_EQ(commands, 9);
 }
 
+// Each item of the OPTIONS section is an option that --help lists: the page's
+// options, written from the same source as the help, cannot describe more.
+TEST(ManPage, ItemsAreOptionsOfTheHelp) {
+    const std::string help = RunPolemerCli({"--help"}).out;
+    const std::string page = ManPage();
+    const size_t start = page.find("\n.SH OPTIONS\n");
+    const size_t end = page.find("\n.SH ", start + 1);
+    ASSERT_NE(start, std::string::npos);
+    const std::vector<std::string> lines = Lines(page.substr(start, end - start));
+    const std::regex tag("^\\.BI? (-[^ ]+).*");
+    int items = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::smatch m;
+        if ((lines[i - 1] != ".TP" && lines[i - 1] != ".TQ") ||
+            !std::regex_match(lines[i], m, tag)) {
+            continue;
+        }
+        ++items;
+        const std::regex listed("(^|[ \\[\n])" + m[1].str() + "([ ,\\]\n]|$)");
+        EXPECT_TRUE(std::regex_search(help, listed)) << m[1].str() << " is not in --help";
+    }
+    EXPECT_GE(items, 70);
+}
+
 }  // namespace
