@@ -22,6 +22,8 @@ function(polemer_shared_library target)
   # inline and bind within it, as in a static library.
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions -Wl,--no-undefined)
+  # One of them may need another (P.1546 the core): both lie in the same folder.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${target} LIBRARY DESTINATION ${POLEMER_LIBRARY_DIR})
 endfunction()
 

@@ -29,6 +29,7 @@
 #include "p1546.h"
 #include "profile.h"
 #include "profiletext.h"
+#include "quoted.h"
 #include "resultstext.h"
 
 namespace py = pybind11;
@@ -151,12 +152,12 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
     }
     if (!known) {
         throw py::value_error(
-            "environment must be one of rural, suburban, urban, dense-urban, sea, not '" +
-            environment + "'");
+            "environment must be one of rural, suburban, urban, dense-urban, sea, not " +
+            Quoted(environment));
     }
     if (pathGiven && !p1546::ZoneFromName(path, base.zone)) {
-        throw py::value_error("path must be one of land, sea, warm-sea, cold-sea, not '" + path +
-                              "'");
+        throw py::value_error("path must be one of land, sea, warm-sea, cold-sea, not " +
+                              Quoted(path));
     }
 
     const Column cf = ColumnOf(f, n), ct = ColumnOf(t, n), cq = ColumnOf(q, n),
@@ -276,7 +277,7 @@ p1546::Environment EnvironmentOf(const std::string& name) {
         if (name == text) return value;
     }
     throw py::value_error(
-        "environment must be one of rural, suburban, urban, dense-urban, sea, not '" + name + "'");
+        "environment must be one of rural, suburban, urban, dense-urban, sea, not " + Quoted(name));
 }
 
 // The elevation models of a process, read once: a worker of a cluster reads
@@ -352,7 +353,7 @@ network::NetworkRequest NetworkRequestOf(const py::dict& d) {
         for (std::size_t s = 0; s < r.stations.size(); ++s) {
             if (r.stations[s].id == *wanted) r.wanted = s;
         }
-        if (!r.wanted) throw py::value_error("wanted: no station has the id '" + *wanted + "'");
+        if (!r.wanted) throw py::value_error("wanted: no station has the id " + Quoted(*wanted));
         const auto ratio = Get<double>(d, "protection_ratio");
         if (!ratio) throw py::value_error("wanted needs protection_ratio, in dB");
         r.protectionRatio = *ratio;

@@ -13,15 +13,12 @@
 
 #include "fieldstrength.h"
 #include "localeseparator.h"
+#include "quoted.h"
 
 // Thrown by the reading of the command line; ends the run with exit status 2.
 struct UsageError {
     std::string message;  // one line
 };
-
-// A text of the command line quoted for a message of one line: in single
-// quotes, with tabs, line breaks and other control characters escaped.
-std::string Quoted(std::string_view text);
 
 // Whether a --separator text may be the decimal separator. It must neither
 // read as part of a number (a digit, a sign, the "e" of an exponent) nor

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "quoted.h"
+
 namespace network {
 
 namespace {
@@ -122,8 +124,8 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
                 }
                 if (!known) {
                     throw StationsError(file, lineNumber, "",
-                                        "unknown column '" + cells[c] +
-                                            "' (the columns are id, lat, lon, mast_height_m, "
+                                        "unknown column " + Quoted(cells[c]) +
+                                            " (the columns are id, lat, lon, mast_height_m, "
                                             "erp_dbkw, frequency_mhz, antenna_file, azimuth_deg)");
                 }
             }
@@ -148,11 +150,11 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
             const std::optional<double> x = Number(cell(k));
             if (!x) {
                 throw StationsError(file, lineNumber, kColumns[k].name,
-                                    "'" + cell(k) + "' is not a number");
+                                    Quoted(cell(k)) + " is not a number");
             }
             if (!(*x >= low && *x <= high)) {
                 throw StationsError(file, lineNumber, kColumns[k].name,
-                                    "'" + cell(k) + "' is out of range (" + range + ")");
+                                    Quoted(cell(k)) + " is out of range (" + range + ")");
             }
             return *x;
         };
@@ -161,7 +163,7 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
         s.id = cell(0);
         if (s.id.empty()) throw StationsError(file, lineNumber, "id", "empty");
         if (!ids.insert(s.id).second) {
-            throw StationsError(file, lineNumber, "id", "'" + s.id + "' names an earlier station");
+            throw StationsError(file, lineNumber, "id", Quoted(s.id) + " names an earlier station");
         }
         s.lat = number(1, -90, 90, "-90 to 90 degrees");
         s.lon = number(2, -180, 180, "-180 to 180 degrees");

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "quoted.h"
+
 namespace p1546 {
 
 namespace {
@@ -28,10 +30,6 @@ bool Number(std::string_view cell, double& value) {
     if (cell.front() == '+') cell.remove_prefix(1);
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
     return error == std::errc() && end == cell.data() + cell.size() && std::isfinite(value);
-}
-
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
 }
 
 }  // namespace

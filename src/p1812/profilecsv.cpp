@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "quoted.h"
+
 namespace p1812 {
 
 namespace {
@@ -30,10 +32,6 @@ bool Number(std::string_view cell, double& value) {
     if (cell.front() == '+') cell.remove_prefix(1);
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
     return error == std::errc() && end == cell.data() + cell.size() && std::isfinite(value);
-}
-
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
 }
 
 // The cells of a line, trimmed.

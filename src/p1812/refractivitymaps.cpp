@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "quoted.h"
 namespace p1812 {
 
 double RefractivityMap::At(double phi, double psi) const {
@@ -41,7 +42,7 @@ RefractivityMap ReadRefractivityMap(std::string_view text) {
             const auto [ptr, error] =
                 std::from_chars(cell.data(), cell.data() + cell.size(), value);
             if (error != std::errc() || ptr != cell.data() + cell.size() || !std::isfinite(value)) {
-                throw MapSyntaxError(line, "'" + std::string(cell) + "' is not a number");
+                throw MapSyntaxError(line, Quoted(cell) + " is not a number");
             }
             if (rows < RefractivityMap::kRows && cells < RefractivityMap::kColumns) {
                 map.values_[rows * RefractivityMap::kColumns + cells] = value;

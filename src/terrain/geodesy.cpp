@@ -10,6 +10,8 @@
 #include <numbers>
 #include <optional>
 
+#include "quoted.h"
+
 namespace terrain {
 
 namespace {
@@ -206,7 +208,7 @@ bool OneWayOfWriting(std::string_view half) {
 }  // namespace
 
 CoordinateError::CoordinateError(std::string text, std::string why)
-    : std::invalid_argument("'" + text + "': " + why),
+    : std::invalid_argument(Quoted(text) + ": " + why),
       text_(std::move(text)),
       why_(std::move(why)) {}
 

@@ -75,7 +75,9 @@ std::string Upper(std::string_view word) {
     return upper;
 }
 
-std::string Quoted(std::string_view token) {
+// A token of a pattern file as a message shows it: in double quotes, cut to
+// its first 40 bytes, a control character as '?'.
+std::string Shown(std::string_view token) {
     constexpr std::size_t kShown = 40;
     std::string shown(token.substr(0, kShown));
     for (char& c : shown) {
@@ -91,10 +93,10 @@ AntennaPattern ReadTable(const std::vector<std::string_view>& lines, const std::
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (const std::string_view token : Tokens(lines[i], kTableSeparators)) {
             const std::optional<double> value = ReadNumber(token);
-            if (!value) throw PatternError(file, i + 1, "not a number: " + Quoted(token));
+            if (!value) throw PatternError(file, i + 1, "not a number: " + Shown(token));
             if (*value < 0) {
                 throw PatternError(file, i + 1,
-                                   "an attenuation below 0 dB: " + Quoted(token) +
+                                   "an attenuation below 0 dB: " + Shown(token) +
                                        " (attenuations are dB below the main direction)");
             }
             if (points.size() == kCount) {
@@ -127,7 +129,7 @@ AntennaPattern ReadMsi(const std::vector<std::string_view>& lines, const std::st
         if (numeric) {
             throw PatternError(
                 file, i + 1,
-                "a number outside a HORIZONTAL or VERTICAL section: " + Quoted(tokens[0]));
+                "a number outside a HORIZONTAL or VERTICAL section: " + Shown(tokens[0]));
         }
         if (keyword != "HORIZONTAL" && keyword != "VERTICAL") {
             ++i;
@@ -139,10 +141,10 @@ AntennaPattern ReadMsi(const std::vector<std::string_view>& lines, const std::st
         }
         const std::optional<double> count = ReadNumber(tokens[1]);
         if (!count || *count < 1 || *count > kMaxPoints || *count != std::floor(*count)) {
-            throw PatternError(file, sectionLine,
-                               keyword +
-                                   "'s number of lines is not a whole number from 1 to 3600: " +
-                                   Quoted(tokens[1]));
+            throw PatternError(
+                file, sectionLine,
+                keyword +
+                    "'s number of lines is not a whole number from 1 to 3600: " + Shown(tokens[1]));
         }
         if (keyword == "HORIZONTAL" && horizontal) {
             throw PatternError(file, sectionLine, "a second HORIZONTAL section");
@@ -169,20 +171,20 @@ AntennaPattern ReadMsi(const std::vector<std::string_view>& lines, const std::st
             }
             const std::optional<double> angle = ReadNumber(row[0]);
             const std::optional<double> attenuation = ReadNumber(row[1]);
-            if (!attenuation) throw PatternError(file, i, "not a number: " + Quoted(row[1]));
+            if (!attenuation) throw PatternError(file, i, "not a number: " + Shown(row[1]));
             if (keyword == "VERTICAL") {
                 points.push_back({*angle, *attenuation});
                 continue;
             }
             if (*angle < 0 || *angle >= 360) {
-                throw PatternError(file, i, "an angle outside 0 to 360 degrees: " + Quoted(row[0]));
+                throw PatternError(file, i, "an angle outside 0 to 360 degrees: " + Shown(row[0]));
             }
             if (!points.empty() && *angle <= points.back().angle) {
-                throw PatternError(file, i, "the angles do not increase: " + Quoted(row[0]));
+                throw PatternError(file, i, "the angles do not increase: " + Shown(row[0]));
             }
             if (*attenuation < 0) {
                 throw PatternError(file, i,
-                                   "an attenuation below 0 dB: " + Quoted(row[1]) +
+                                   "an attenuation below 0 dB: " + Shown(row[1]) +
                                        " (attenuations are dB below the main direction)");
             }
             points.push_back({*angle, *attenuation});

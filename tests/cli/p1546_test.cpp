@@ -772,6 +772,9 @@ TEST_F(P1546CliProfile, MalformedProfilesNameTheFileAndTheLine) {
          "the height 'nan' is not a number (m, with a decimal point)"},
         {"zone.csv", head + "0,10,land\n1,10,Land\n", ", line 3",
          "unknown zone 'Land' (land, sea, warm-sea or cold-sea)"},
+        // A file's text is quoted as a typed one is: no byte of it moves the terminal.
+        {"control.csv", head + "0,10,land\n1,10,la\x1b[2Jnd\n", ", line 3",
+         "unknown zone 'la\\x1B[2Jnd' (land, sea, warm-sea or cold-sea)"},
         {"two.csv", head + "0,10,land\n1,10\n", ", line 3",
          "three cells expected (distance_km,height_m,zone), not 2"},
         {"one.csv", head + "0,10,land\n\n", ", line 2",

@@ -330,6 +330,8 @@ TEST(P1812Cli, UsageErrorsNameTheOption) {
                                                        "needs at least 5 points"},
         {profile("p1812_zone.csv", header + five + "4,1,0,land\n"),
          "--profile " + dir + "p1812_zone.csv, line 6: unknown zone 'land'"},
+        {profile("p1812_control.csv", header + five + "4,1,0,in\x1b[2Jland\n"),
+         "--profile " + dir + "p1812_control.csv, line 6: unknown zone 'in\\x1B[2Jland'"},
         {profile("p1812_back.csv", header + five + "2.5,1,0,inland\n"),
          "--profile " + dir + "p1812_back.csv, line 6: the distances must increase"},
         {profile("p1812_clutter.csv", header + five + "4,1,-3,inland\n"),

@@ -54,6 +54,7 @@ TEST(Stations, ErrorsNameFileLineAndField) {
         {header + "a,95,2,3,4,5,,\n",
          "s.csv, line 2, lat: '95' is out of range (-90 to 90 degrees)"},
         {header + "a,1,east,3,4,5,,\n", "s.csv, line 2, lon: 'east' is not a number"},
+        {header + "a,1,\x1b[2J,3,4,5,,\n", "s.csv, line 2, lon: '\\x1B[2J' is not a number"},
         {header + "a,1,2,0,4,5,,\n",
          "s.csv, line 2, mast_height_m: '0' is out of range (above 0 m, at most 10 km)"},
         {header + "a,1,2,3,1e308,5,,\n",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geodesy.h"
+#include "quoted.h"
 
 namespace {
 
@@ -59,15 +60,16 @@ TEST(GeoPointText, RefusesWhatIsNoPlaceNamingTheText) {
           "0:\xA0"
           "1\xA0"
           "2:30E",
-          "55:45\u2019N 37E", "55*45:00,37", "55:45`,37", "55\xFF,37", "55,37\xC2"}) {
+          "55:45\u2019N 37E", "55*45:00,37", "55:45`,37", "55\xFF,37", "55,37\xC2",
+          // A control character, quoted escaped in the message.
+          "55\x1b[2J,37"}) {
         SCOPED_TRACE(text);
         try {
             (void)terrain::ParseGeoPoint(text);
             ADD_FAILURE() << "read as a place";
         } catch (const terrain::CoordinateError& error) {
             EXPECT_EQ(error.text(), text);
-            EXPECT_NE(std::string(error.what()).find("'" + std::string(text) + "'"),
-                      std::string::npos);
+            EXPECT_NE(std::string(error.what()).find(Quoted(text)), std::string::npos);
             EXPECT_FALSE(error.why().empty());
         }
     }

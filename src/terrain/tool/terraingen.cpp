@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "geodesy.h"
+#include "quoted.h"
 #include "synthetic.h"
 
 namespace {
@@ -52,7 +53,7 @@ double Number(std::string_view option, std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(value)) {
-        throw UsageError{std::string(option) + " '" + std::string(text) + "': not a number"};
+        throw UsageError{std::string(option) + " " + Quoted(text) + ": not a number"};
     }
     return value;
 }
@@ -61,7 +62,7 @@ std::uint64_t Whole(std::string_view option, std::string_view text) {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        throw UsageError{std::string(option) + " '" + std::string(text) + "': not a whole number"};
+        throw UsageError{std::string(option) + " " + Quoted(text) + ": not a whole number"};
     }
     return value;
 }
@@ -70,7 +71,7 @@ terrain::GeoPoint Place(std::string_view option, std::string_view text) {
     try {
         return terrain::ParseGeoPoint(text);
     } catch (const terrain::CoordinateError& error) {
-        throw UsageError{std::string(option) + " '" + std::string(text) + "': " + error.why()};
+        throw UsageError{std::string(option) + " " + Quoted(text) + ": " + error.why()};
     }
 }
 
@@ -86,7 +87,7 @@ int Run(int argc, char** argv) {
             "--kind", "--centre",  "--srtm", "--posts", "--resolution", "--base",
             "--peak", "--feature", "--seed", "--void",  "--sea-mask",   "--output"};
         if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
-            throw UsageError{"unknown option '" + std::string(name) + "' (see --help)"};
+            throw UsageError{"unknown option " + Quoted(name) + " (see --help)"};
         }
         if (i + 1 == argc) throw UsageError{std::string(name) + " wants a value"};
         options[std::string(name)] = argv[++i];
@@ -108,7 +109,7 @@ int Run(int argc, char** argv) {
     if (const auto text = find("--kind")) {
         const auto it = kKinds.find(*text);
         if (it == kKinds.end()) {
-            throw UsageError{"--kind '" + *text + "': flat, ridge, cone, sealand or fractal"};
+            throw UsageError{"--kind " + Quoted(*text) + ": flat, ridge, cone, sealand or fractal"};
         }
         kind = it->second;
     }
@@ -121,7 +122,7 @@ int Run(int argc, char** argv) {
         const terrain::GeoPoint corner = Place("--srtm", *text);
         if (corner.lat != std::floor(corner.lat) || corner.lon != std::floor(corner.lon) ||
             corner.lat > 89 || corner.lon > 179) {
-            throw UsageError{"--srtm '" + *text + "': a south-west corner in whole degrees"};
+            throw UsageError{"--srtm " + Quoted(*text) + ": a south-west corner in whole degrees"};
         }
         if (resolution != 1 && resolution != 3) {
             throw UsageError{"--resolution with --srtm: 1 or 3 arcseconds"};
@@ -150,7 +151,7 @@ int Run(int argc, char** argv) {
     if (const auto text = find("--void")) {
         // LAT,LON,KM: the place is what stands before the last comma.
         const auto comma = text->rfind(',');
-        const std::string wrong = "--void '" + *text + "': ";
+        const std::string wrong = "--void " + Quoted(*text) + ": ";
         if (comma == std::string::npos) throw UsageError{wrong + "LAT,LON,KM"};
         try {
             const terrain::GeoPoint at = terrain::ParseGeoPoint(text->substr(0, comma));
