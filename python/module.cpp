@@ -25,6 +25,7 @@
 #include "map.h"
 #include "mapfile.h"
 #include "mathfunc.h"
+#include "names.h"
 #include "network.h"
 #include "p1546.h"
 #include "profile.h"
@@ -112,6 +113,16 @@ struct Column {
     }
 };
 
+// The environments by the names the command reads.
+p1546::Environment EnvironmentOf(const std::string& name) {
+    p1546::Environment environment = p1546::Environment::Rural;
+    if (!p1546::EnvironmentFromName(name, environment)) {
+        throw py::value_error("environment must be one of " + p1546::EnvironmentNames() + ", not " +
+                              Quoted(name));
+    }
+    return environment;
+}
+
 Column ColumnOf(const std::optional<Array>& array, std::size_t n) {
     if (!array) return {};
     if (static_cast<std::size_t>(array->size()) != n) {
@@ -137,24 +148,7 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
                       const std::optional<Array>& erp, const std::optional<Array>& d,
                       const std::optional<std::string>& profile, unsigned threads) {
     p1546::Inputs base;
-    static constexpr std::pair<const char*, p1546::Environment> kEnvironments[] = {
-        {"rural", p1546::Environment::Rural},
-        {"suburban", p1546::Environment::Suburban},
-        {"urban", p1546::Environment::Urban},
-        {"dense-urban", p1546::Environment::DenseUrban},
-        {"sea", p1546::Environment::Sea}};
-    bool known = false;
-    for (const auto& [name, value] : kEnvironments) {
-        if (environment == name) {
-            base.environment = value;
-            known = true;
-        }
-    }
-    if (!known) {
-        throw py::value_error(
-            "environment must be one of rural, suburban, urban, dense-urban, sea, not " +
-            Quoted(environment));
-    }
+    base.environment = EnvironmentOf(environment);
     if (pathGiven && !p1546::ZoneFromName(path, base.zone)) {
         throw py::value_error("path must be one of land, sea, warm-sea, cold-sea, not " +
                               Quoted(path));
@@ -264,21 +258,6 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
 
 // ---------------------------------------------------------------------------
 // Terrain and networks
-
-// The environments by the names the command reads.
-p1546::Environment EnvironmentOf(const std::string& name) {
-    static constexpr std::pair<const char*, p1546::Environment> kNames[] = {
-        {"rural", p1546::Environment::Rural},
-        {"suburban", p1546::Environment::Suburban},
-        {"urban", p1546::Environment::Urban},
-        {"dense-urban", p1546::Environment::DenseUrban},
-        {"sea", p1546::Environment::Sea}};
-    for (const auto& [text, value] : kNames) {
-        if (name == text) return value;
-    }
-    throw py::value_error(
-        "environment must be one of rural, suburban, urban, dense-urban, sea, not " + Quoted(name));
-}
 
 // The elevation models of a process, read once: a worker of a cluster reads
 // its files at its first task and keeps them for the next ones.

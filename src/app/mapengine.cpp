@@ -29,13 +29,6 @@ using terrain::GeoPoint;
 
 constexpr float kNodata = terrain::Raster::kNodata;
 
-// The shortest text that reads back to the same double, as the command writes
-// its metadata.
-std::string Shortest(double x) {
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
-
 ElevationModel ReadModel(const std::vector<std::string>& paths) {
     ElevationModel dem;
     for (const std::string& path : paths) dem.Add(path);
@@ -169,9 +162,7 @@ void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::st
 void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,
               const std::string& path) {
     terrain::KmlOptions options;
-    options.description = "ITU-R P.1546-6 field strength from " +
-                          terrain::GeoPointText({job.lat, job.lon}) + ", contour at " +
-                          Shortest(threshold) + " dB(uV/m)";
+    options.description = terrain::MapKmlDescription({job.lat, job.lon}, threshold);
     terrain::WriteKml(path, field, threshold, options);
 }
 

@@ -7,17 +7,13 @@
 #include <optional>
 
 #include "cli.h"
+#include "map.h"
 #include "mapfile.h"
 #include "network.h"
 #include "p1546command.h"
 #include "terraincommand.h"
 
 namespace {
-
-std::string Shortest(double x) {
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
 
 // "S,W,N,E" in decimal degrees.
 std::array<double, 4> ReadBounds(std::string_view text) {
@@ -164,17 +160,19 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     terrain::MapMetadata metadata = {
         {"POLEMER_METHOD", "ITU-R P.1546-6"},
         {"POLEMER_STATIONS", std::string(*Find(options, "--stations"))},
-        {"POLEMER_RADIUS_KM", Shortest(request.radius)},
-        {"POLEMER_RESOLUTION_ARCSEC", Shortest(plan.grid.transform.dlat * 3600)},
-        {"POLEMER_TIME_PERCENT", Shortest(request.common.t)},
-        {"POLEMER_LOCATIONS_PERCENT", Shortest(request.common.q)},
-        {"POLEMER_RX_HEIGHT_M", Shortest(request.common.h2)},
+        {"POLEMER_RADIUS_KM", terrain::ShortestText(request.radius)},
+        {"POLEMER_RESOLUTION_ARCSEC", terrain::ShortestText(plan.grid.transform.dlat * 3600)},
+        {"POLEMER_TIME_PERCENT", terrain::ShortestText(request.common.t)},
+        {"POLEMER_LOCATIONS_PERCENT", terrain::ShortestText(request.common.q)},
+        {"POLEMER_RX_HEIGHT_M", terrain::ShortestText(request.common.h2)},
         {"POLEMER_ENVIRONMENT", std::string(Find(options, "--environment").value_or("rural"))},
     };
     if (request.wanted) {
         metadata.emplace_back("POLEMER_WANTED", request.stations[*request.wanted].id);
-        metadata.emplace_back("POLEMER_PROTECTION_RATIO_DB", Shortest(request.protectionRatio));
-        metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ", Shortest(request.channelSpacing));
+        metadata.emplace_back("POLEMER_PROTECTION_RATIO_DB",
+                              terrain::ShortestText(request.protectionRatio));
+        metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ",
+                              terrain::ShortestText(request.channelSpacing));
     }
     try {
         terrain::WriteGeoTiffBands(std::string(*output), bands, metadata);
@@ -192,9 +190,9 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     std::string table = "station\tserved_km2\tprotected_km2\n";
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
         table += request.stations[s].id + '\t' +
-                 Shortest(std::round(areas.served[s] * 1000) / 1000) + '\t';
+                 terrain::ShortestText(std::round(areas.served[s] * 1000) / 1000) + '\t';
         if (request.wanted && *request.wanted == s) {
-            table += Shortest(std::round(*areas.protectedArea * 1000) / 1000);
+            table += terrain::ShortestText(std::round(*areas.protectedArea * 1000) / 1000);
         }
         table += '\n';
     }

@@ -11,6 +11,7 @@
 #include "fieldstrength.h"
 #include "fixednumber.h"
 #include "grid.h"
+#include "names.h"
 #include "numbertext.h"
 #include "p1546explain.h"
 #include "profiletext.h"  // and with it the library's p1546.h
@@ -20,32 +21,6 @@ namespace {
 
 using p1546::Environment;
 using p1546::Quantity;
-
-// The receiver's surroundings, as --environment names them.
-template <typename T>
-struct Named {
-    std::string_view name;
-    T value;
-};
-constexpr Named<Environment> kEnvironments[] = {{"rural", Environment::Rural},
-                                                {"suburban", Environment::Suburban},
-                                                {"urban", Environment::Urban},
-                                                {"dense-urban", Environment::DenseUrban},
-                                                {"sea", Environment::Sea}};
-
-template <typename T, size_t N>
-T ReadNamed(const Options& options, std::string_view option, const Named<T> (&names)[N],
-            T fallback) {
-    const auto text = Find(options, option);
-    if (!text) return fallback;
-    std::string list;
-    for (const Named<T>& named : names) {
-        if (named.name == *text) return named.value;
-        list += list.empty() ? "" : ", ";
-        list += named.name;
-    }
-    throw UsageError{std::string(option) + " must be one of " + list + ", not " + Quoted(*text)};
-}
 
 // What a command line asks of p1546.
 struct Request {
@@ -149,11 +124,8 @@ void AddEndWarning(Request& r, p1546::Zone end) {
     const bool seaEnd = end != p1546::Zone::Land;
     const bool seaSurroundings = r.in.environment == Environment::Sea;
     if (seaEnd == seaSurroundings) return;
-    std::string name;
-    for (const auto& named : kEnvironments)
-        if (named.value == r.in.environment) name = named.name;
-    r.warnings.push_back("--environment " + name + " where the path ends on " +
-                         (seaEnd ? "sea" : "land"));
+    r.warnings.push_back("--environment " + std::string(p1546::EnvironmentName(r.in.environment)) +
+                         " where the path ends on " + (seaEnd ? "sea" : "land"));
 }
 
 // The inputs besides the path (ReadP1546Inputs).
@@ -169,7 +141,12 @@ p1546::Inputs ReadInputs(const Options& options) {
     in.q = ReadNumber(options, "--locations", 50);
     in.ha = ReadNumber(options, "--tx-mast-height");
     in.h2 = ReadNumber(options, "--rx-height", 10);
-    in.environment = ReadNamed(options, "--environment", kEnvironments, Environment::Rural);
+    in.environment = Environment::Rural;
+    if (const auto environment = Find(options, "--environment");
+        environment && !p1546::EnvironmentFromName(*environment, in.environment)) {
+        throw UsageError{"--environment must be one of " + p1546::EnvironmentNames() + ", not " +
+                         Quoted(*environment)};
+    }
     in.R2 = ReadNumber(options, "--rx-clutter-height");
     in.R1 = ReadNumber(options, "--tx-clutter-height");
     in.wa = ReadNumber(options, "--area-width", 500);

@@ -13,6 +13,7 @@
 #include "geodesy.h"
 #include "map.h"
 #include "mapfile.h"
+#include "names.h"
 #include "p1546command.h"
 #include "pattern.h"
 #include "profile.h"
@@ -21,12 +22,6 @@ namespace {
 
 using terrain::ElevationModel;
 using terrain::GeoPoint;
-
-// The shortest text that reads back to the same double, with a decimal point.
-std::string Shortest(double x) {
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
 
 GeoPoint ReadPlace(const Options& options, std::string_view name) {
     const auto text = Find(options, name);
@@ -106,20 +101,6 @@ std::vector<p1546::ProfilePoint> ProfileOf(const Options& options, std::string_v
         throw UsageError{"the path from " + std::string(fromName) + " to " + std::string(toName) +
                          ": " + error.what()};
     }
-}
-
-const char* ZoneName(p1546::Zone zone) {
-    switch (zone) {
-        case p1546::Zone::Land:
-            return "land";
-        case p1546::Zone::Sea:
-            return "sea";
-        case p1546::Zone::WarmSea:
-            return "warm-sea";
-        case p1546::Zone::ColdSea:
-            break;
-    }
-    return "cold-sea";
 }
 
 // The option a map's input error is about: the path's quantities come from
@@ -257,11 +238,11 @@ int RunProfile(const Options& options, std::ostream& out, std::ostream&) {
     const std::vector<p1546::ProfilePoint> profile = ProfileOf(options, "--from", "--to", step);
     std::string text = "distance_km,height_m,zone\n";
     for (const p1546::ProfilePoint& point : profile) {
-        text += Shortest(point.distance);
+        text += terrain::ShortestText(point.distance);
         text += ',';
-        text += Shortest(point.height);
+        text += terrain::ShortestText(point.height);
         text += ',';
-        text += ZoneName(point.zone);
+        text += p1546::ZoneName(point.zone);
         text += '\n';
     }
     out << text;
@@ -385,9 +366,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
         tifWritten = true;
         if (kml) {
             terrain::KmlOptions kmlOptions;
-            kmlOptions.description = "ITU-R P.1546-6 field strength from " +
-                                     terrain::GeoPointText(tx) + ", contour at " +
-                                     Shortest(*threshold) + " dB(uV/m)";
+            kmlOptions.description = terrain::MapKmlDescription(tx, *threshold);
             terrain::WriteKml(std::string(*kml), *raster, *threshold, kmlOptions);
         }
     } catch (const terrain::MapFileError& error) {

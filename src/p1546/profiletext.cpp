@@ -34,21 +34,6 @@ bool Number(std::string_view cell, double& value) {
 
 }  // namespace
 
-bool ZoneFromName(std::string_view name, Zone& zone) {
-    if (name == "land") {
-        zone = Zone::Land;
-    } else if (name == "sea") {
-        zone = Zone::Sea;
-    } else if (name == "warm-sea") {
-        zone = Zone::WarmSea;
-    } else if (name == "cold-sea") {
-        zone = Zone::ColdSea;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 ProfileText ReadProfileText(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     ProfileText profile;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "names.h"
 #include "p1546.h"
 
 namespace p1546 {
@@ -46,8 +47,5 @@ class ProfileSyntaxError : public std::invalid_argument {
 // two points. Whether the points make a path the method can use (from 0,
 // increasing, within 1000 km) is AnalyseProfile's to say.
 ProfileText ReadProfileText(std::string_view text);
-
-// The zone named by a text: "land", "sea", "warm-sea" or "cold-sea".
-bool ZoneFromName(std::string_view name, Zone& zone);
 
 }  // namespace p1546

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "names.h"
 #include "profile.h"
 
 namespace terrain {
@@ -29,29 +30,6 @@ double StepOf(const MapRequest& request, const ElevationModel& dem) {
     return request.step > 0 ? request.step : dem.PostSpacingMetres();
 }
 
-// The shortest text that reads back to the same double.
-std::string Shortest(double x) {
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
-
-// The surroundings as the command line names them.
-std::string EnvironmentName(p1546::Environment environment) {
-    switch (environment) {
-        case p1546::Environment::Rural:
-            return "rural";
-        case p1546::Environment::Suburban:
-            return "suburban";
-        case p1546::Environment::Urban:
-            return "urban";
-        case p1546::Environment::DenseUrban:
-            return "dense-urban";
-        case p1546::Environment::Sea:
-            return "sea";
-    }
-    return "rural";
-}
-
 // The great-circle distance on a sphere of the Earth's mean radius [m].
 double SphereDistance(GeoPoint a, GeoPoint b) {
     constexpr double kRadius = 6371008.8;
@@ -64,6 +42,16 @@ double SphereDistance(GeoPoint a, GeoPoint b) {
 }
 
 }  // namespace
+
+std::string ShortestText(double x) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+std::string MapKmlDescription(GeoPoint tx, double threshold) {
+    return "ITU-R P.1546-6 field strength from " + GeoPointText(tx) + ", contour at " +
+           ShortestText(threshold) + " dB(uV/m)";
+}
 
 Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
     const double res = ResolutionOf(request, dem);
@@ -197,27 +185,27 @@ MapMetadata MapMetadataOf(const MapRequest& request, const ElevationModel& dem, 
         {"POLEMER_METHOD", "ITU-R P.1546-6"},
         {"POLEMER_UNITS", "dB(uV/m)"},
         {"POLEMER_TX", GeoPointText(request.tx)},
-        {"POLEMER_RADIUS_KM", Shortest(request.radius)},
-        {"POLEMER_RESOLUTION_ARCSEC", Shortest(map.transform.dlat * 3600)},
-        {"POLEMER_STEP_M", Shortest(StepOf(request, dem))},
-        {"POLEMER_FREQUENCY_MHZ", Shortest(in.f)},
-        {"POLEMER_TIME_PERCENT", Shortest(in.t)},
-        {"POLEMER_LOCATIONS_PERCENT", Shortest(in.q)},
-        {"POLEMER_TX_MAST_HEIGHT_M", Shortest(*in.ha)},
-        {"POLEMER_RX_HEIGHT_M", Shortest(in.h2)},
-        {"POLEMER_ENVIRONMENT", EnvironmentName(in.environment)},
-        {"POLEMER_ERP_DBKW", Shortest(in.erp)},
+        {"POLEMER_RADIUS_KM", ShortestText(request.radius)},
+        {"POLEMER_RESOLUTION_ARCSEC", ShortestText(map.transform.dlat * 3600)},
+        {"POLEMER_STEP_M", ShortestText(StepOf(request, dem))},
+        {"POLEMER_FREQUENCY_MHZ", ShortestText(in.f)},
+        {"POLEMER_TIME_PERCENT", ShortestText(in.t)},
+        {"POLEMER_LOCATIONS_PERCENT", ShortestText(in.q)},
+        {"POLEMER_TX_MAST_HEIGHT_M", ShortestText(*in.ha)},
+        {"POLEMER_RX_HEIGHT_M", ShortestText(in.h2)},
+        {"POLEMER_ENVIRONMENT", std::string(p1546::EnvironmentName(in.environment))},
+        {"POLEMER_ERP_DBKW", ShortestText(in.erp)},
     };
-    if (in.R2) metadata.emplace_back("POLEMER_RX_CLUTTER_HEIGHT_M", Shortest(*in.R2));
-    if (in.R1) metadata.emplace_back("POLEMER_TX_CLUTTER_HEIGHT_M", Shortest(*in.R1));
-    if (in.q != 50) metadata.emplace_back("POLEMER_AREA_WIDTH_M", Shortest(in.wa));
+    if (in.R2) metadata.emplace_back("POLEMER_RX_CLUTTER_HEIGHT_M", ShortestText(*in.R2));
+    if (in.R1) metadata.emplace_back("POLEMER_TX_CLUTTER_HEIGHT_M", ShortestText(*in.R1));
+    if (in.q != 50) metadata.emplace_back("POLEMER_AREA_WIDTH_M", ShortestText(in.wa));
     std::string dems;
     for (const std::string& file : sources.dem) dems += (dems.empty() ? "" : ";") + file;
     metadata.emplace_back("POLEMER_DEM", dems);
     if (!sources.seaMask.empty()) metadata.emplace_back("POLEMER_SEA_MASK", sources.seaMask);
     if (!sources.antenna.empty()) {
         metadata.emplace_back("POLEMER_ANTENNA", sources.antenna);
-        metadata.emplace_back("POLEMER_AZIMUTH_DEG", Shortest(sources.azimuth));
+        metadata.emplace_back("POLEMER_AZIMUTH_DEG", ShortestText(sources.azimuth));
     }
     return metadata;
 }

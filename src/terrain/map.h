@@ -85,4 +85,11 @@ struct MapSources {
 MapMetadata MapMetadataOf(const MapRequest& request, const ElevationModel& dem, const Raster& map,
                           const MapSources& sources);
 
+// The shortest text that reads back to the same double, with a decimal point.
+std::string ShortestText(double x);
+
+// What a map's KML says of itself: the method, the transmitter and the level
+// of its contour, the same from every writer of a map.
+std::string MapKmlDescription(GeoPoint tx, double threshold);
+
 }  // namespace terrain
