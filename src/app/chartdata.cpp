@@ -77,9 +77,6 @@ std::string P1546Refuses(p1546::Inputs p, double R) {
     return {};
 }
 
-// The P.1546-6 field strength for the inputs `p` at each distance R [km],
-// unrounded, NaN where the method fails; with the warnings and where they
-// were raised, when asked for.
 // The warnings raised over a run of distances, each with the first and the
 // last distance that raised it, in the order of their first appearance.
 void NoteWarnings(std::vector<ChartP1546Warning>& warnings, const ChartP1546Warning& seen) {
