@@ -695,6 +695,19 @@ class ChartWindowTest : public AppTest {
 
     static void Open() { GenForm->mnuChart->trigger(); }
 
+    // The window that the chart module makes for the main window, as the
+    // program's loader asks for it, shown; null when the module has no factory.
+    static ChartWindow* ModuleWindow(QLibrary& module) {
+        const auto factory = reinterpret_cast<ChartFactory>(module.resolve(kChartFactorySymbol));
+        if (!factory) return nullptr;
+        ChartHost host;
+        host.mainWindow = GenForm;
+        host.readInputs = [] { return InputsOf(*GenForm); };
+        ChartWindow* window = factory(host);
+        window->Widget()->show();
+        return window;
+    }
+
     static QLineSeries* Series(const QString& name) {
         for (QAbstractSeries* series : LiveChartForm()->Chart()->series())
             if (series->name().startsWith(name)) return qobject_cast<QLineSeries*>(series);
@@ -1379,14 +1392,9 @@ TEST_F(ChartWindowTest, TheProgramLoadsTheWindowFromItsModuleOnFirstUse) {
     EXPECT_FALSE(needed.contains("Svg")) << needed.toStdString();
 
     QLibrary module(QStringLiteral(POLEMER_CHART_MODULE));
-    const auto factory = reinterpret_cast<ChartFactory>(module.resolve(kChartFactorySymbol));
-    ASSERT_NE(factory, nullptr) << module.errorString().toStdString();
-    ChartHost host;
-    host.mainWindow = GenForm;
-    host.readInputs = [] { return InputsOf(*GenForm); };
-    ChartWindow* window = factory(host);
+    ChartWindow* window = ModuleWindow(module);
+    ASSERT_NE(window, nullptr) << module.errorString().toStdString();
     QWidget* widget = window->Widget();
-    widget->show();
     // Its own numeric layer reads and writes with the program's separator.
     const auto* radius = widget->findChild<QLabel*>(QStringLiteral("LabelRadius"));
     ASSERT_NE(radius, nullptr);
@@ -1406,8 +1414,6 @@ TEST_F(ChartWindowTest, TheProgramLoadsTheWindowFromItsModuleOnFirstUse) {
 // without anyone setting it in the module.
 TEST_F(ChartWindowTest, TheModuleWritesWithTheSeparatorThatTheProgramSets) {
     QLibrary module(QStringLiteral(POLEMER_CHART_MODULE));
-    const auto factory = reinterpret_cast<ChartFactory>(module.resolve(kChartFactorySymbol));
-    ASSERT_NE(factory, nullptr) << module.errorString().toStdString();
     // Each step: the separator set through the program's core, the power typed
     // in the main window, the radius the module's window then writes.
     const struct {
@@ -1421,12 +1427,9 @@ TEST_F(ChartWindowTest, TheModuleWritesWithTheSeparatorThatTheProgramSets) {
         {".", "100", "8.8"},
     };
     SetDecimalSeparator(steps[0].separator);
-    ChartHost host;
-    host.mainWindow = GenForm;
-    host.readInputs = [] { return InputsOf(*GenForm); };
-    ChartWindow* window = factory(host);
+    ChartWindow* window = ModuleWindow(module);
+    ASSERT_NE(window, nullptr) << module.errorString().toStdString();
     QWidget* widget = window->Widget();
-    widget->show();
     const auto* radius = widget->findChild<QLabel*>(QStringLiteral("LabelRadius"));
     ASSERT_NE(radius, nullptr);
     for (const auto& step : steps) {
