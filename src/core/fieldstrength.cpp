@@ -339,15 +339,24 @@ std::optional<FreeSpaceResult> CalculateFreeSpace(const FieldStrengthValues& v) 
 
 namespace {
 
-// Reads the texts, the distance's only when no R is given.
-std::optional<FieldStrengthValues> ReadValues(const FieldStrengthInputs& in,
-                                              std::optional<double> R) {
-    FieldStrengthValues v;
-    v.band = ParseBand(in.band);
-    // A text that is not a number, or a value out of range, ends the reading.
+// The power's dBkW as the calculation's steps take it, right after the power
+// is read: a reading that ends at a later text has met this logarithm first,
+// so its maths-error report (0.001*P no number above zero) comes before the
+// message. Only a failed reading needs it here: a reading that succeeds hands
+// P on, and the calculation computes the same logarithm, with its one report.
+void PowerBeforeTheMessage(Real P) {
     try {
-        v.P = TextToReal(in.power);
-        if (!(Real(v.P) > 0)) return std::nullopt;
+        (void)Real(10 * Lg(0.001 * P));
+    } catch (const EFailure&) {
+        // Inside the reading's guard: the message follows all the same.
+    }
+}
+
+// The texts after the power's, in the calculation's order, into `v`.
+std::optional<FieldStrengthValues> ReadAfterThePower(const FieldStrengthInputs& in,
+                                                     std::optional<double> R,
+                                                     FieldStrengthValues v) {
+    try {
         v.Lf = TextToReal(in.feederLoss);
         v.Ga = TextToReal(in.gain);
         v.dh = TextToReal(in.terrain);
@@ -364,6 +373,23 @@ std::optional<FieldStrengthValues> ReadValues(const FieldStrengthInputs& in,
         return std::nullopt;
     }
     return v;
+}
+
+// Reads the texts, the distance's only when no R is given.
+std::optional<FieldStrengthValues> ReadValues(const FieldStrengthInputs& in,
+                                              std::optional<double> R) {
+    FieldStrengthValues v;
+    v.band = ParseBand(in.band);
+    // A text that is not a number, or a value out of range, ends the reading.
+    try {
+        v.P = TextToReal(in.power);
+        if (!(Real(v.P) > 0)) return std::nullopt;
+    } catch (const EFailure&) {
+        return std::nullopt;
+    }
+    const std::optional<FieldStrengthValues> rest = ReadAfterThePower(in, R, v);
+    if (!rest) PowerBeforeTheMessage(v.P);
+    return rest;
 }
 
 }  // namespace

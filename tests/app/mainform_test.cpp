@@ -234,6 +234,19 @@ TEST_F(MainFormTest, FailureOfACalculationIsReportedAndLeavesTheResults) {
     EXPECT_EQ(Results(), before);
 }
 
+TEST_F(MainFormTest, PowerReportComesBeforeTheMessageOfALaterText) {
+    Start();
+    GenForm->ComboBox5->setEditText("9,3e18");
+    ASSERT_EQ(Results(), kInvalidInput);
+    ASSERT_TRUE(reports.empty());
+    // Pk = 10*lg(0.001*P) is taken right after P is read: its report, then
+    // the message of the percentage that no 32-bit number holds.
+    GenForm->Edit5->setText("1e-310");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.front().text, "log10: SING error");
+    EXPECT_EQ(Results(), kInvalidInput);
+}
+
 TEST_F(MainFormTest, EveryInputCarriesTheNameOfItsLabel) {
     for (QWidget* window : std::initializer_list<QWidget*>{GenForm, AttFidForm}) {
         SCOPED_TRACE(window->objectName().toStdString());

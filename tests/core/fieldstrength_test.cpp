@@ -184,6 +184,49 @@ TEST_F(Calculation, MathsReportsDoNotStopTheCalculation) {
     EXPECT_EQ(reports.texts, std::vector<std::string>{"log10: SING error"});
 }
 
+// The power's logarithm is taken right after the power is read: a power so
+// small that 0.001*P is no number above zero reports lg's failure before a
+// later text fails the reading, and the message follows; once, whether the
+// reading fails or goes on into the calculation.
+TEST_F(Calculation, PowerReportComesBeforeALaterInvalidText) {
+    const std::vector<MessageCase> cases = {
+        {"locations beyond 32 bits",
+         [](auto& in) {
+             in.power = "1e-310";
+             in.locations = "9,3e18";
+         },
+         kInvalid},
+        {"h2 not a number",
+         [](auto& in) {
+             in.power = "4,9e-324";
+             in.rxHeight = "NAN";
+         },
+         kInvalid},
+        {"R below 1 km",
+         [](auto& in) {
+             in.power = "1e-310";
+             in.distance = "0,5";
+         },
+         kInvalid},
+        {"every text read", [](auto& in) { in.power = "1e-310"; },
+         Results("54", "-INF", "-INF", "-INF")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedReports reports;
+        EXPECT_EQ(Calc(c.change), c.message);
+        EXPECT_EQ(reports.texts, std::vector<std::string>{"log10: SING error"});
+    }
+    // A power that fails its own check is not taken into a logarithm.
+    RecordedReports reports;
+    EXPECT_EQ(Calc([](auto& in) {
+                  in.power = "0";
+                  in.locations = "x";
+              }),
+              kInvalid);
+    EXPECT_TRUE(reports.texts.empty());
+}
+
 TEST_F(Calculation, FailuresAfterTheReadingLeaveTheCalculation) {
     // 0 % of variability times an infinite multiplier.
     EXPECT_THROW(Calc([](auto& in) {
