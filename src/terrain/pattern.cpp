@@ -86,6 +86,36 @@ std::string Shown(std::string_view token) {
     return "\"" + shown + (token.size() > kShown ? "...\"" : "\"");
 }
 
+// The first number of the lines written with a decimal comma ("3,5": a comma
+// between two digits), which the table reads as two attenuations; empty when
+// there is none.
+std::string DecimalComma(const std::vector<std::string_view>& lines) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::string_view line : lines) {
+        if (const auto hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+            if (line[i] != ',' || !digit(line[i - 1]) || !digit(line[i + 1])) continue;
+            std::size_t from = i, to = i + 1;
+            while (from > 0 && (digit(line[from - 1]) || line[from - 1] == '.')) --from;
+            while (to < line.size() && digit(line[to])) ++to;
+            return std::string(line.substr(from, to - from));
+        }
+    }
+    return {};
+}
+
+// A wrong count of attenuations, with the likely cause when the table has a
+// decimal comma.
+std::string CountMessage(const std::vector<std::string_view>& lines, std::string what) {
+    const std::string comma = DecimalComma(lines);
+    if (comma.empty()) return what;
+    std::string point = comma;
+    std::replace(point.begin(), point.end(), ',', '.');
+    return what + "; " + Shown(comma) +
+           " reads as two attenuations: a table writes its decimals with a point (" + point + ")";
+}
+
 AntennaPattern ReadTable(const std::vector<std::string_view>& lines, const std::string& file) {
     constexpr std::size_t kCount = 36;
     std::vector<AntennaPattern::Point> points;
@@ -100,16 +130,19 @@ AntennaPattern ReadTable(const std::vector<std::string_view>& lines, const std::
                                        " (attenuations are dB below the main direction)");
             }
             if (points.size() == kCount) {
-                throw PatternError(file, i + 1, "more than 36 attenuations (one every 10 degrees)");
+                throw PatternError(
+                    file, i + 1,
+                    CountMessage(lines, "more than 36 attenuations (one every 10 degrees)"));
             }
             points.push_back({10.0 * static_cast<double>(points.size()), *value});
             lastLine = i + 1;
         }
     }
     if (points.size() != kCount) {
-        throw PatternError(file, lastLine,
-                           std::to_string(points.size()) +
-                               " attenuations where 36 (one every 10 degrees) are expected");
+        throw PatternError(
+            file, lastLine,
+            CountMessage(lines, std::to_string(points.size()) +
+                                    " attenuations where 36 (one every 10 degrees) are expected"));
     }
     return AntennaPattern(std::move(points));
 }
@@ -242,14 +275,26 @@ double AntennaPattern::AttenuationDb(double azimuth) const {
     return before.attenuation + (after.attenuation - before.attenuation) * (into / span);
 }
 
+// A token that begins a table rather than a keyword of the MSI format: one
+// that starts as a number does, or a word that reads as one ("nan", "inf"),
+// which the table then refuses by name.
+bool StartsATable(std::string_view token) {
+    const char c = token[0];
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+') return true;
+    double value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return error == std::errc() && end == token.data() + token.size();
+}
+
 AntennaPattern ParseAntennaPattern(std::string_view text, const std::string& file) {
+    // A byte-order mark, as editors on other systems write one, is no token.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
     const std::vector<std::string_view> lines = Lines(text);
     for (const std::string_view line : lines) {
         const std::vector<std::string_view> tokens = Tokens(line, kTableSeparators);
         if (tokens.empty()) continue;
-        const char c = tokens[0][0];
-        const bool number = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+';
-        return number ? ReadTable(lines, file) : ReadMsi(lines, file);
+        return StartsATable(tokens[0]) ? ReadTable(lines, file) : ReadMsi(lines, file);
     }
     throw PatternError(file, 0, "an empty antenna pattern");
 }

@@ -62,6 +62,15 @@ TEST(AntennaPattern, TableOf36EveryTenDegrees) {
     }
 }
 
+TEST(AntennaPattern, TableWithAByteOrderMarkAndCrLf) {
+    std::string text = "\xEF\xBB\xBF";
+    for (int i = 0; i < 36; ++i) text += std::to_string(i % 7) + (i % 6 == 5 ? "\r\n" : " ");
+    const terrain::AntennaPattern pattern = terrain::ParseAntennaPattern(text, "ant.txt");
+    ASSERT_EQ(pattern.Points().size(), 36u);
+    EXPECT_EQ(pattern.AttenuationDb(60), 60 / 10 % 7);
+    EXPECT_EQ(pattern.AttenuationDb(350), 35 % 7);
+}
+
 TEST(AntennaPattern, OmnidirectionalAndSinglePoint) {
     EXPECT_EQ(terrain::AntennaPattern().AttenuationDb(123), 0);
     const terrain::AntennaPattern one = terrain::ParseAntennaPattern("HORIZONTAL 1\n10 4\n", "one");
@@ -107,6 +116,16 @@ TEST(AntennaPattern, MalformedPatternsNameTheLine) {
         {"0 0\n+1\n", 2, "not a number"},
         {"0 0\n\n0 -3\n", 3, "below 0 dB"},
         {"0 0\n0 1.5.2\n", 2, "not a number"},
+        // The first word reads as a number: the table names it.
+        {"nan 1 2\n", 1, "not a number: \"nan\""},
+        {"\xEF\xBB\xBFinf\r\n", 1, "not a number: \"inf\""},
+        // A decimal comma splits a number in two; the count says why.
+        {"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n"
+         "18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 3,5 1\n",
+         2,
+         "more than 36 attenuations (one every 10 degrees); \"3,5\" reads as two "
+         "attenuations: a table writes its decimals with a point (3.5)"},
+        {"0 1,5 2\n", 1, "4 attenuations where 36 (one every 10 degrees) are expected; \"1,5\""},
     };
     for (const Case& c : cases) {
         try {
