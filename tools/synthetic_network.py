@@ -5,7 +5,7 @@ written as GeoTIFF and a stations file of N stations on it.
 writes FOLDER/hills.tif and FOLDER/stations.csv.
 """
 
-import sys
+import argparse
 from pathlib import Path
 
 import numpy as np
@@ -46,6 +46,22 @@ def write(folder, stations=20, degrees=0.5, seed=20):
     return folder / "hills.tif", folder / "stations.csv"
 
 
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        description="Writes FOLDER/hills.tif, a hilly elevation tile, and FOLDER/stations.csv, "
+                    "a stations file on it.")
+    parser.add_argument("folder", metavar="FOLDER", help="the folder to write (made if missing)")
+    parser.add_argument("stations", metavar="STATIONS", type=int, nargs="?", default=20,
+                        help="the number of stations (default 20)")
+    parser.add_argument("degrees", metavar="DEGREES", type=float, nargs="?", default=0.5,
+                        help="the tile's side in degrees (default 0.5)")
+    args = parser.parse_args(argv)
+    if args.folder.startswith("-"):
+        parser.error(f"a folder name may not begin with '-': {args.folder}")
+    if args.stations < 1 or not 0 < args.degrees <= 5:
+        parser.error("STATIONS must be 1 or more and DEGREES above 0, at most 5")
+    write(args.folder, args.stations, args.degrees)
+
+
 if __name__ == "__main__":
-    write(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 20,
-          float(sys.argv[3]) if len(sys.argv) > 3 else 0.5)
+    main()
