@@ -1,5 +1,6 @@
 #include "stations.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "geodesy.h"
 #include "quoted.h"
 
 namespace network {
@@ -69,6 +71,31 @@ std::optional<double> Number(const std::string& text) {
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+// A coordinate cell that is no plain number, in any other way a place is
+// written on the command line: decimal degrees with a hemisphere letter, or
+// degrees, minutes and seconds ("45.5N", "45°30'N", "45:30:00N"). The column says which
+// half it is, so a letter of the other half is refused rather than swapped.
+// Nothing when the cell is no coordinate; throws the why when it is the
+// other half's.
+std::optional<double> Coordinate(const std::string& text, bool latitude) {
+    for (const char c : text) {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const bool otherHalf =
+            latitude ? upper == 'E' || upper == 'W' : upper == 'N' || upper == 'S';
+        if (otherHalf) {
+            throw std::invalid_argument(Quoted(text) + " is a " +
+                                        (latitude ? "longitude" : "latitude") +
+                                        " (its hemisphere letter says so)");
+        }
+    }
+    try {
+        const terrain::GeoPoint p = terrain::ParseGeoPoint(latitude ? text + ",0" : "0," + text);
+        return latitude ? p.lat : p.lon;
+    } catch (const terrain::CoordinateError&) {
+        return std::nullopt;
+    }
 }
 
 struct Column {
@@ -165,8 +192,36 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
         if (!ids.insert(s.id).second) {
             throw StationsError(file, lineNumber, "id", Quoted(s.id) + " names an earlier station");
         }
-        s.lat = number(1, -90, 90, "-90 to 90 degrees");
-        s.lon = number(2, -180, 180, "-180 to 180 degrees");
+        const auto coordinate = [&](std::size_t k, bool latitude) {
+            const char* range = latitude ? "-90 to 90 degrees" : "-180 to 180 degrees";
+            if (Number(cell(k)))
+                return number(k, latitude ? -90 : -180, latitude ? 90 : 180, range);
+            // Digits with a hemisphere letter or a mark of degrees, minutes or
+            // seconds are a place written another way; anything else is no number.
+            const bool place =
+                cell(k).find_first_of("0123456789") != std::string::npos &&
+                std::any_of(cell(k).begin(), cell(k).end(), [](char c) {
+                    return std::string_view("NSEWnsewDd:'\"").find(c) != std::string_view::npos ||
+                           static_cast<unsigned char>(c) >= 0x80;
+                });
+            if (!place) {
+                throw StationsError(file, lineNumber, kColumns[k].name,
+                                    Quoted(cell(k)) + " is not a number");
+            }
+            std::optional<double> x;
+            try {
+                x = Coordinate(cell(k), latitude);
+            } catch (const std::invalid_argument& otherHalf) {
+                throw StationsError(file, lineNumber, kColumns[k].name, otherHalf.what());
+            }
+            if (x) return *x;
+            throw StationsError(file, lineNumber, kColumns[k].name,
+                                Quoted(cell(k)) + " is no " +
+                                    (latitude ? "latitude" : "longitude") + " of " + range +
+                                    " (decimal degrees, 45.5N, 45°30'N or 45:30:00N)");
+        };
+        s.lat = coordinate(1, true);
+        s.lon = coordinate(2, false);
         s.mastHeight = number(3, 0.001, 10000, "above 0 m, at most 10 km");
         s.erp = number(4, -100, 100, "-100 to 100 dBkW");
         s.frequency = number(5, 0.001, 100000, "above 0 MHz, at most 100 GHz");

@@ -78,6 +78,50 @@ TEST(Stations, ErrorsNameFileLineAndField) {
     }
 }
 
+// The coordinates as --tx reads them; the column says which half a cell is.
+TEST(Stations, CoordinatesInEveryFormatOfAPlace) {
+    const std::string header = "id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz\n";
+    const struct {
+        std::string lat, lon;
+        double expectedLat, expectedLon;
+    } read[] = {
+        {"45.5", "7.25", 45.5, 7.25},
+        {"45°30'N", "7°15'E", 45.5, 7.25},
+        {"45:30:00S", "7:15:00W", -45.5, -7.25},
+        {"45.5n", "7.25e", 45.5, 7.25},
+        {"45d30'", "-7d15'", 45.5, -7.25},
+    };
+    for (const auto& c : read) {
+        const auto stations =
+            ParseStations(header + "a," + c.lat + "," + c.lon + ",30,0,600\n", "s.csv");
+        ASSERT_EQ(stations.size(), 1u) << c.lat;
+        EXPECT_DOUBLE_EQ(stations[0].lat, c.expectedLat) << c.lat;
+        EXPECT_DOUBLE_EQ(stations[0].lon, c.expectedLon) << c.lon;
+    }
+    const struct {
+        std::string lat, lon, message;
+    } refused[] = {
+        {"7°15'E", "45°30'N",
+         "s.csv, line 2, lat: '7°15'E' is a longitude (its hemisphere letter says so)"},
+        {"45.5", "45°30'N",
+         "s.csv, line 2, lon: '45°30'N' is a latitude (its hemisphere letter says so)"},
+        {"95°N", "7",
+         "s.csv, line 2, lat: '95°N' is no latitude of -90 to 90 degrees (decimal degrees, "
+         "45.5N, 45°30'N or 45:30:00N)"},
+        {"45", "7°15'61\"E",
+         "s.csv, line 2, lon: '7°15'61\"E' is no longitude of -180 to 180 degrees "
+         "(decimal degrees, 45.5N, 45°30'N or 45:30:00N)"},
+    };
+    for (const auto& c : refused) {
+        try {
+            ParseStations(header + "a," + c.lat + "," + c.lon + ",30,0,600\n", "s.csv");
+            ADD_FAILURE() << "accepted: " << c.lat << " " << c.lon;
+        } catch (const network::StationsError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
 TEST(Stations, MissingFileIsNamed) {
     try {
         network::ReadStations("no/such/stations.csv");
