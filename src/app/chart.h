@@ -110,6 +110,8 @@ class TChartForm : public QWidget, public Ui::TChartForm, public ChartWindow {
     QString InputsLine() const;
     void ShowReadout(std::optional<size_t> index);
     void MoveCursorBy(int steps, bool fine);
+    // The questions of an export, asked of the user until a test replaces them.
+    void SetUpExport();
     void SaveClick();
     QSizeF ExportSize() const;
     void PaintExport(QPainter& painter);

@@ -351,6 +351,16 @@ ChartCoverage CoverageOf(const std::vector<double>& R, const std::vector<double>
     return result;
 }
 
+std::vector<StretchNote> FormulaCoverageNotes(const ChartCurves& curves, double threshold) {
+    StretchNotes notes(GridDistance, [&curves](size_t) { return curves.Rlos; });
+    for (size_t i = 0; i < curves.R.size() && i < curves.Ereal.size(); ++i) {
+        const bool covered = Reaches(curves.Ereal[i], threshold, CoverageRule::AsWritten);
+        notes.Add(i, covered, covered && !BasicCurveHasLaw(GridDistance(i), curves.Rlos));
+    }
+    notes.Finish();
+    return notes.Notes();
+}
+
 size_t NearestGridIndex(double R) {
     const double i = std::round((R - kChartFrom) / kChartStep);
     if (!(i > 0)) return 0;

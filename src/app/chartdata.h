@@ -133,6 +133,12 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& in, p1546::Environment
 ChartCoverage CoverageOf(const std::vector<double>& R, const std::vector<double>& E,
                          double threshold, CoverageRule rule = CoverageRule::AsWritten);
 
+// What the formulas' coverage of a threshold [dB(µV/m)] warns of, stretch by
+// stretch, as `polemer-cli coverage` finds it: a stretch beginning at a step
+// of the formulas, or reaching where the basic curve has no law. The notes
+// count the grid's rows.
+std::vector<StretchNote> FormulaCoverageNotes(const ChartCurves& curves, double threshold);
+
 // The grid's indices to draw up to Rmax [km]: about `points` of them, evenly
 // spread on a linear or a logarithmic distance axis, and both sides of every
 // step of more than 1 dB in any of the curves, so that a step is drawn upright.

@@ -1,3 +1,6 @@
+// The map window: its controls, the station from the main window, the job
+// read from the fields, the readout under the pointer, the sample terrain and
+// the exports. The runner is in maprunner.cpp, the summary in mapsummary.cpp.
 #include "mapform.h"
 
 #include <QAccessible>
@@ -5,9 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,25 +22,8 @@ namespace {
 using mapengine::MapJob;
 using mapengine::MapPicture;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEarthRadius = 6371.0088;  // the mean radius [km], for pixel areas
-constexpr float kNodata = terrain::Raster::kNodata;
-
 QString Number(double x) {
     return QString::fromStdString(RealToText(x));
-}
-
-// x rounded to `digits` decimals, as written.
-QString Rounded(double x, int digits) {
-    const double k = std::pow(10.0, digits);
-    return Number(std::round(x * k) / k);
-}
-
-bool SameJob(const MapJob& a, const MapJob& b) {
-    return a.dem == b.dem && a.lat == b.lat && a.lon == b.lon && a.radius == b.radius &&
-           a.antenna == b.antenna && a.azimuth == b.azimuth && a.seaMask == b.seaMask &&
-           a.resolution == b.resolution && a.f == b.f && a.erp == b.erp && a.ha == b.ha &&
-           a.h2 == b.h2 && a.pL == b.pL && a.pT == b.pT;
 }
 
 // A number as the main window reads one: the decimal separator in force.
@@ -65,53 +48,6 @@ std::optional<double> CoordinateOf(const QString& text, bool latitude) {
 }
 
 }  // namespace
-
-MapSummary SummaryOf(const terrain::Raster& field, double threshold, double txLat, double txLon) {
-    MapSummary summary;
-    const terrain::GeoTransform& g = field.transform;
-    const double dlon = g.dlon * kPi / 180;
-    auto in = [&](size_t r, size_t c) {
-        const float v = field.At(r, c);
-        return v != kNodata && v >= threshold;
-    };
-    for (size_t r = 0; r < field.height; ++r) {
-        // A pixel's area on the sphere: R² Δλ (sin φ1 − sin φ2).
-        const double top = (g.north - r * g.dlat) * kPi / 180;
-        const double bottom = (g.north - (r + 1) * g.dlat) * kPi / 180;
-        const double area = kEarthRadius * kEarthRadius * dlon * (std::sin(top) - std::sin(bottom));
-        for (size_t c = 0; c < field.width; ++c) {
-            if (!in(r, c)) continue;
-            summary.area += area;
-            const bool edge = r == 0 || c == 0 || r + 1 == field.height || c + 1 == field.width ||
-                              !in(r - 1, c) || !in(r + 1, c) || !in(r, c - 1) || !in(r, c + 1);
-            if (!edge) continue;
-            const double d =
-                mapengine::BearingOf(txLat, txLon, g.RowCentreLat(r), g.ColumnCentreLon(c))
-                    .distance;
-            summary.nearest = std::min(summary.nearest.value_or(d), d);
-            summary.farthest = std::max(summary.farthest.value_or(d), d);
-        }
-    }
-    return summary;
-}
-
-// One computation on the worker: cancelled when the inputs change again.
-struct TMapForm::Run {
-    std::atomic<bool> cancel{false};
-    std::atomic<int> permille{0};
-};
-
-template <class Work>
-void TMapForm::Safely(Work work) noexcept {
-    // No failure leaves a handler of this window: it stands on the map instead.
-    try {
-        work();
-    } catch (const std::exception& failure) {
-        ShowNote(QString::fromUtf8(failure.what()));
-    } catch (...) {
-        ShowNote(QStringLiteral("неизвестная ошибка"));
-    }
-}
 
 TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), host_(host) {
     setupUi(this);
@@ -158,12 +94,7 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
         return QFileDialog::getOpenFileName(parent, title);
     };
 
-    settle_.setSingleShot(true);
-    connect(&settle_, &QTimer::timeout, this, [this] { Safely([this] { Settled(); }); });
-    progressTimer_.setInterval(50);
-    connect(&progressTimer_, &QTimer::timeout, this, [this] {
-        if (run_) ProgressBar->setValue(run_->permille.load());
-    });
+    SetUpRunner();
 
     for (QLineEdit* edit :
          {EditLatitude, EditLongitude, EditRadius, EditAntenna, EditAzimuth, EditSeaMask})
@@ -198,23 +129,14 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     connect(View, &MapView::TransmitterPicked, this, [this](double lat, double lon) {
         Safely([&] {
             // Both fields change; the map is computed once for the pair.
-            EditLatitude->setText(Rounded(lat, 5));
-            EditLongitude->setText(Rounded(lon, 5));
+            EditLatitude->setText(RoundedText(lat, 5));
+            EditLongitude->setText(RoundedText(lon, 5));
         });
     });
 
     SetTerrainFiles({});
     UpdateOverlay();
     StationChanged();
-}
-
-TMapForm::~TMapForm() {
-    // The workers refer to the window: they stop before it goes.
-    pending_.reset();
-    if (run_) run_->cancel = true;
-    if (worker_.joinable()) worker_.join();
-    if (sampleWorker_.joinable()) sampleWorker_.join();
-    if (overlayWorker_.joinable()) overlayWorker_.join();
 }
 
 QWidget* TMapForm::Widget() {
@@ -310,246 +232,25 @@ std::optional<MapJob> TMapForm::ReadJob(QString& note) const {
     return job;
 }
 
-void TMapForm::Settled() {
-    changedSinceRead_ = false;
-    QString note;
-    wantedJob_ = ReadJob(note);
-    if (wantedJob_) View->SetTransmitter(QPointF(wantedJob_->lon, wantedJob_->lat));
-    if (!wantedJob_) {
-        // Nothing to compute: what runs stops, the last map stays, marked.
-        pending_.reset();
-        if (run_) run_->cancel = true;
-        ShowBusy(false);
-        ShowNote(note);
-        return;
-    }
-    if (shownJob_ && SameJob(*shownJob_, *wantedJob_) && !pending_ && !run_) {
-        // Back to the inputs of the map shown.
-        View->SetStale(false);
-        ShowNote({});
-        return;
-    }
-    Launch(*wantedJob_);
-}
-
-void TMapForm::Launch(const MapJob& job) {
-    ShowNote({});
-    ShowBusy(true);
-    if (run_) {
-        // One computation at a time, on every core: the running one stops and
-        // this one starts when it has.
-        run_->cancel = true;
-        pending_ = job;
-        return;
-    }
-    if (worker_.joinable()) worker_.join();
-    pending_.reset();
-    ++runs_;
-    auto run = std::make_shared<Run>();
-    run_ = run;
-    ProgressBar->setValue(0);
-    const std::optional<double> threshold = Threshold();
-    worker_ = std::thread([this, run, job, engine = engine, coarseFirst = coarseFirst, threshold] {
-        // The computation yields to the event loop: this thread, and every
-        // thread the library starts from it, runs at a lower priority.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 4);
-        // A coarser map first, of some 10,000 pixels, while the full one computes.
-        std::vector<MapJob> passes;
-        const double resolution =
-            coarseFirst ? job.resolution.value_or(mapengine::DefaultResolution(job)) : 0;
-        const double pixels = std::pow(2 * job.radius / (resolution / 3600 * 111.32), 2);
-        if (coarseFirst && pixels > 160000) {
-            MapJob coarse = job;
-            coarse.resolution = resolution * std::ceil(std::sqrt(pixels / 10000));
-            passes.push_back(coarse);
-        }
-        passes.push_back(job);
-        for (size_t pass = 0; pass < passes.size(); ++pass) {
-            const bool final = pass + 1 == passes.size();
-            const double from = final && passes.size() > 1 ? 0.06 : 0;
-            const double share = passes.size() > 1 ? (final ? 0.94 : 0.06) : 1;
-            auto progress = [run, from, share](double fraction) {
-                run->permille = static_cast<int>(1000 * (from + share * fraction));
-                return !run->cancel.load();
-            };
-            std::shared_ptr<const MapPicture> picture;
-            std::shared_ptr<MapImage> rendered;
-            std::shared_ptr<Overlay> overlay;
-            QString error;
-            try {
-                std::optional<MapPicture> made = engine(passes[pass], progress);
-                if (made && !run->cancel) {
-                    picture = std::make_shared<const MapPicture>(std::move(*made));
-                    // Everything the window shows of the map is made here, so
-                    // that taking it costs the event loop next to nothing.
-                    rendered =
-                        std::make_shared<MapImage>(RenderMap(picture->field, picture->ground));
-                    overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
-                }
-            } catch (const std::exception& failure) {
-                error = QString::fromUtf8(failure.what());
-            } catch (...) {
-                error = QStringLiteral("неизвестная ошибка");
-            }
-            if (run->cancel) break;
-            QMetaObject::invokeMethod(
-                this,
-                [this, run, job, picture, rendered, overlay, final, error] {
-                    if (run != run_ || run->cancel) return;
-                    Safely([&] {
-                        if (!error.isEmpty()) {
-                            ShowNote(error);
-                            return;
-                        }
-                        if (!picture) return;
-                        View->SetMap(picture, *rendered);
-                        displayedJob_ = job;
-                        if (final) {
-                            shown_ = picture;
-                            shownJob_ = job;
-                        }
-                        View->SetStale(!final || changedSinceRead_);
-                        ShowOverlay(*overlay);
-                        emit MapShown();
-                    });
-                },
-                Qt::QueuedConnection);
-            if (!error.isEmpty()) break;
-        }
-        QMetaObject::invokeMethod(
-            this, [this, run] { Ended(run); }, Qt::QueuedConnection);
-    });
-}
-
-void TMapForm::Ended(const std::shared_ptr<Run>& run) {
-    if (run != run_) return;
-    run_.reset();
-    if (worker_.joinable()) worker_.join();
-    if (pending_) {
-        const MapJob next = *pending_;
-        pending_.reset();
-        Safely([&] { Launch(next); });
-        return;
-    }
-    ShowBusy(false);
-    if (!changedSinceRead_ && shownJob_ && wantedJob_ && SameJob(*shownJob_, *wantedJob_))
-        View->SetStale(false);
-}
-
-void TMapForm::Cancel() {
-    pending_.reset();
-    settle_.stop();
-    if (run_) run_->cancel = true;
-    ShowBusy(false);
-    ShowNote(QStringLiteral("Расчет отменен; карта — для прежних данных"));
-}
-
-bool TMapForm::Busy() const {
-    return run_ != nullptr || pending_.has_value() || settle_.isActive();
-}
-
-bool TMapForm::MapCurrent() const {
-    return !changedSinceRead_ && shownJob_ && wantedJob_ && SameJob(*shownJob_, *wantedJob_) &&
-           !View->Stale();
-}
-
-void TMapForm::ShowBusy(bool busy) {
-    ProgressBar->setVisible(busy);
-    ButtonCancel->setVisible(busy);
-    if (busy)
-        progressTimer_.start();
-    else
-        progressTimer_.stop();
-}
-
 void TMapForm::ShowNote(const QString& note) {
     View->SetNote(note);
     View->setAccessibleDescription(note);
     if (!note.isEmpty()) View->SetStale(View->HasMap());
 }
 
-TMapForm::Overlay TMapForm::MakeOverlay(const MapPicture& picture, std::optional<double> threshold,
-                                        const MapJob& job) {
-    Overlay overlay;
-    overlay.threshold = threshold;
-    if (threshold) {
-        overlay.contour = ContourImage(picture.field, *threshold);
-        overlay.summary = SummaryOf(picture.field, *threshold, job.lat, job.lon);
-    }
-    return overlay;
-}
-
-void TMapForm::ShowOverlay(const Overlay& overlay) {
-    if (overlay.threshold != Threshold()) {
-        // Made for another threshold: the one in force follows.
-        UpdateOverlay();
-        return;
-    }
-    View->SetContour(overlay.contour);
-    QString text;
-    if (!overlay.threshold)
-        text = QStringLiteral("Зона обслуживания: порог — не число");
-    else if (!overlay.summary.nearest)
-        text = QStringLiteral("Зона обслуживания: нигде не достигает порога");
-    else
-        text = QStringLiteral("Зона обслуживания: %1 км², граница от %2 до %3 км от передатчика")
-                   .arg(Rounded(overlay.summary.area, 0), Rounded(*overlay.summary.nearest, 1),
-                        Rounded(*overlay.summary.farthest, 1));
-    SetResultText(LabelSummary, text);
-}
-
-void TMapForm::UpdateOverlay() {
-    View->SetThreshold(Threshold());
-    const std::shared_ptr<const MapPicture> picture = View->Map();
-    if (!picture || !displayedJob_) {
-        View->SetContour({});
-        SetResultText(LabelSummary, QStringLiteral("Зона обслуживания: нет карты"));
-        return;
-    }
-    if (overlayWorker_.joinable()) {
-        // One at a time; the threshold in force is taken when it ends.
-        overlayAgain_ = true;
-        return;
-    }
-    overlayAgain_ = false;
-    // The edge and the area over a whole map take longer than a frame: they
-    // are made beside the event loop.
-    overlayWorker_ = std::thread([this, picture, threshold = Threshold(), job = *displayedJob_] {
-        auto overlay = std::make_shared<Overlay>();
-        try {
-            *overlay = MakeOverlay(*picture, threshold, job);
-        } catch (...) {
-            // Out of memory: the edge and the summary stay unmade.
-            overlay->threshold = threshold;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, picture, overlay] {
-                overlayWorker_.join();
-                Safely([&] {
-                    if (overlayAgain_ || picture != View->Map())
-                        UpdateOverlay();
-                    else
-                        ShowOverlay(*overlay);
-                });
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 QString TMapForm::ReadoutAt(double lat, double lon) const {
-    QString text = Rounded(std::abs(lat), 4) + (lat >= 0 ? "° с.ш., " : "° ю.ш., ") +
-                   Rounded(std::abs(lon), 4) + (lon >= 0 ? "° в.д." : "° з.д.");
+    QString text = RoundedText(std::abs(lat), 4) + (lat >= 0 ? "° с.ш., " : "° ю.ш., ") +
+                   RoundedText(std::abs(lon), 4) + (lon >= 0 ? "° в.д." : "° з.д.");
     if (const std::optional<double> h = View->GroundAt(lat, lon))
-        text += QStringLiteral(";  высота %1 м").arg(Rounded(*h, 0));
+        text += QStringLiteral(";  высота %1 м").arg(RoundedText(*h, 0));
     if (wantedJob_) {
         const mapengine::Bearing b =
             mapengine::BearingOf(wantedJob_->lat, wantedJob_->lon, lat, lon);
         text += QStringLiteral(";  %1 км, азимут %2°")
-                    .arg(Rounded(b.distance, 2), Rounded(b.azimuth, 1));
+                    .arg(RoundedText(b.distance, 2), RoundedText(b.azimuth, 1));
     }
     if (const std::optional<double> E = View->FieldAt(lat, lon))
-        text += QStringLiteral(";  E = %1 дБмкВ/м").arg(Rounded(*E, 1));
+        text += QStringLiteral(";  E = %1 дБмкВ/м").arg(RoundedText(*E, 1));
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,17 +21,9 @@
 
 #include "mapengine.h"
 #include "maploader.h"
+#include "mapsummary.h"
 #include "mapview.h"
 #include "ui_mapform.h"
-
-// What the summary line reports of a map and a threshold.
-struct MapSummary {
-    double area = 0;  // at or above the threshold [km²]
-    // The contour's nearest and farthest pixel centres from the transmitter
-    // [km]; none when no pixel reaches the threshold.
-    std::optional<double> nearest, farthest;
-};
-MapSummary SummaryOf(const terrain::Raster& field, double threshold, double txLat, double txLon);
 
 class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     Q_OBJECT
@@ -91,6 +84,8 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     template <class Work>
     void Safely(Work work) noexcept;
     void InputsChanged();
+    // The runner: the timers of the pause after a change and of the progress bar.
+    void SetUpRunner();
     void Settled();
     std::optional<mapengine::MapJob> ReadJob(QString& note) const;
     void Launch(const mapengine::MapJob& job);
@@ -134,6 +129,18 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     std::thread sampleWorker_;
     QString exportFolder_;
 };
+
+template <class Work>
+void TMapForm::Safely(Work work) noexcept {
+    // No failure leaves a handler of this window: it stands on the map instead.
+    try {
+        work();
+    } catch (const std::exception& failure) {
+        ShowNote(QString::fromUtf8(failure.what()));
+    } catch (...) {
+        ShowNote(QStringLiteral("неизвестная ошибка"));
+    }
+}
 
 // The MapFactory of this window.
 MapWindow* CreateMapWindow(const MapHost& host);

@@ -134,31 +134,49 @@ std::vector<Block> FlagRows(const CoverageRequest& r) {
     });
 }
 
+// A note on a covered stretch in the command's words.
+std::string NoteText(const StretchNote& note, const DistanceGrid& grid) {
+    const std::string stretch = note.first == 0
+                                    ? "the radius " + RealToText(grid.At(note.last)) + " km"
+                                    : "the stretch " + RealToText(grid.At(note.first)) + " to " +
+                                          RealToText(grid.At(note.last)) + " km";
+    switch (note.kind) {
+        case StretchNote::Kind::BeginsAtStep:
+            return stretch + " begins at a step of the formulas, at " +
+                   (note.lineOfSight ? "the line-of-sight distance " +
+                                           RealToText(RoundToTenth(note.bound)) + " km"
+                                     : RealToText(note.bound) + " km");
+        case StretchNote::Kind::ReachesNoLaw:
+            break;
+    }
+    return stretch + " reaches " + RealToText(grid.At(note.noLaw)) +
+           " km, where the basic curve has no law: there the field strength has no physical "
+           "meaning";
+}
+
 // The grid's flags taken row by row, in order: the radius and the stretches,
-// and a warning on each covered stretch that begins at a bound where the
-// formulas step or reaches where the basic curve has no law.
+// the notes on them, and whether the field strength is finite.
 class CoverageWalk {
   public:
     // start: the calculation at the first distance.
-    CoverageWalk(const CoverageRequest& request, const Point& start) : r_(request) {
+    CoverageWalk(const CoverageRequest& request, const Point& start)
+        : r_(request),
+          notes_([this](size_t row) { return WrittenValue(r_.grid.At(row)); },
+                 [this](size_t row) { return RlosAt(row); }) {
         if (start.failure.empty()) Rlos_ = start.result.Rlos;
     }
 
     void Add(size_t row, char flags) {
         coverage_.Add(r_.grid.At(row), (flags & kCovered) != 0);
-        if (flags & kCovered) {
-            if (!stretchStart_) stretchStart_ = row;
-            if ((flags & kNoLaw) && !noLaw_) noLaw_ = row;
-        } else if (stretchStart_) {
-            EndStretch(row - 1);
-        }
+        notes_.Add(row, (flags & kCovered) != 0, (flags & kNoLaw) != 0);
         if ((flags & kNotFinite) && !notFinite_) notFinite_ = row;
     }
 
-    // Ends a stretch that reaches the grid's last distance, and adds the
-    // warning of a field strength that is not finite.
+    // Ends a stretch that reaches the grid's last distance, and words the
+    // notes and the warning of a field strength that is not finite.
     void Finish() {
-        if (stretchStart_) EndStretch(r_.grid.Rows() - 1);
+        notes_.Finish();
+        for (const StretchNote& note : notes_.Notes()) warnings_.push_back(NoteText(note, r_.grid));
         if (notFinite_) {
             warnings_.push_back("the real field strength is not a finite number, first at " +
                                 RealToText(r_.grid.At(*notFinite_)) +
@@ -180,38 +198,12 @@ class CoverageWalk {
         return *Rlos_;
     }
 
-    void EndStretch(size_t last) {
-        const size_t first = *stretchStart_;
-        const DistanceGrid& grid = r_.grid;
-        const std::string stretch = first == 0 ? "the radius " + RealToText(grid.At(last)) + " km"
-                                               : "the stretch " + RealToText(grid.At(first)) +
-                                                     " to " + RealToText(grid.At(last)) + " km";
-        // A stretch without a law from its start needs no word on its step.
-        if (first > 0 && noLaw_ != first) {
-            const double R = RlosAt(first);
-            const std::optional<double> bound =
-                LawBoundBetween(WrittenValue(grid.At(first - 1)), WrittenValue(grid.At(first)), R);
-            if (bound) {
-                warnings_.push_back(stretch + " begins at a step of the formulas, at " +
-                                    (*bound == R ? "the line-of-sight distance " +
-                                                       RealToText(RoundToTenth(R)) + " km"
-                                                 : RealToText(*bound) + " km"));
-            }
-        }
-        if (noLaw_) {
-            warnings_.push_back(stretch + " reaches " + RealToText(grid.At(*noLaw_)) +
-                                " km, where the basic curve has no law: there the field strength "
-                                "has no physical meaning");
-        }
-        stretchStart_.reset();
-        noLaw_.reset();
-    }
-
     const CoverageRequest& r_;
     std::optional<double> Rlos_;
     Coverage coverage_;
+    StretchNotes notes_;
     std::vector<std::string> warnings_;
-    std::optional<size_t> stretchStart_, noLaw_, notFinite_;
+    std::optional<size_t> notFinite_;
 };
 
 // The radius, each farther stretch, then the warnings.

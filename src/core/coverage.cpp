@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "fieldstrength.h"
 #include "numbertext.h"
@@ -66,6 +67,52 @@ std::vector<std::pair<double, double>> Coverage::Stretches() const {
     std::vector<std::pair<double, double>> stretches = stretches_;
     if (stretch_) stretches.push_back(*stretch_);
     return stretches;
+}
+
+StretchNotes::StretchNotes(std::function<double(size_t)> distance,
+                           std::function<double(size_t)> Rlos)
+    : distance_(std::move(distance)), Rlos_(std::move(Rlos)) {}
+
+void StretchNotes::Add(size_t row, bool covered, bool noLaw) {
+    lastRow_ = row;
+    if (covered) {
+        if (!stretchStart_) stretchStart_ = row;
+        if (noLaw && !noLaw_) noLaw_ = row;
+    } else if (stretchStart_) {
+        EndStretch(row - 1);
+    }
+}
+
+void StretchNotes::Finish() {
+    if (stretchStart_) EndStretch(*lastRow_);
+}
+
+void StretchNotes::EndStretch(size_t last) {
+    const size_t first = *stretchStart_;
+    if (first > 0 && noLaw_ != first) {
+        const double Rlos = Rlos_(first);
+        const std::optional<double> bound =
+            LawBoundBetween(distance_(first - 1), distance_(first), Rlos);
+        if (bound) {
+            StretchNote note;
+            note.kind = StretchNote::Kind::BeginsAtStep;
+            note.first = first;
+            note.last = last;
+            note.bound = *bound;
+            note.lineOfSight = *bound == Rlos;
+            notes_.push_back(note);
+        }
+    }
+    if (noLaw_) {
+        StretchNote note;
+        note.kind = StretchNote::Kind::ReachesNoLaw;
+        note.first = first;
+        note.last = last;
+        note.noLaw = *noLaw_;
+        notes_.push_back(note);
+    }
+    stretchStart_.reset();
+    noLaw_.reset();
 }
 
 std::optional<double> LawBoundBetween(double prev, double R, double Rlos) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -79,6 +80,52 @@ std::optional<double> LawBoundBetween(double prev, double R, double Rlos);
 // and the result is the power and the corrections alone, without physical
 // meaning.
 bool BasicCurveHasLaw(double R, double Rlos);
+
+// ---------------------------------------------------------------------------
+// What a covered stretch warns of. Each front end words the notes in its own
+// language; the analysis is the same for all.
+
+struct StretchNote {
+    enum class Kind {
+        // The stretch begins just past a bound where a law gives way to the
+        // next: it may owe itself to the step alone.
+        BeginsAtStep,
+        // The stretch reaches a distance where the basic curve has no law:
+        // there the field strength has no physical meaning.
+        ReachesNoLaw,
+    };
+    Kind kind = Kind::BeginsAtStep;
+    size_t first = 0, last = 0;  // the stretch's rows; a first row 0 makes it the radius
+    double bound = 0;            // BeginsAtStep: the bound [km]
+    bool lineOfSight = false;    // BeginsAtStep: the bound is the line-of-sight distance
+    size_t noLaw = 0;            // ReachesNoLaw: the stretch's first row without a law
+};
+
+// The notes on the covered stretches of a grid, fed its rows in order from 0.
+// A stretch that has no law from its first row needs no word on its step.
+class StretchNotes {
+  public:
+    // distance(row): the row's distance as computed [km]; Rlos(row): the
+    // line-of-sight distance [km], asked at a covered row only when a step is
+    // looked for.
+    StretchNotes(std::function<double(size_t)> distance, std::function<double(size_t)> Rlos);
+
+    // noLaw: the row is covered where the basic curve has no law.
+    void Add(size_t row, bool covered, bool noLaw);
+    // Ends a stretch that reaches the last row fed.
+    void Finish();
+
+    // The notes so far, stretch by stretch, the step before the lack of a law.
+    const std::vector<StretchNote>& Notes() const { return notes_; }
+
+  private:
+    void EndStretch(size_t last);
+
+    std::function<double(size_t)> distance_;
+    std::function<double(size_t)> Rlos_;
+    std::vector<StretchNote> notes_;
+    std::optional<size_t> stretchStart_, noLaw_, lastRow_;
+};
 
 // ---------------------------------------------------------------------------
 // Whether a field strength reaches a threshold [dB(µV/m)]

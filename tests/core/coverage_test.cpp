@@ -116,6 +116,51 @@ TEST(Coverage, RadiusThenTheFartherStretches) {
     }
 }
 
+TEST(StretchNotes, StepAtTheStartAndTheLackOfALawEachOnce) {
+    struct Case {
+        std::vector<double> R;  // the rows' distances [km]
+        double Rlos;
+        const char* marks;  // per row: '+' covered, '!' covered without a law, '-' not covered
+        std::vector<std::string> notes;
+        int RlosAsked;  // times the line-of-sight distance is asked
+    };
+    const Case cases[] = {
+        // Past the bound of 10 km: the stretch may owe itself to the step.
+        {{9.9, 10, 10.1, 10.2}, 53.965, "--++", {"step 2-3 at 10"}, 1},
+        // At 10 km itself the first law still holds: no step between 9.9 and 10.
+        {{9.9, 10, 10.1, 10.2}, 53.965, "-+++", {}, 1},
+        // The radius begins at the grid's start: nothing steps before it.
+        {{9.9, 10, 10.1, 10.2}, 53.965, "++++", {}, 0},
+        {{53.9, 54, 54.1}, 53.965, "-++", {"step 1-2 at line of sight 53.965"}, 1},
+        // Without a law from its first row, a stretch says that alone.
+        {{155, 155.1, 155.2, 155.3}, 200, "-!!!", {"no law 1-3 from 1"}, 0},
+        // Both, on a stretch open to the last row; the first row without a law named.
+        {{400, 400.1, 600.1, 700}, 50, "-+!!", {"step 1-3 at 400", "no law 1-3 from 2"}, 1},
+        // Stretch by stretch, in order; the radius without a law too.
+        {{9, 10, 10.1, 10.2, 10.3}, 100, "!-+-+", {"no law 0-0 from 0", "step 2-2 at 10"}, 2},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        StretchNotes notes([&c](size_t row) { return c.R[row]; },
+                           [&c, &asked](size_t) { return ++asked, c.Rlos; });
+        for (size_t row = 0; c.marks[row]; ++row)
+            notes.Add(row, c.marks[row] != '-', c.marks[row] == '!');
+        notes.Finish();
+        std::vector<std::string> texts;
+        for (const StretchNote& note : notes.Notes()) {
+            const std::string rows = std::to_string(note.first) + "-" + std::to_string(note.last);
+            if (note.kind == StretchNote::Kind::BeginsAtStep)
+                texts.push_back("step " + rows + " at " +
+                                (note.lineOfSight ? "line of sight " : "") +
+                                RealToText(note.bound));
+            else
+                texts.push_back("no law " + rows + " from " + std::to_string(note.noLaw));
+        }
+        EXPECT_EQ(texts, c.notes) << c.marks;
+        EXPECT_EQ(asked, c.RlosAsked) << c.marks;
+    }
+}
+
 TEST(LawBounds, BoundsOfTheBasicCurveBySideOfTheLineOfSight) {
     const double Rlos = 53.965;  // h1 = 100 m
     const struct {

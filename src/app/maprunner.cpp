@@ -1,0 +1,203 @@
+// The map window's runner: a map starts when the typing pauses, one at a time
+// on a worker thread, coarse first when large; a change or the cancel button
+// stops it, and the worker's results reach the window through its event loop.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "mapform.h"
+
+namespace {
+
+using mapengine::MapJob;
+using mapengine::MapPicture;
+
+bool SameJob(const MapJob& a, const MapJob& b) {
+    return a.dem == b.dem && a.lat == b.lat && a.lon == b.lon && a.radius == b.radius &&
+           a.antenna == b.antenna && a.azimuth == b.azimuth && a.seaMask == b.seaMask &&
+           a.resolution == b.resolution && a.f == b.f && a.erp == b.erp && a.ha == b.ha &&
+           a.h2 == b.h2 && a.pL == b.pL && a.pT == b.pT;
+}
+
+}  // namespace
+
+// One computation on the worker: cancelled when the inputs change again.
+struct TMapForm::Run {
+    std::atomic<bool> cancel{false};
+    std::atomic<int> permille{0};
+};
+
+void TMapForm::SetUpRunner() {
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, [this] { Safely([this] { Settled(); }); });
+    progressTimer_.setInterval(50);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] {
+        if (run_) ProgressBar->setValue(run_->permille.load());
+    });
+}
+
+TMapForm::~TMapForm() {
+    // The workers refer to the window: they stop before it goes.
+    pending_.reset();
+    if (run_) run_->cancel = true;
+    if (worker_.joinable()) worker_.join();
+    if (sampleWorker_.joinable()) sampleWorker_.join();
+    if (overlayWorker_.joinable()) overlayWorker_.join();
+}
+
+void TMapForm::Settled() {
+    changedSinceRead_ = false;
+    QString note;
+    wantedJob_ = ReadJob(note);
+    if (wantedJob_) View->SetTransmitter(QPointF(wantedJob_->lon, wantedJob_->lat));
+    if (!wantedJob_) {
+        // Nothing to compute: what runs stops, the last map stays, marked.
+        pending_.reset();
+        if (run_) run_->cancel = true;
+        ShowBusy(false);
+        ShowNote(note);
+        return;
+    }
+    if (shownJob_ && SameJob(*shownJob_, *wantedJob_) && !pending_ && !run_) {
+        // Back to the inputs of the map shown.
+        View->SetStale(false);
+        ShowNote({});
+        return;
+    }
+    Launch(*wantedJob_);
+}
+
+void TMapForm::Launch(const MapJob& job) {
+    ShowNote({});
+    ShowBusy(true);
+    if (run_) {
+        // One computation at a time, on every core: the running one stops and
+        // this one starts when it has.
+        run_->cancel = true;
+        pending_ = job;
+        return;
+    }
+    if (worker_.joinable()) worker_.join();
+    pending_.reset();
+    ++runs_;
+    auto run = std::make_shared<Run>();
+    run_ = run;
+    ProgressBar->setValue(0);
+    const std::optional<double> threshold = Threshold();
+    worker_ = std::thread([this, run, job, engine = engine, coarseFirst = coarseFirst, threshold] {
+        // The computation yields to the event loop: this thread, and every
+        // thread the library starts from it, runs at a lower priority.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 4);
+        // A coarser map first, of some 10,000 pixels, while the full one computes.
+        std::vector<MapJob> passes;
+        const double resolution =
+            coarseFirst ? job.resolution.value_or(mapengine::DefaultResolution(job)) : 0;
+        const double pixels = std::pow(2 * job.radius / (resolution / 3600 * 111.32), 2);
+        if (coarseFirst && pixels > 160000) {
+            MapJob coarse = job;
+            coarse.resolution = resolution * std::ceil(std::sqrt(pixels / 10000));
+            passes.push_back(coarse);
+        }
+        passes.push_back(job);
+        for (size_t pass = 0; pass < passes.size(); ++pass) {
+            const bool final = pass + 1 == passes.size();
+            const double from = final && passes.size() > 1 ? 0.06 : 0;
+            const double share = passes.size() > 1 ? (final ? 0.94 : 0.06) : 1;
+            auto progress = [run, from, share](double fraction) {
+                run->permille = static_cast<int>(1000 * (from + share * fraction));
+                return !run->cancel.load();
+            };
+            std::shared_ptr<const MapPicture> picture;
+            std::shared_ptr<MapImage> rendered;
+            std::shared_ptr<Overlay> overlay;
+            QString error;
+            try {
+                std::optional<MapPicture> made = engine(passes[pass], progress);
+                if (made && !run->cancel) {
+                    picture = std::make_shared<const MapPicture>(std::move(*made));
+                    // Everything the window shows of the map is made here, so
+                    // that taking it costs the event loop next to nothing.
+                    rendered =
+                        std::make_shared<MapImage>(RenderMap(picture->field, picture->ground));
+                    overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
+                }
+            } catch (const std::exception& failure) {
+                error = QString::fromUtf8(failure.what());
+            } catch (...) {
+                error = QStringLiteral("неизвестная ошибка");
+            }
+            if (run->cancel) break;
+            QMetaObject::invokeMethod(
+                this,
+                [this, run, job, picture, rendered, overlay, final, error] {
+                    if (run != run_ || run->cancel) return;
+                    Safely([&] {
+                        if (!error.isEmpty()) {
+                            ShowNote(error);
+                            return;
+                        }
+                        if (!picture) return;
+                        View->SetMap(picture, *rendered);
+                        displayedJob_ = job;
+                        if (final) {
+                            shown_ = picture;
+                            shownJob_ = job;
+                        }
+                        View->SetStale(!final || changedSinceRead_);
+                        ShowOverlay(*overlay);
+                        emit MapShown();
+                    });
+                },
+                Qt::QueuedConnection);
+            if (!error.isEmpty()) break;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, run] { Ended(run); }, Qt::QueuedConnection);
+    });
+}
+
+void TMapForm::Ended(const std::shared_ptr<Run>& run) {
+    if (run != run_) return;
+    run_.reset();
+    if (worker_.joinable()) worker_.join();
+    if (pending_) {
+        const MapJob next = *pending_;
+        pending_.reset();
+        Safely([&] { Launch(next); });
+        return;
+    }
+    ShowBusy(false);
+    if (!changedSinceRead_ && shownJob_ && wantedJob_ && SameJob(*shownJob_, *wantedJob_))
+        View->SetStale(false);
+}
+
+void TMapForm::Cancel() {
+    pending_.reset();
+    settle_.stop();
+    if (run_) run_->cancel = true;
+    ShowBusy(false);
+    ShowNote(QStringLiteral("Расчет отменен; карта — для прежних данных"));
+}
+
+bool TMapForm::Busy() const {
+    return run_ != nullptr || pending_.has_value() || settle_.isActive();
+}
+
+bool TMapForm::MapCurrent() const {
+    return !changedSinceRead_ && shownJob_ && wantedJob_ && SameJob(*shownJob_, *wantedJob_) &&
+           !View->Stale();
+}
+
+void TMapForm::ShowBusy(bool busy) {
+    ProgressBar->setVisible(busy);
+    ButtonCancel->setVisible(busy);
+    if (busy)
+        progressTimer_.start();
+    else
+        progressTimer_.stop();
+}
