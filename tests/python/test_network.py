@@ -82,6 +82,26 @@ def test_dask_equals_one_machine(site, cluster):
     assert len(cluster.scheduler_info()["workers"]) == 2
 
 
+def test_dask_progress_counts_the_tiles_and_stops(site, cluster, tmp_path):
+    fractions = []
+    net = polemer.network.compute(**arguments(site), client=cluster, tile_rows=10,
+                                  progress=fractions.append)
+    tiles = -(-net.composite.shape[0] // 10)
+    assert fractions == [k / tiles for k in range(1, tiles + 1)]
+
+    def interrupt(fraction):
+        raise KeyboardInterrupt
+
+    # Stopped at the first tile done, by False or by Ctrl+C: nothing returned or written.
+    output = tmp_path / "stopped.tif"
+    assert polemer.network.compute(**arguments(site), client=cluster, tile_rows=1,
+                                   output=output, progress=lambda f: 0) is None
+    with pytest.raises(KeyboardInterrupt):
+        polemer.network.compute(**arguments(site), client=cluster, tile_rows=2, output=output,
+                                progress=interrupt)
+    assert not output.exists()
+
+
 def test_a_worker_killed_mid_run_changes_nothing(site, cluster):
     here = polemer.network.compute(**arguments(site))
     pids = list(cluster.run(os.getpid).values())
