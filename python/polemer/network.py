@@ -71,8 +71,7 @@ def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolutio
     progress: a callable, called now and then with the fraction done (0 to 1,
         never falling): about every 0.1 s on this machine, at each tile done on
         a cluster; returning False (a false value other than None) stops the
-        network. Its exceptions stop the
-        network and reach the caller.
+        network. Its exceptions stop the network and reach the caller.
 
     Returns a Network, or None when progress stopped it (then nothing is
     written; on a cluster, the tiles not yet computed are cancelled). Ctrl+C

@@ -54,8 +54,7 @@ def map(*, dem, tx, radius, tx_mast_height, resolution=None, band="IV", frequenc
     threads: how many threads share the map (default: one per core; at most 1024).
     progress: a callable, called about every 0.1 s with the fraction done (0 to
         1, never falling); returning False (a false value other than None) stops
-        the map. Its exceptions stop the
-        map and reach the caller.
+        the map. Its exceptions stop the map and reach the caller.
 
     Returns a Map, or None when progress stopped it (then nothing is written).
     Ctrl+C stops the map within a second and raises KeyboardInterrupt, nothing
