@@ -46,7 +46,7 @@ _TILE_ROWS = 64
 def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolution=None,
             time=50, locations=50, rx_height=10, environment="rural", wanted=None,
             protection_ratio=None, channel_spacing=None, threshold=None, output=None,
-            client=None, tile_rows=_TILE_ROWS, threads=None):
+            client=None, tile_rows=_TILE_ROWS, threads=None, progress=None):
     """The composite field, best server and C/I of a network of stations.
 
     The arguments are the options of ``polemer-cli network``:
@@ -66,27 +66,69 @@ def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolutio
         paths (a folder all of them share). Without one, every core of this
         machine is used (threads= sets how many).
     tile_rows: the rows of the grid a task of the cluster computes.
+    threads: on this machine, how many threads share the grid (default: one
+        per core; at most 1024).
+    progress: a callable, called now and then with the fraction done (0 to 1,
+        never falling): about every 0.1 s on this machine, at each tile done on
+        a cluster; returning False (a false value other than None) stops the
+        network. Its exceptions stop the network and reach the caller.
 
-    Returns a Network.
+    Returns a Network, or None when progress stopped it (then nothing is
+    written; on a cluster, the tiles not yet computed are cancelled). Ctrl+C
+    stops the network within a second (on a cluster, cancelling its tiles) and
+    raises KeyboardInterrupt, nothing written.
     """
+    if progress is not None and not callable(progress):
+        raise TypeError(f"progress must be callable with the fraction done, not {progress!r}")
     request = _request(locals())
     output = request.pop("output", None)
+    threads = _threads(threads)
     grid = _core.network_grid(request)
     height = grid["height"]
     tiles = [(start, min(height, start + tile_rows)) for start in range(0, height, tile_rows)]
     if client is None:
-        parts = [_core.network_tile(request, 0, height, _threads(threads))] if height else []
+        parts = [_core.network_tile(request, 0, height, threads, progress)] if height else []
+        if parts == [None]:
+            return None
     else:
         futures = client.map(_tile, [request] * len(tiles), [t[0] for t in tiles],
                              [t[1] for t in tiles], pure=True)
-        parts = client.gather(futures)
+        try:
+            parts = _gathered(client, futures, progress)
+        except BaseException:
+            client.cancel(futures)
+            raise
+        if parts is None:
+            client.cancel(futures)
+            return None
+    if not height and progress is not None and _stops(progress(1.0)):
+        return None
     return _assemble(request, grid, parts, output)
+
+
+def _stops(answer):
+    """Whether a progress callable's answer stops the job: a false one other than None
+    (a function without a return goes on), as the compiled part reads it."""
+    return answer is not None and not answer
+
+
+def _gathered(client, futures, progress):
+    """The tiles' results in order, the progress told at each tile done; None when it
+    answered False."""
+    from distributed import as_completed
+    done = 0
+    for _ in as_completed(futures):
+        done += 1
+        if progress is not None and _stops(progress(done / len(futures))):
+            return None
+    return client.gather(futures)
 
 
 def _request(arguments):
     """The options as the compiled part reads them."""
     request = {k: v for k, v in arguments.items()
-               if k not in ("client", "tile_rows", "output", "threads") and v is not None}
+               if k not in ("client", "tile_rows", "output", "threads", "progress")
+               and v is not None}
     for name in ("stations", "sea_mask"):
         if name in request:
             request[name] = _os.fspath(request[name])

@@ -55,7 +55,8 @@ def predict(*, band="IV", frequency=None, time=50, locations=50, tx_height=None,
     profile: a path profile file (the format ``polemer-cli profile`` writes and
         ``polemer-cli p1546 --profile`` reads), or its text; it gives the
         distance, heff, tca and the zones, which may then not be given.
-    threads: how many threads share a large array (default: one per core).
+    threads: how many threads share a large array (default: one per core; at
+        most 1024, a larger number is refused with ValueError).
 
     Returns Prediction(e_dbuvm, lb_db). Raises ValueError naming the argument
     (and the element of an array) where the command refuses its input. The
@@ -130,10 +131,17 @@ def _profile_text(profile):
     return str(profile)
 
 
+# The most threads a job starts: far more than any machine's cores, far fewer than a
+# process may start before the system refuses it one.
+_MAX_THREADS = 1024
+
+
 def _threads(threads):
     """The number of threads for the compiled part: 0 for one per core."""
     if threads is None:
         return 0
-    if isinstance(threads, bool) or not isinstance(threads, int) or threads < 1:
-        raise ValueError(f"threads must be a whole number of at least 1, not {threads!r}")
+    if isinstance(threads, bool) or not isinstance(threads, int) or \
+            not 1 <= threads <= _MAX_THREADS:
+        raise ValueError(f"threads must be a whole number from 1 to {_MAX_THREADS}, "
+                         f"not {threads!r}")
     return threads

@@ -43,14 +43,22 @@ def map(*, dem, tx, radius, tx_mast_height, resolution=None, band="IV", frequenc
         locations=50, rx_height=10, environment="rural", rx_clutter_height=None,
         tx_clutter_height=None, area_width=500, erp=None, power=None, gain=None,
         feeder_loss=None, antenna=None, azimuth=None, sea_mask=None, output=None, kml=None,
-        threshold=None, threads=None):
+        threshold=None, threads=None, progress=None):
     """The coverage map of a transmitter, as ``polemer-cli map`` computes it: each
     pixel the P.1546-6 prediction along the profile to its centre.
 
     The arguments are the command's options (see polemer.p1546.predict for the
     method's); erp in dBkW, or power (W), gain and feeder_loss (dB). With output,
-    the GeoTIFF is written too; with kml and threshold, the contour as KML.
-    Returns a Map.
+    the GeoTIFF is written too, with the command's metadata (the same job gives
+    the command's file byte for byte); with kml and threshold, the contour as KML.
+    threads: how many threads share the map (default: one per core; at most 1024).
+    progress: a callable, called about every 0.1 s with the fraction done (0 to
+        1, never falling); returning False (a false value other than None) stops
+        the map. Its exceptions stop the map and reach the caller.
+
+    Returns a Map, or None when progress stopped it (then nothing is written).
+    Ctrl+C stops the map within a second and raises KeyboardInterrupt, nothing
+    written.
     """
     if frequency is None:
         if band not in BAND_FREQUENCIES:
@@ -73,5 +81,8 @@ def map(*, dem, tx, radius, tx_mast_height, resolution=None, band="IV", frequenc
                    output=None if output is None else _os.fspath(output),
                    kml=None if kml is None else _os.fspath(kml), threshold=threshold,
                    threads=_threads(threads))
-    values, transform = _core.terrain_map(request)
+    result = _core.terrain_map(request, progress)
+    if result is None:
+        return None
+    values, transform = result
     return Map(_np.where(values == _core.NODATA, _np.float32(_np.nan), values), transform)

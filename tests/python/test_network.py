@@ -14,38 +14,6 @@ import polemer
 
 gdal.UseExceptions()
 
-STATIONS = """id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,antenna_file,azimuth_deg
-north,45.54,7.50,60,3,602,,
-south,45.46,7.49,40,0,602,,
-east,45.50,7.56,80,-2,602,,
-west,45.51,7.43,50,1,650,,
-"""
-
-
-@pytest.fixture(scope="module")
-def site(tmp_path_factory):
-    """A hilly tile of 0.3° at 3" around 45.5N 7.5E and four stations on it."""
-    folder = tmp_path_factory.mktemp("network")
-    n, res = 361, 3 / 3600
-    rng = np.random.default_rng(20)
-    y, x = np.mgrid[0:n, 0:n] / n
-    heights = 200 + sum(rng.uniform(20, 120) * np.sin(2 * np.pi * (k * x * rng.uniform(0.5, 1.5)
-                        + k * y * rng.uniform(0.5, 1.5)) + rng.uniform(0, 6)) for k in range(1, 6))
-    tile = gdal.GetDriverByName("GTiff").Create(str(folder / "hills.tif"), n, n, 1, gdal.GDT_Int16)
-    tile.SetGeoTransform((7.35 - res / 2, res, 0, 45.65 + res / 2, 0, -res))
-    tile.SetProjection(_wgs84())
-    tile.GetRasterBand(1).WriteArray(heights.astype(np.int16))
-    tile = None
-    (folder / "stations.csv").write_text(STATIONS)
-    return folder
-
-
-def _wgs84():
-    from osgeo import osr
-    srs = osr.SpatialReference()
-    srs.ImportFromEPSG(4326)
-    return srs.ExportToWkt()
-
 
 def arguments(site, **more):
     return dict(stations=site / "stations.csv", dem=site / "hills.tif", radius=6, resolution=15,
@@ -112,6 +80,26 @@ def test_dask_equals_one_machine(site, cluster):
     assert spread.protected_km2 == here.protected_km2
     # Both workers took part.
     assert len(cluster.scheduler_info()["workers"]) == 2
+
+
+def test_dask_progress_counts_the_tiles_and_stops(site, cluster, tmp_path):
+    fractions = []
+    net = polemer.network.compute(**arguments(site), client=cluster, tile_rows=10,
+                                  progress=fractions.append)
+    tiles = -(-net.composite.shape[0] // 10)
+    assert fractions == [k / tiles for k in range(1, tiles + 1)]
+
+    def interrupt(fraction):
+        raise KeyboardInterrupt
+
+    # Stopped at the first tile done, by False or by Ctrl+C: nothing returned or written.
+    output = tmp_path / "stopped.tif"
+    assert polemer.network.compute(**arguments(site), client=cluster, tile_rows=1,
+                                   output=output, progress=lambda f: 0) is None
+    with pytest.raises(KeyboardInterrupt):
+        polemer.network.compute(**arguments(site), client=cluster, tile_rows=2, output=output,
+                                progress=interrupt)
+    assert not output.exists()
 
 
 def test_a_worker_killed_mid_run_changes_nothing(site, cluster):

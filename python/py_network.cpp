@@ -1,0 +1,175 @@
+// Networks of stations: the grid, the tiles and the areas of
+// polemer.network.compute, and its GeoTIFF.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings.h"
+#include "network.h"
+#include "py_convert.h"
+#include "py_progress.h"
+#include "py_terrain.h"
+#include "quoted.h"
+
+namespace py = pybind11;
+using pyconvert::GeoTransformOf;
+using pyconvert::Get;
+using pyconvert::RasterOf;
+using pyconvert::RasterRows;
+using pyconvert::TransformOf;
+using pyterrain::Models;
+using pyterrain::ModelsOf;
+
+namespace {
+
+// A network's request from the keyword arguments of polemer.network.compute.
+network::NetworkRequest NetworkRequestOf(const py::dict& d) {
+    network::NetworkRequest r;
+    const std::string stations = d["stations"].cast<std::string>();
+    try {
+        r.stations = network::ReadStations(stations);
+    } catch (const network::StationsError& error) {
+        throw py::value_error(std::string("stations: ") + error.what());
+    }
+    const auto radius = Get<double>(d, "radius");
+    if (!radius || !(*radius > 0 && *radius <= 1000)) {
+        throw py::value_error("radius must be a number of km > 0 and up to 1000");
+    }
+    r.radius = *radius;
+    if (const auto bounds = Get<std::array<double, 4>>(d, "bounds")) r.bounds = *bounds;
+    if (const auto resolution = Get<double>(d, "resolution")) {
+        if (!(*resolution > 0 && *resolution <= 3600)) {
+            throw py::value_error("resolution must be a number of arc seconds > 0 and up to 3600");
+        }
+        r.resolution = *resolution / 3600;
+    }
+    r.common.t = Get<double>(d, "time").value_or(50);
+    r.common.q = Get<double>(d, "locations").value_or(50);
+    r.common.h2 = Get<double>(d, "rx_height").value_or(10);
+    r.common.environment =
+        pyconvert::EnvironmentOf(Get<std::string>(d, "environment").value_or("rural"));
+    r.common.R2 = Get<double>(d, "rx_clutter_height");
+    r.common.wa = Get<double>(d, "area_width").value_or(500);
+    r.threshold = Get<double>(d, "threshold").value_or(network::kDefaultThreshold);
+    if (const auto wanted = Get<std::string>(d, "wanted")) {
+        for (std::size_t s = 0; s < r.stations.size(); ++s) {
+            if (r.stations[s].id == *wanted) r.wanted = s;
+        }
+        if (!r.wanted) throw py::value_error("wanted: no station has the id " + Quoted(*wanted));
+        const auto ratio = Get<double>(d, "protection_ratio");
+        if (!ratio) throw py::value_error("wanted needs protection_ratio, in dB");
+        r.protectionRatio = *ratio;
+        r.channelSpacing =
+            Get<double>(d, "channel_spacing").value_or(network::kDefaultChannelSpacing);
+    }
+    return r;
+}
+
+network::NetworkPlan PlanOf(const network::NetworkRequest& r, const Models& models) {
+    try {
+        return network::MakePlan(r, models.dem);
+    } catch (const terrain::PatternError& error) {
+        throw py::value_error(std::string("antenna_file: ") + error.what());
+    } catch (const std::invalid_argument& error) {
+        throw py::value_error(error.what());
+    }
+}
+
+std::shared_ptr<const Models> ModelsOfRequest(const py::dict& d) {
+    return ModelsOf(d["dem"].cast<std::vector<std::string>>(), Get<std::string>(d, "sea_mask"));
+}
+
+py::dict NetworkGrid(const py::dict& d) {
+    const network::NetworkRequest r = NetworkRequestOf(d);
+    const auto models = ModelsOfRequest(d);
+    const network::NetworkPlan plan = PlanOf(r, *models);
+    py::dict grid;
+    grid["width"] = plan.grid.width;
+    grid["height"] = plan.grid.height;
+    grid["geotransform"] = GeoTransformOf(plan.grid.transform);
+    std::vector<std::string> ids;
+    for (const network::Station& s : r.stations) ids.push_back(s.id);
+    grid["ids"] = ids;
+    return grid;
+}
+
+// The rows [rowFrom, rowTo) of the grid; nothing when the progress callable stopped them.
+py::object NetworkTile(const py::dict& d, std::size_t rowFrom, std::size_t rowTo, unsigned threads,
+                       const py::object& progressCallable) {
+    pyprogress::JobProgress progress(progressCallable);
+    network::NetworkRequest r = NetworkRequestOf(d);
+    r.threads = threads;
+    const auto models = ModelsOfRequest(d);
+    const network::NetworkPlan plan = PlanOf(r, *models);
+    std::optional<network::Tile> tile;
+    {
+        const py::gil_scoped_release release;
+        tile = network::ComputeTile(r, plan, models->dem, models->SeaMask(), rowFrom, rowTo,
+                                    progress.Function());
+    }
+    if (progress.Finish() || !tile) return py::none();
+    py::dict out;
+    out["composite"] = RasterRows(tile->bands.composite);
+    out["best_server"] = RasterRows(tile->bands.bestServer);
+    out["ci"] = tile->bands.ci ? py::object(RasterRows(*tile->bands.ci)) : py::none();
+    py::array_t<std::uint32_t> served({static_cast<py::ssize_t>(tile->counts.stations),
+                                       static_cast<py::ssize_t>(tile->counts.rows)});
+    std::copy(tile->counts.served.begin(), tile->counts.served.end(), served.mutable_data());
+    out["served_counts"] = served;
+    if (tile->counts.protectedPixels) {
+        out["protected_counts"] = py::array_t<std::uint32_t>(
+            static_cast<py::ssize_t>(tile->counts.rows), tile->counts.protectedPixels->data());
+    } else {
+        out["protected_counts"] = py::none();
+    }
+    return out;
+}
+
+py::dict NetworkAreas(
+    const py::dict& grid, const py::array_t<std::uint32_t, py::array::c_style>& served,
+    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& protectedCounts) {
+    network::RowCounts counts;
+    counts.stations = static_cast<std::size_t>(served.shape(0));
+    counts.rows = static_cast<std::size_t>(served.shape(1));
+    counts.served.assign(served.data(), served.data() + served.size());
+    if (protectedCounts) {
+        counts.protectedPixels.emplace(protectedCounts->data(),
+                                       protectedCounts->data() + protectedCounts->size());
+    }
+    const network::Areas areas = network::AreasOf(TransformOf(grid["geotransform"]), counts);
+    py::dict out;
+    out["served"] = areas.served;
+    out["protected"] =
+        areas.protectedArea ? py::object(py::float_(*areas.protectedArea)) : py::none();
+    return out;
+}
+
+void NetworkWrite(
+    const std::string& path, const py::dict& grid,
+    const std::vector<std::pair<std::string, py::array_t<float, py::array::c_style>>>& bands) {
+    std::vector<terrain::Raster> rasters;
+    for (const auto& band : bands) rasters.push_back(RasterOf(grid, band.second));
+    std::vector<terrain::NamedBand> named;
+    for (std::size_t i = 0; i < bands.size(); ++i) named.push_back({bands[i].first, &rasters[i]});
+    pyterrain::WriteBands(path, named, {{"POLEMER_METHOD", "ITU-R P.1546-6"}});
+}
+
+}  // namespace
+
+void BindNetwork(py::module_& m) {
+    m.def("network_grid", &NetworkGrid);
+    m.def("network_tile", &NetworkTile, py::arg("request"), py::arg("row_from"), py::arg("row_to"),
+          py::arg("threads"), py::arg("progress") = py::none());
+    m.def("network_areas", &NetworkAreas);
+    m.def("network_write", &NetworkWrite);
+}

@@ -1,0 +1,276 @@
+#include "py_terrain.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+
+#include "bindings.h"
+#include "geodesy.h"
+#include "map.h"
+#include "pattern.h"
+#include "profile.h"
+#include "py_convert.h"
+#include "py_progress.h"
+
+namespace py = pybind11;
+
+namespace pyterrain {
+
+namespace {
+
+using pyconvert::Get;
+
+// What tells one version of a file from another: the file it names (device
+// and inode, a file renamed onto the name is another), its size and its
+// modification time to the nanosecond. A name that cannot be read has none.
+struct FileIdentity {
+    std::string path;
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+    FileIdentity identity{path};
+    struct stat s {};
+    if (stat(path.c_str(), &s) != 0) return identity;
+    identity.exists = true;
+    identity.device = static_cast<std::uint64_t>(s.st_dev);
+    identity.inode = static_cast<std::uint64_t>(s.st_ino);
+    identity.size = static_cast<std::int64_t>(s.st_size);
+    identity.modified = static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1000000000 +
+                        static_cast<std::int64_t>(s.st_mtim.tv_nsec);
+    return identity;
+}
+
+// The identities of a named file, or of a folder and every entry in it (a
+// tile rewritten inside a folder leaves the folder's own times as they were).
+void AddIdentities(const std::string& path, std::vector<FileIdentity>& key) {
+    key.push_back(IdentityOf(path));
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) return;
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        entries.push_back(entry.path().string());
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const std::string& entry : entries) key.push_back(IdentityOf(entry));
+}
+
+// A place given as (lat, lon) or as a text the commands read.
+terrain::GeoPoint PlaceOf(const py::handle& place, const char* name) {
+    try {
+        if (py::isinstance<py::str>(place))
+            return terrain::ParseGeoPoint(place.cast<std::string>());
+        const auto pair = place.cast<std::pair<double, double>>();
+        return terrain::ParseGeoPoint(terrain::GeoPointText({pair.first, pair.second}));
+    } catch (const terrain::CoordinateError& error) {
+        throw py::value_error(std::string(name) + ": " + error.what());
+    } catch (const py::cast_error&) {
+        throw py::type_error(std::string(name) +
+                             " must be (lat, lon) or a text such as '55.75,37.62'");
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const Models> ModelsOf(const std::vector<std::string>& dem,
+                                       const std::optional<std::string>& seaMask) {
+    static std::mutex mutex;
+    static std::vector<FileIdentity> key;
+    static std::shared_ptr<const Models> cached;
+    // The files as they are before they are read: one changed while it is
+    // being read is read again at the next call.
+    std::vector<FileIdentity> wanted;
+    for (const std::string& path : dem) AddIdentities(path, wanted);
+    wanted.push_back(FileIdentity{seaMask ? "mask" : "no mask"});
+    if (seaMask) AddIdentities(*seaMask, wanted);
+    const std::lock_guard lock(mutex);
+    if (cached && key == wanted) return cached;
+    auto models = std::make_shared<Models>();
+    try {
+        for (const std::string& path : dem) models->dem.Add(path);
+    } catch (const terrain::RasterFileError& error) {
+        throw py::value_error(std::string("dem: ") + error.what());
+    }
+    if (models->dem.Empty()) throw py::value_error("dem: no elevation file given");
+    if (seaMask) {
+        models->seaMask.emplace();
+        try {
+            models->seaMask->Add(*seaMask);
+        } catch (const terrain::RasterFileError& error) {
+            throw py::value_error(std::string("sea_mask: ") + error.what());
+        }
+    }
+    key = std::move(wanted);
+    cached = std::move(models);
+    return cached;
+}
+
+void WriteBands(const std::string& path, const std::vector<terrain::NamedBand>& bands,
+                const terrain::MapMetadata& metadata) {
+    try {
+        terrain::WriteGeoTiffBands(path, bands, metadata);
+    } catch (const terrain::MapFileError& error) {
+        throw py::value_error(error.what());
+    }
+}
+
+namespace {
+
+py::tuple TerrainProfile(const std::vector<std::string>& dem,
+                         const std::optional<std::string>& seaMask, const py::object& from,
+                         const py::object& to, std::optional<double> step) {
+    const auto models = ModelsOf(dem, seaMask);
+    const terrain::GeoPoint a = PlaceOf(from, "from_"), b = PlaceOf(to, "to");
+    for (const auto& [place, name] : {std::pair{a, "from_"}, std::pair{b, "to"}}) {
+        try {
+            (void)models->dem.Height(place);
+        } catch (const terrain::NoHeightError& error) {
+            throw py::value_error(std::string(name) + ": " + error.what());
+        }
+    }
+    std::vector<p1546::ProfilePoint> points;
+    try {
+        points = terrain::MakeProfile(models->dem, models->SeaMask(), a, b,
+                                      step.value_or(models->dem.PostSpacingMetres()));
+    } catch (const terrain::ProfileMakingError& error) {
+        throw py::value_error(error.what());
+    }
+    py::array_t<double> distance(static_cast<py::ssize_t>(points.size())),
+        height(static_cast<py::ssize_t>(points.size()));
+    std::vector<std::string> zones;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        distance.mutable_data()[i] = points[i].distance;
+        height.mutable_data()[i] = points[i].height;
+        switch (points[i].zone) {
+            case p1546::Zone::Land:
+                zones.emplace_back("land");
+                break;
+            case p1546::Zone::Sea:
+                zones.emplace_back("sea");
+                break;
+            case p1546::Zone::WarmSea:
+                zones.emplace_back("warm-sea");
+                break;
+            case p1546::Zone::ColdSea:
+                zones.emplace_back("cold-sea");
+                break;
+        }
+    }
+    return py::make_tuple(distance, height, zones);
+}
+
+// A coverage map as polemer-cli map computes it and writes it; nothing when
+// the progress callable stopped it.
+py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
+    pyprogress::JobProgress progress(progressCallable);
+    const auto dem = d["dem"].cast<std::vector<std::string>>();
+    const auto seaMask = Get<std::string>(d, "sea_mask");
+    const auto models = ModelsOf(dem, seaMask);
+    terrain::MapRequest request;
+    request.tx = PlaceOf(d["tx"], "tx");
+    try {
+        (void)models->dem.Height(request.tx);
+    } catch (const terrain::NoHeightError& error) {
+        throw py::value_error(std::string("tx: ") + error.what());
+    }
+    request.radius = d["radius"].cast<double>();
+    if (!(request.radius > 0 && request.radius <= 1000)) {
+        throw py::value_error("radius must be a number of km > 0 and up to 1000");
+    }
+    if (const auto resolution = Get<double>(d, "resolution")) {
+        if (!(*resolution > 0 && *resolution <= 3600)) {
+            throw py::value_error("resolution must be a number of arc seconds > 0 and up to 3600");
+        }
+        request.resolution = *resolution / 3600;
+    }
+    p1546::Inputs& in = request.inputs;
+    in.f = d["frequency"].cast<double>();
+    in.t = Get<double>(d, "time").value_or(50);
+    in.q = Get<double>(d, "locations").value_or(50);
+    in.ha = Get<double>(d, "tx_mast_height");
+    if (!in.ha)
+        throw py::value_error("map needs tx_mast_height, the antenna's height above ground");
+    in.h2 = Get<double>(d, "rx_height").value_or(10);
+    in.environment = pyconvert::EnvironmentOf(Get<std::string>(d, "environment").value_or("rural"));
+    in.R2 = Get<double>(d, "rx_clutter_height");
+    in.R1 = Get<double>(d, "tx_clutter_height");
+    in.wa = Get<double>(d, "area_width").value_or(500);
+    if (const auto erp = Get<double>(d, "erp")) {
+        in.erp = *erp;
+    } else {
+        // The e.r.p. of power, gain and feeder loss, as the command makes it [dBkW].
+        const double P = Get<double>(d, "power").value_or(1000);
+        const double G = Get<double>(d, "gain").value_or(0);
+        const double Lf = Get<double>(d, "feeder_loss").value_or(0);
+        in.erp = 10 * std::log10(P / 1000) + G - Lf;
+    }
+    terrain::MapSources sources;
+    sources.dem = dem;
+    sources.seaMask = seaMask.value_or("");
+    std::optional<terrain::AntennaPattern> pattern;
+    if (const auto antenna = Get<std::string>(d, "antenna")) {
+        sources.antenna = *antenna;
+        sources.azimuth = Get<double>(d, "azimuth").value_or(0);
+        try {
+            pattern = terrain::ReadAntennaPattern(*antenna).Turned(sources.azimuth);
+        } catch (const terrain::PatternError& error) {
+            throw py::value_error(std::string("antenna: ") + error.what());
+        }
+        request.pattern = &*pattern;
+    }
+    request.threads = Get<unsigned>(d, "threads").value_or(0);
+    // Every input the method refuses is refused before any work, as the command does.
+    try {
+        p1546::Inputs probe = in;
+        probe.d = 10;
+        (void)p1546::Predict(probe);
+    } catch (const p1546::InputError& error) {
+        throw py::value_error(error.what());
+    } catch (const p1546::ArithmeticError&) {
+    }
+    std::optional<terrain::Raster> raster;
+    try {
+        const py::gil_scoped_release release;
+        raster = terrain::ComputeMap(models->dem, models->SeaMask(), request, progress.Function());
+    } catch (const std::invalid_argument& error) {
+        throw py::value_error(error.what());
+    }
+    if (progress.Finish() || !raster) return py::none();
+    if (const auto output = Get<std::string>(d, "output")) {
+        try {
+            terrain::WriteGeoTiff(*output, *raster,
+                                  terrain::MapMetadataOf(request, models->dem, *raster, sources));
+            if (const auto kml = Get<std::string>(d, "kml")) {
+                terrain::KmlOptions options;
+                const double threshold = d["threshold"].cast<double>();
+                options.description = terrain::MapKmlDescription(request.tx, threshold);
+                terrain::WriteKml(*kml, *raster, threshold, options);
+            }
+        } catch (const terrain::MapFileError& error) {
+            throw py::value_error(error.what());
+        }
+    }
+    return py::make_tuple(pyconvert::RasterRows(*raster),
+                          pyconvert::GeoTransformOf(raster->transform));
+}
+
+}  // namespace
+
+}  // namespace pyterrain
+
+void BindTerrain(py::module_& m) {
+    m.attr("NODATA") = terrain::Raster::kNodata;
+    m.def("terrain_profile", &pyterrain::TerrainProfile);
+    m.def("terrain_map", &pyterrain::TerrainMap, py::arg("request"),
+          py::arg("progress") = py::none());
+}

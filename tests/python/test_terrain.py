@@ -1,0 +1,102 @@
+"""polemer.terrain: the files a map writes against polemer-cli map's, and the elevation
+models a process keeps between calls."""
+
+import os
+
+import numpy as np
+import pytest
+
+import polemer
+from conftest import write_dem
+
+PATTERN = " ".join(str(a) for a in [0, 0, 1, 2, 4, 6, 9, 12, 15, 18, 20, 22, 24, 25, 25, 25, 25,
+                                    25, 25, 25, 25, 25, 25, 25, 24, 22, 20, 18, 15, 12, 9, 6, 4,
+                                    2, 1, 0]) + "\n"
+
+
+@pytest.fixture(scope="module")
+def sources(site, tmp_path_factory):
+    """A sea mask over the tile's south-west corner and a directional pattern."""
+    folder = tmp_path_factory.mktemp("sources")
+    mask = np.zeros((361, 361), np.uint8)
+    mask[250:, :120] = 1
+    write_dem(folder / "sea.tif", mask, 7.35, 45.65, 3 / 3600, data_type=1)  # GDT_Byte
+    (folder / "pattern.txt").write_text(PATTERN)
+    return folder
+
+
+# The same job as the command's options and as the function's keyword arguments.
+JOBS = [
+    ({"--power": 500, "--gain": 6, "--feeder-loss": 1.5, "--band": "III"},
+     dict(power=500, gain=6, feeder_loss=1.5, band="III")),
+    ({"--erp": 2.5, "--frequency": 650, "--time": 10, "--locations": 70, "--area-width": 800,
+      "--rx-height": 15, "--environment": "urban", "--rx-clutter-height": 12,
+      "--tx-clutter-height": 8, "--antenna": "PATTERN", "--azimuth": 120,
+      "--sea-mask": "SEA"},
+     dict(erp=2.5, frequency=650, time=10, locations=70, area_width=800, rx_height=15,
+          environment="urban", rx_clutter_height=12, tx_clutter_height=8, antenna="PATTERN",
+          azimuth=120, sea_mask="SEA")),
+]
+
+
+@pytest.mark.parametrize("options, arguments", JOBS)
+def test_the_files_are_the_commands_byte_for_byte(options, arguments, site, sources, cli,
+                                                  tmp_path):
+    named = {"PATTERN": str(sources / "pattern.txt"), "SEA": str(sources / "sea.tif")}
+    dem = str(site / "hills.tif")
+    (tmp_path / "cli").mkdir()
+    (tmp_path / "py").mkdir()
+    command = ["map", "--dem", dem, "--tx", "45.5,7.5", "--radius", 5, "--resolution", 20,
+               "--tx-mast-height", 45, "--threshold", 60, "--output", tmp_path / "cli/map.tif",
+               "--kml", tmp_path / "cli/map.kml"]
+    for option, value in options.items():
+        command += [option, named.get(value, value)]
+    status, _, err = cli(*command)
+    assert status == 0, err
+    polemer.terrain.map(dem=dem, tx=(45.5, 7.5), radius=5, resolution=20, tx_mast_height=45,
+                        threshold=60, output=tmp_path / "py/map.tif", kml=tmp_path / "py/map.kml",
+                        **{k: named.get(v, v) for k, v in arguments.items()})
+    for name in ("map.tif", "map.kml", "map.png"):
+        assert (tmp_path / "py" / name).read_bytes() == (tmp_path / "cli" / name).read_bytes(), \
+            name
+
+
+def heights_at(dem):
+    return polemer.terrain.profile(dem=dem, from_=(45.5, 7.5), to=(45.5, 7.52)).height_m
+
+
+def flat(path, height):
+    write_dem(path, np.full((101, 101), height, np.int16), 7.45, 45.55, 1 / 1000)
+
+
+def rewritten_in_place(dem):
+    # The same file, the same size; only its modification time says it changed.
+    before = os.stat(dem)
+    flat(dem, 250)
+    os.utime(dem, ns=(before.st_atime_ns, before.st_mtime_ns + 10**9))
+    return dem
+
+
+def replaced(dem):
+    # Another file renamed onto the name, with the old one's times.
+    before = os.stat(dem)
+    flat(dem.with_suffix(".new.tif"), 250)
+    os.utime(dem.with_suffix(".new.tif"), ns=(before.st_atime_ns, before.st_mtime_ns))
+    os.replace(dem.with_suffix(".new.tif"), dem)
+    return dem
+
+
+def rewritten_in_a_folder(dem):
+    rewritten_in_place(dem)
+    return dem.parent
+
+
+@pytest.mark.parametrize("change", [rewritten_in_place, replaced, rewritten_in_a_folder])
+def test_a_changed_elevation_file_is_read_again(change, tmp_path):
+    dem = tmp_path / "flat.tif"
+    flat(dem, 100)
+    named = dem.parent if change is rewritten_in_a_folder else dem
+    assert set(heights_at(named)) == {100}
+    assert set(heights_at(change(dem))) == {250}
+    # Unchanged, the model is the one kept: the same heights again.
+    assert set(heights_at(named)) == {250}
