@@ -587,10 +587,13 @@ py::tuple TerrainMap(const py::dict& d) {
     }
     if (const auto output = Get<std::string>(d, "output")) {
         try {
-            terrain::WriteGeoTiff(*output, *raster, {{"POLEMER_METHOD", "ITU-R P.1546-6"}});
+            // The GeoTIFF and the KML as one set: both files or neither.
+            terrain::OutputSet files;
+            terrain::WriteGeoTiff(files, *output, *raster, {{"POLEMER_METHOD", "ITU-R P.1546-6"}});
             if (const auto kml = Get<std::string>(d, "kml")) {
-                terrain::WriteKml(*kml, *raster, d["threshold"].cast<double>());
+                terrain::WriteKml(files, *kml, *raster, d["threshold"].cast<double>());
             }
+            files.Commit();
         } catch (const terrain::MapFileError& error) {
             throw py::value_error(error.what());
         }
