@@ -97,9 +97,8 @@ int CPL_STDCALL UntilStopped(double, const char*, void* set) {
     return static_cast<OutputSet*>(set)->Stopped() ? FALSE : TRUE;
 }
 
-void CopyTo(GDALDatasetH source, const char* driver, OutputSet& set, const std::string& path,
-            CSLConstList options) {
-    const std::string staged = set.Stage(path);
+void CopyTo(GDALDatasetH source, const char* driver, OutputSet& set, const std::string& staged,
+            const std::string& path, CSLConstList options) {
     detail::GdalErrors errors;
     GDALDatasetH out = GDALCreateCopy(GDALGetDriverByName(driver), staged.c_str(), source, FALSE,
                                       options, UntilStopped, &set);
@@ -120,7 +119,7 @@ void WriteWithMetadata(GDALDatasetH ds, OutputSet& set, const std::string& path,
         }
         GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
     }
-    CopyTo(ds, "GTiff", set, path, options);
+    CopyTo(ds, "GTiff", set, set.Stage(path), path, options);
 }
 
 // A writer's files as a set of their own.
@@ -152,7 +151,8 @@ std::array<std::uint8_t, 4> Colour(float value, double threshold) {
     return rgba;
 }
 
-void WriteOverlay(const Raster& r, double threshold, OutputSet& set, const std::string& path) {
+void WriteOverlay(const Raster& r, double threshold, OutputSet& set, const std::string& staged,
+                  const std::string& path) {
     GDALDatasetH ds = InMemory(r, GDT_Byte, 4);
     DatasetCloser closer{ds};
     // The four bands pixel by pixel, each pixel's colour worked out once.
@@ -167,7 +167,7 @@ void WriteOverlay(const Raster& r, double threshold, OutputSet& set, const std::
                             static_cast<int>(4 * r.width), 1) != CE_None) {
         throw MapFileError(path, "the overlay cannot be made");
     }
-    CopyTo(ds, "PNG", set, path, nullptr);
+    CopyTo(ds, "PNG", set, staged, path, nullptr);
 }
 
 // The polygons of the area at or above the threshold, each as a KML geometry.
@@ -313,8 +313,9 @@ void WriteKml(OutputSet& set, const std::string& path, const Raster& raster, dou
     const std::string overlayPath = KmlOverlayPath(path);
     if (overlayPath == path) throw MapFileError(path, "a KML file's name must not end in .png");
     // The KML is the file a user named: a refusal of its overlay is told of it.
+    std::string overlayStaged;
     try {
-        set.Stage(overlayPath);
+        overlayStaged = set.Stage(overlayPath);
     } catch (const OutputError& error) {
         throw OutputError(error.fault(), path,
                           error.fault() == OutputFault::Unwritable
@@ -325,7 +326,7 @@ void WriteKml(OutputSet& set, const std::string& path, const Raster& raster, dou
     if (set.Stopped()) return;
     const std::vector<std::string> polygons = ContourPolygons(raster, threshold, set, path);
     if (set.Stopped()) return;
-    WriteOverlay(raster, threshold, set, overlayPath);
+    WriteOverlay(raster, threshold, set, overlayStaged, overlayPath);
     if (set.Stopped()) return;
 
     const GeoTransform& t = raster.transform;

@@ -211,10 +211,13 @@ std::string OutputSet::Stage(const std::string& destination) {
     std::size_t index = IndexOf(destination);
     if (index == destinations_.size()) index = Add(destination);
     Destination& d = destinations_[index];
-    if (d.staged.empty()) {
-        d.staged = (StagingFor(d) / "new" / d.resolved.filename()).string();
-        order_.push_back(index);
+    // Two writers of one file: the second would replace the first's file.
+    if (!d.staged.empty()) {
+        throw OutputError(OutputFault::SameFile, destination,
+                          "is the same file as another output of the set", index, index);
     }
+    d.staged = (StagingFor(d) / "new" / d.resolved.filename()).string();
+    order_.push_back(index);
     return d.staged;
 }
 

@@ -80,7 +80,8 @@ class OutputSet {
     // The path to write a destination's content to, declaring it first when it
     // is not yet; its staging folder is made on first use. The file keeps the
     // destination's name (a driver may read something from it). Throws
-    // OutputError.
+    // OutputError; SameFile when the destination is staged already (two
+    // writers of one file).
     std::string Stage(const std::string& destination);
 
     // Writes a text as a destination's staged file. Throws OutputError.

@@ -119,7 +119,12 @@ TEST(OutputSet, AFailureInTheMiddleLeavesEveryExistingFileAsItWas) {
          {}},
         {"the last rename fails", kmlFolder + "/m.kml",
          [](const std::function<void()>& write) { write(); },
-         [](OutputSet& set, const std::string& kml) { fs::remove(set.Stage(kml)); }},
+         [&](OutputSet&, const std::string&) {
+             for (const std::string& name : Names(kmlFolder)) {
+                 if (name.starts_with(".polemer-"))
+                     fs::remove(kmlFolder + "/" + name + "/new/m.kml");
+             }
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,6 +244,18 @@ TEST(OutputSet, TwoNamesOfOneFileAreRefused) {
             EXPECT_EQ(error.fault(), OutputFault::SameFile);
             EXPECT_EQ(error.index(), 1u);
             EXPECT_EQ(error.other(), 0u);
+        }
+    }
+    // Found by the second writer of a file that was not declared first.
+    {
+        OutputSet set;
+        terrain::WriteGeoTiff(set, folder.Path("x.png"), SmallMap());
+        try {
+            terrain::WriteKml(set, folder.Path("x.kml"), SmallMap(), 60);
+            ADD_FAILURE() << "not refused";
+        } catch (const OutputError& error) {
+            EXPECT_EQ(error.fault(), OutputFault::SameFile);
+            EXPECT_EQ(error.path(), folder.Path("x.kml"));
         }
     }
     EXPECT_EQ(folder.Names(), before);
