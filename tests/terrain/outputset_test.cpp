@@ -1,6 +1,6 @@
 // A set of outputs: a failure in the middle of a set (a folder that cannot be
 // written, a rename that fails) or a stop leaves every existing file as it
-// was and no staging; a FIFO, a device or a folder in the way is refused and
+// was and no staging; a signal at the renames waits for the last; a FIFO, a device or a folder in the way is refused and
 // stays; two names of one file are refused; a symbolic link is written
 // through, beside its target; the staging folders of processes that are gone
 // are removed, those of live ones kept.
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,42 @@ TEST(OutputSet, AStopTouchesNothing) {
         EXPECT_EQ(Contents(tif), "old map");
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"m.tif"});
     }
+}
+
+volatile std::sig_atomic_t gDelivered = 0;
+extern "C" void NoteDelivery(int) {
+    gDelivered = 1;
+}
+
+// SIGTERM raised at the last check before the renames (by the stop callback)
+// waits until the last rename is done, and the set completes.
+TEST(OutputSet, ASignalAtTheRenamesWaitsForTheLastOne) {
+    const TempFolder folder;
+    struct sigaction action {
+    }, previous{};
+    action.sa_handler = NoteDelivery;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGTERM, &action, &previous), 0);
+    gDelivered = 0;
+    bool committing = false;
+    bool heldAtTheCheck = false;
+    {
+        OutputSet set([&] {
+            if (committing) {
+                raise(SIGTERM);
+                heldAtTheCheck = gDelivered == 0;
+            }
+            return false;
+        });
+        terrain::WriteGeoTiff(set, folder.Path("m.tif"), SmallMap());
+        terrain::WriteKml(set, folder.Path("m.kml"), SmallMap(), 60);
+        committing = true;
+        EXPECT_TRUE(set.Commit());
+    }
+    sigaction(SIGTERM, &previous, nullptr);
+    EXPECT_TRUE(heldAtTheCheck);
+    EXPECT_EQ(gDelivered, 1);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"m.kml", "m.png", "m.tif"}));
 }
 
 TEST(OutputSet, WhatIsNotARegularFileIsRefusedAndStays) {
