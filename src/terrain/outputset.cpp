@@ -52,23 +52,25 @@ std::string KindOf(mode_t mode) {
 // The file a destination names: its symbolic links followed to the end (a
 // dangling one to the file it would make), its folder made canonical.
 fs::path Resolved(const std::string& given, std::size_t index) {
-    fs::path path = fs::absolute(given);
+    std::error_code error;
+    fs::path path = fs::absolute(given, error);
+    if (error) throw OutputError(OutputFault::Unwritable, given, error.message(), index);
     for (int hops = 0;; ++hops) {
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
         if (hops == 40) {
             throw OutputError(OutputFault::NotAFile, given, "too many symbolic links", index);
         }
-        std::error_code error;
         const fs::path target = fs::read_symlink(path, error);
         if (error) break;
+        // Joined, not normalised: the system resolves a "../" after a linked folder
+        // from where the link leads, as it does for the link itself.
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     const fs::path name = path.lexically_normal().filename();
     if (name.empty() || name == "." || name == "..") {
         throw OutputError(OutputFault::NotAFile, given, "names a folder, not a file", index);
     }
-    std::error_code error;
     fs::path folder = fs::weakly_canonical(path.parent_path(), error);
     if (error) folder = path.parent_path().lexically_normal();
     return folder / name;

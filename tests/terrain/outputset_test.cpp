@@ -1,7 +1,7 @@
 // A set of outputs: a failure in the middle of a set (a folder that cannot be
 // written, a rename that fails) or a stop leaves every existing file as it
-// was and no staging; a signal at the renames waits for the last; a FIFO, a device or a folder in the way is refused and
-// stays; two names of one file are refused; a symbolic link is written
+// was and no staging; a signal at the renames waits for the last; a FIFO, a device or a folder in
+// the way is refused and stays; two names of one file are refused; a symbolic link is written
 // through, beside its target; the staging folders of processes that are gone
 // are removed, those of live ones kept.
 #include "outputset.h"
@@ -310,13 +310,28 @@ TEST(OutputSet, ASymbolicLinkIsWrittenThrough) {
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("../data/m.tif", folder.Path("links/m.tif"));
     fs::create_symlink("../data/new.tif", folder.Path("links/new.tif"));  // dangling
+    // The links reached through a linked folder elsewhere: their "../" is the
+    // real folder's parent, not the alias's.
+    fs::create_directory(folder.Path("deep"));
+    fs::create_directory_symlink("../links", folder.Path("deep/alias"));
     terrain::WriteGeoTiff(folder.Path("reference.tif"), SmallMap());
-    for (const char* name : {"m.tif", "new.tif"}) {
-        SCOPED_TRACE(name);
-        terrain::WriteGeoTiff(folder.Path("links/") + name, SmallMap());
-        EXPECT_TRUE(fs::is_symlink(folder.Path("links/") + name));
-        EXPECT_EQ(Contents(folder.Path("data/") + name), Contents(folder.Path("reference.tif")));
+    const struct {
+        std::string link, target;
+        bool exists;
+    } cases[] = {
+        {"links/m.tif", "data/m.tif", true},
+        {"links/new.tif", "data/new.tif", false},
+        {"deep/alias/m.tif", "data/m.tif", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        if (c.exists) Put(folder.Path(c.target), "old map");
+        EXPECT_EQ(fs::exists(folder.Path(c.target)), c.exists);
+        terrain::WriteGeoTiff(folder.Path(c.link), SmallMap());
+        EXPECT_TRUE(fs::is_symlink(folder.Path(c.link)));
+        EXPECT_EQ(Contents(folder.Path(c.target)), Contents(folder.Path("reference.tif")));
     }
+    EXPECT_EQ(Names(folder.Path("deep")), std::vector<std::string>{"alias"});
     EXPECT_EQ(fs::status(folder.Path("data/m.tif")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(Names(folder.Path("links")), (std::vector<std::string>{"m.tif", "new.tif"}));
