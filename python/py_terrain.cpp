@@ -248,14 +248,17 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
     if (progress.Finish() || !raster) return py::none();
     if (const auto output = Get<std::string>(d, "output")) {
         try {
-            terrain::WriteGeoTiff(*output, *raster,
+            // The GeoTIFF and the KML as one set: both files or neither.
+            terrain::OutputSet files;
+            terrain::WriteGeoTiff(files, *output, *raster,
                                   terrain::MapMetadataOf(request, models->dem, *raster, sources));
             if (const auto kml = Get<std::string>(d, "kml")) {
                 terrain::KmlOptions options;
                 const double threshold = d["threshold"].cast<double>();
                 options.description = terrain::MapKmlDescription(request.tx, threshold);
-                terrain::WriteKml(*kml, *raster, threshold, options);
+                terrain::WriteKml(files, *kml, *raster, threshold, options);
             }
+            files.Commit();
         } catch (const terrain::MapFileError& error) {
             throw py::value_error(error.what());
         }

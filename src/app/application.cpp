@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -135,6 +136,9 @@ std::optional<int> AnswerInformationOptions(int argc, const char* const* argv) {
 
 int RunProgram(int& argc, char** argv, const std::function<void(TGenForm&)>& created) {
     if (const std::optional<int> status = AnswerInformationOptions(argc, argv)) return *status;
+    // An export that grows past the limit on a file's size (ulimit -f) fails with
+    // its error under the button instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     previousHandler = qInstallMessageHandler(HoldMessage);
     Application app(argc, argv);
     ReleaseMessages();

@@ -7,15 +7,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include "extfunc.h"
+#include "outputset.h"
 
 namespace {
 
@@ -306,7 +305,7 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
         if (target.isDir()) throw std::runtime_error("это имя папки");
         const std::string path = target.absoluteFilePath().toStdString();
         switch (format) {
-            // The library writes a temporary file beside the name and renames it.
+            // The library stages the file beside the name and renames it.
             case ExportFormat::GeoTiff:
                 mapengine::WriteGeoTiff(*shownJob_, shown_->field, path);
                 break;
@@ -314,18 +313,13 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
                 mapengine::WriteKml(*shownJob_, shown_->field, *Threshold(), path);
                 break;
             case ExportFormat::Png: {
-                // A temporary file beside the name takes it only when complete.
-                QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") +
-                                         target.fileName() + QStringLiteral(".XXXXXX"));
-                if (!temporary.open())
-                    throw std::runtime_error(temporary.errorString().toStdString());
-                if (!View->grab().save(&temporary, "PNG") || !temporary.flush())
-                    throw std::runtime_error(temporary.errorString().toStdString());
-                temporary.close();
-                std::error_code code;
-                std::filesystem::rename(temporary.fileName().toStdString(), path, code);
-                if (code) throw std::runtime_error(code.message());
-                temporary.setAutoRemove(false);
+                // Staged beside the name, as the library stages its files; it takes
+                // the name only when complete.
+                terrain::OutputSet files;
+                const QString staged = QString::fromStdString(files.Stage(path));
+                if (!View->grab().save(staged, "PNG"))
+                    throw std::runtime_error("изображение не записано");
+                files.Commit();
                 break;
             }
         }

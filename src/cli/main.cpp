@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -9,6 +10,9 @@
 int main(int argc, char** argv) {
     // One buffered stream for stdout: a sweep writes up to a million rows.
     std::ios::sync_with_stdio(false);
+    // A file that grows past the shell's limit (ulimit -f) is a write error the
+    // command reports, its existing outputs kept, rather than the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return RunCli(args, std::cout, std::cerr,

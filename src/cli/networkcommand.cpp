@@ -10,6 +10,7 @@
 #include "map.h"
 #include "mapfile.h"
 #include "network.h"
+#include "outputoptions.h"
 #include "p1546command.h"
 #include "terraincommand.h"
 
@@ -124,8 +125,13 @@ const std::vector<std::string_view>& NetworkOptions() {
 }
 
 int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
+    // From the start, so that a signal while the file is staged finds its handler.
+    TerminalProgress progress("network", err);
     const auto output = Find(options, "--output");
     if (!output) throw UsageError{"network needs --output, the GeoTIFF to write"};
+    // The file, refused before any work when it is no file to replace.
+    terrain::OutputSet files([&progress] { return progress.Interrupted(); });
+    DeclareOutputs(files, {{"--output", std::string(*output)}}, options);
     const network::NetworkRequest request = ReadRequest(options);
     const terrain::ElevationModel dem = ReadDemOptions(options);
     const std::optional<terrain::ElevationModel> mask = ReadSeaMaskOption(options);
@@ -139,7 +145,6 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
         throw UsageError{std::string("network: ") + error.what()};
     }
 
-    TerminalProgress progress("network", err);
     std::optional<network::Tile> tile;
     try {
         tile =
@@ -175,15 +180,14 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
                               terrain::ShortestText(request.channelSpacing));
     }
     try {
-        terrain::WriteGeoTiffBands(std::string(*output), bands, metadata);
+        terrain::WriteGeoTiffBands(files, std::string(*output), bands, metadata);
+        if (!files.Commit()) {
+            err << "polemer-cli: interrupted; nothing written\n";
+            return kExitInterrupted;
+        }
     } catch (const terrain::MapFileError& error) {
         err << "polemer-cli: " << error.what() << '\n';
         return kExitWrite;
-    }
-    if (progress.Interrupted()) {
-        std::remove(std::string(*output).c_str());
-        err << "polemer-cli: interrupted; nothing written\n";
-        return kExitInterrupted;
     }
 
     const network::Areas areas = network::AreasOf(plan.grid.transform, tile->counts);

@@ -1,7 +1,9 @@
 #include "terraincommand.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include "map.h"
 #include "mapfile.h"
 #include "names.h"
+#include "outputoptions.h"
 #include "p1546command.h"
 #include "pattern.h"
 #include "profile.h"
@@ -127,7 +130,8 @@ void ReadErp(const Options& options, p1546::Inputs& in) {
     in.erp = 10 * std::log10(P / 1000) + G - Lf;  // [dBkW], the gain over a half-wave dipole
 }
 
-// Ctrl+C while a map is computed: the progress callback reads the flag and stops.
+// Ctrl+C or SIGTERM while a map is computed or written: the progress callback
+// and the set of files read the flag and stop, and the staged files go.
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void OnInterrupt(int) {
     gInterrupted = 1;
@@ -136,15 +140,27 @@ class InterruptFlag {
   public:
     InterruptFlag() {
         gInterrupted = 0;
-        previous_ = std::signal(SIGINT, OnInterrupt);
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        // A write the signal lands in goes on; the flag is read after it.
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            sigaction(kSignals[i], &action, &previous_[i]);
+        }
     }
-    ~InterruptFlag() { std::signal(SIGINT, previous_); }
+    ~InterruptFlag() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            sigaction(kSignals[i], &previous_[i], nullptr);
+        }
+    }
     InterruptFlag(const InterruptFlag&) = delete;
     InterruptFlag& operator=(const InterruptFlag&) = delete;
     bool Raised() const { return gInterrupted != 0; }
 
   private:
-    void (*previous_)(int);
+    static constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
+    std::array<struct sigaction, 2> previous_{};
 };
 
 }  // namespace
@@ -295,6 +311,15 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
             "--kml and --threshold go together: the KML draws the threshold's "
             "contour"};
     }
+    // The files, refused before any work when two are one or one is no file to replace.
+    terrain::OutputSet files([&progress] { return progress.Interrupted(); });
+    const std::string tif(*output);
+    std::vector<OutputOption> outputs = {{"--output", tif}};
+    if (kml) {
+        outputs.push_back({"--kml", std::string(*kml)});
+        outputs.push_back({"--kml", terrain::KmlOverlayPath(std::string(*kml)), true});
+    }
+    DeclareOutputs(files, outputs, options);
     const auto azimuth = ReadNumber(options, "--azimuth");
     if (azimuth && !Find(options, "--antenna")) {
         throw UsageError{"--azimuth turns the pattern of --antenna, which is not given"};
@@ -358,30 +383,22 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     sources.azimuth = azimuth.value_or(0);
     const terrain::MapMetadata metadata = terrain::MapMetadataOf(request, dem, *raster, sources);
 
-    // Both files or neither: a failure or Ctrl+C after the GeoTIFF takes it away again.
-    const std::string tif(*output);
-    bool tifWritten = false;
+    // All the files or none: each is staged beside its destination, and renamed
+    // into place only when every one is complete and no signal has come.
     try {
-        terrain::WriteGeoTiff(tif, *raster, metadata);
-        tifWritten = true;
+        terrain::WriteGeoTiff(files, tif, *raster, metadata);
         if (kml) {
             terrain::KmlOptions kmlOptions;
             kmlOptions.description = terrain::MapKmlDescription(tx, *threshold);
-            terrain::WriteKml(std::string(*kml), *raster, *threshold, kmlOptions);
+            terrain::WriteKml(files, std::string(*kml), *raster, *threshold, kmlOptions);
+        }
+        if (!files.Commit()) {
+            err << "polemer-cli: interrupted; nothing written\n";
+            return kExitInterrupted;
         }
     } catch (const terrain::MapFileError& error) {
-        if (tifWritten) std::remove(tif.c_str());
         err << "polemer-cli: " << error.what() << '\n';
         return kExitWrite;
-    }
-    if (progress.Interrupted()) {
-        std::remove(tif.c_str());
-        if (kml) {
-            std::remove(std::string(*kml).c_str());
-            std::remove(terrain::KmlOverlayPath(std::string(*kml)).c_str());
-        }
-        err << "polemer-cli: interrupted; nothing written\n";
-        return kExitInterrupted;
     }
     (void)out;
     return kExitResults;

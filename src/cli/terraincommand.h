@@ -49,7 +49,8 @@ terrain::ElevationModel ReadDemOptions(const Options& options);
 std::optional<terrain::ElevationModel> ReadSeaMaskOption(const Options& options);
 
 // The progress of long work: the percentage on stderr when it is a terminal
-// ("\rNAME: 42%"), quiet otherwise; Ctrl+C while it lives asks the work to stop.
+// ("\rNAME: 42%"), quiet otherwise; Ctrl+C or SIGTERM while it lives asks the
+// work to stop.
 class TerminalProgress {
   public:
     TerminalProgress(std::string name, std::ostream& err);

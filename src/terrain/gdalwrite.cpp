@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "outputset.h"
+
 namespace terrain::detail {
 
 void RegisterGdal() {
@@ -46,43 +48,11 @@ std::string GdalErrors::Message() const {
     return message && *message ? message : "GDAL failed";
 }
 
-StagedFiles::StagedFiles(const std::string& destination) {
-    namespace fs = std::filesystem;
-    fs::path parent = fs::path(destination).parent_path();
-    if (parent.empty()) parent = ".";
-    std::string pattern = (parent / ".polemer-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error(destination + ": cannot write in its folder (" +
-                                 std::strerror(errno) + ")");
-    }
-    folder_ = pattern;
-}
-
-StagedFiles::~StagedFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
-
-std::string StagedFiles::Stage(const std::string& destination) {
-    const std::filesystem::path target(destination);
-    const std::filesystem::path staged = folder_ / target.filename();
-    files_.emplace_back(staged, target);
-    return staged.string();
-}
-
-void StagedFiles::Commit() {
-    std::vector<std::filesystem::path> done;
-    for (const auto& [staged, target] : files_) {
-        std::error_code error;
-        std::filesystem::rename(staged, target, error);
-        if (error) {
-            const std::string why = error.message();
-            // The files renamed before this one would be without their partner.
-            for (const auto& path : done) std::filesystem::remove(path, error);
-            throw std::runtime_error(target.string() + ": cannot be written (" + why + ")");
-        }
-        done.push_back(target);
-    }
+std::string WriteFailure(const GdalErrors& errors, const std::string& staged) {
+    std::string why = errors.Message();
+    const std::string limit = FileSizeLimitReached(staged);
+    if (!limit.empty()) why += "; " + limit;
+    return why;
 }
 
 }  // namespace terrain::detail

@@ -1,11 +1,9 @@
 // The writing of our files through GDAL, shared by the map files and the
-// synthetic tiles: files made in a temporary folder beside their destination
-// and renamed into place, and GDAL's errors caught as text instead of printed.
+// synthetic tiles: GDAL's errors caught as text instead of printed. The files
+// themselves go through an OutputSet (outputset.h).
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "raster.h"
 
@@ -30,27 +28,9 @@ class GdalErrors {
     std::string Message() const;
 };
 
-// A hidden folder beside the destination, for files that become visible only
-// by Commit(): each staged file is renamed to the destination folder under its
-// own name. Whatever is not committed (a failure, an exception) is removed with
-// the folder.
-class StagedFiles {
-  public:
-    // Throws std::runtime_error naming the destination when the folder cannot be made.
-    explicit StagedFiles(const std::string& destination);
-    ~StagedFiles();
-    StagedFiles(const StagedFiles&) = delete;
-    StagedFiles& operator=(const StagedFiles&) = delete;
-
-    // The path inside the folder of a file to be renamed to `destination`.
-    std::string Stage(const std::string& destination);
-    // Renames the staged files, in the order staged; the last one staged is the
-    // one readers look for, so it appears last. Throws std::runtime_error.
-    void Commit();
-
-  private:
-    std::filesystem::path folder_;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files_;
-};
+// Why GDAL could not write a staged file: its last error, and when the file
+// has reached the limit on a file's size, that limit (GDAL's own words for a
+// write that the system refused with EFBIG say nothing of it).
+std::string WriteFailure(const GdalErrors& errors, const std::string& staged);
 
 }  // namespace terrain::detail

@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 
 #include "gdalwrite.h"
 
@@ -94,38 +92,42 @@ GDALDatasetH ValuesInMemory(const Raster& r, const std::string& path) {
     return ds;
 }
 
-void CopyTo(GDALDatasetH source, const char* driver, const std::string& staged,
+// GDAL's progress while a file is written: a stopped set ends the copy.
+int CPL_STDCALL UntilStopped(double, const char*, void* set) {
+    return static_cast<OutputSet*>(set)->Stopped() ? FALSE : TRUE;
+}
+
+void CopyTo(GDALDatasetH source, const char* driver, OutputSet& set, const std::string& staged,
             const std::string& path, CSLConstList options) {
     detail::GdalErrors errors;
     GDALDatasetH out = GDALCreateCopy(GDALGetDriverByName(driver), staged.c_str(), source, FALSE,
-                                      options, nullptr, nullptr);
+                                      options, UntilStopped, &set);
     if (out) GDALClose(out);
-    if (!out || errors.Failed())
-        throw MapFileError(path, "cannot be written (" + errors.Message() + ")");
+    if ((!out || errors.Failed()) && !set.Stopped()) {
+        throw MapFileError(path,
+                           "cannot be written (" + detail::WriteFailure(errors, staged) + ")");
+    }
 }
 
-// The metadata set on a dataset in memory, then the dataset written as a
-// GeoTIFF with the creation options, through a staged file.
-void WriteWithMetadata(GDALDatasetH ds, const std::string& path, const MapMetadata& metadata,
-                       CSLConstList options) {
+// The metadata set on a dataset in memory, then the dataset staged as a
+// GeoTIFF with the creation options.
+void WriteWithMetadata(GDALDatasetH ds, OutputSet& set, const std::string& path,
+                       const MapMetadata& metadata, CSLConstList options) {
     for (const auto& [key, value] : metadata) {
         if (key.empty() || key.find_first_of("= \t\r\n:") != std::string::npos) {
             throw MapFileError(path, "a metadata key that is not a name: \"" + key + "\"");
         }
         GDALSetMetadataItem(ds, key.c_str(), value.c_str(), nullptr);
     }
-    std::unique_ptr<detail::StagedFiles> staged;
-    try {
-        staged = std::make_unique<detail::StagedFiles>(path);
-    } catch (const std::runtime_error&) {
-        throw MapFileError(path, "cannot write in its folder");
-    }
-    CopyTo(ds, "GTiff", staged->Stage(path), path, options);
-    try {
-        staged->Commit();
-    } catch (const std::runtime_error&) {
-        throw MapFileError(path, "cannot be written");
-    }
+    CopyTo(ds, "GTiff", set, set.Stage(path), path, options);
+}
+
+// A writer's files as a set of their own.
+template <typename Write>
+void AsOwnSet(Write write) {
+    OutputSet set;
+    write(set);
+    set.Commit();
 }
 
 // The overlay's colours: a ramp from blue (30 dB below the threshold) through
@@ -149,7 +151,7 @@ std::array<std::uint8_t, 4> Colour(float value, double threshold) {
     return rgba;
 }
 
-void WriteOverlay(const Raster& r, double threshold, const std::string& staged,
+void WriteOverlay(const Raster& r, double threshold, OutputSet& set, const std::string& staged,
                   const std::string& path) {
     GDALDatasetH ds = InMemory(r, GDT_Byte, 4);
     DatasetCloser closer{ds};
@@ -165,11 +167,11 @@ void WriteOverlay(const Raster& r, double threshold, const std::string& staged,
                             static_cast<int>(4 * r.width), 1) != CE_None) {
         throw MapFileError(path, "the overlay cannot be made");
     }
-    CopyTo(ds, "PNG", staged, path, nullptr);
+    CopyTo(ds, "PNG", set, staged, path, nullptr);
 }
 
 // The polygons of the area at or above the threshold, each as a KML geometry.
-std::vector<std::string> ContourPolygons(const Raster& r, double threshold,
+std::vector<std::string> ContourPolygons(const Raster& r, double threshold, OutputSet& set,
                                          const std::string& path) {
     GDALDatasetH values = ValuesInMemory(r, path);
     DatasetCloser valuesCloser{values};
@@ -211,8 +213,9 @@ std::vector<std::string> ContourPolygons(const Raster& r, double threshold,
     const char* options[] = {levels.c_str(),       nodata.c_str(),       "POLYGONIZE=YES",
                              "ELEV_FIELD_MIN=min", "ELEV_FIELD_MAX=max", nullptr};
     if (GDALContourGenerateEx(GDALGetRasterBand(values, 1), layer, const_cast<char**>(options),
-                              nullptr, nullptr) != CE_None ||
+                              UntilStopped, &set) != CE_None ||
         errors.Failed()) {
+        if (set.Stopped()) return polygons;
         throw MapFileError(path, "the contour cannot be made (" + errors.Message() + ")");
     }
     OGR_L_ResetReading(layer);
@@ -236,10 +239,8 @@ std::vector<std::string> ContourPolygons(const Raster& r, double threshold,
 
 }  // namespace
 
-MapFileError::MapFileError(std::string path, const std::string& what)
-    : std::runtime_error(path + ": " + what), path_(std::move(path)) {}
-
-void WriteGeoTiff(const std::string& path, const Raster& raster, const MapMetadata& metadata) {
+void WriteGeoTiff(OutputSet& set, const std::string& path, const Raster& raster,
+                  const MapMetadata& metadata) {
     try {
         detail::CheckShape(raster, path);
     } catch (const std::invalid_argument&) {
@@ -248,10 +249,14 @@ void WriteGeoTiff(const std::string& path, const Raster& raster, const MapMetada
     GDALDatasetH ds = ValuesInMemory(raster, path);
     DatasetCloser closer{ds};
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", "TILED=YES", nullptr};
-    WriteWithMetadata(ds, path, metadata, options);
+    WriteWithMetadata(ds, set, path, metadata, options);
 }
 
-void WriteGeoTiffBands(const std::string& path, const std::vector<NamedBand>& bands,
+void WriteGeoTiff(const std::string& path, const Raster& raster, const MapMetadata& metadata) {
+    AsOwnSet([&](OutputSet& set) { WriteGeoTiff(set, path, raster, metadata); });
+}
+
+void WriteGeoTiffBands(OutputSet& set, const std::string& path, const std::vector<NamedBand>& bands,
                        const MapMetadata& metadata) {
     if (bands.empty()) throw MapFileError(path, "no bands to write");
     const Raster& first = *bands.front().raster;
@@ -285,14 +290,19 @@ void WriteGeoTiffBands(const std::string& path, const std::vector<NamedBand>& ba
     // Band interleaving keeps each band's tiles together, as a GIS reads one band.
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", "TILED=YES", "INTERLEAVE=BAND",
                              nullptr};
-    WriteWithMetadata(ds, path, metadata, options);
+    WriteWithMetadata(ds, set, path, metadata, options);
+}
+
+void WriteGeoTiffBands(const std::string& path, const std::vector<NamedBand>& bands,
+                       const MapMetadata& metadata) {
+    AsOwnSet([&](OutputSet& set) { WriteGeoTiffBands(set, path, bands, metadata); });
 }
 
 std::string KmlOverlayPath(const std::string& kmlPath) {
     return std::filesystem::path(kmlPath).replace_extension(".png").string();
 }
 
-void WriteKml(const std::string& path, const Raster& raster, double threshold,
+void WriteKml(OutputSet& set, const std::string& path, const Raster& raster, double threshold,
               const KmlOptions& options) {
     try {
         detail::CheckShape(raster, path);
@@ -302,15 +312,22 @@ void WriteKml(const std::string& path, const Raster& raster, double threshold,
     if (!std::isfinite(threshold)) throw MapFileError(path, "the threshold is not a number");
     const std::string overlayPath = KmlOverlayPath(path);
     if (overlayPath == path) throw MapFileError(path, "a KML file's name must not end in .png");
-    const std::vector<std::string> polygons = ContourPolygons(raster, threshold, path);
-
-    std::unique_ptr<detail::StagedFiles> staged;
+    // The KML is the file a user named: a refusal of its overlay is told of it.
+    std::string overlayStaged;
     try {
-        staged = std::make_unique<detail::StagedFiles>(path);
-    } catch (const std::runtime_error&) {
-        throw MapFileError(path, "cannot write in its folder");
+        overlayStaged = set.Stage(overlayPath);
+    } catch (const OutputError& error) {
+        throw OutputError(error.fault(), path,
+                          error.fault() == OutputFault::Unwritable
+                              ? error.why()
+                              : "its overlay " + overlayPath + " " + error.why(),
+                          error.index(), error.other());
     }
-    WriteOverlay(raster, threshold, staged->Stage(overlayPath), overlayPath);
+    if (set.Stopped()) return;
+    const std::vector<std::string> polygons = ContourPolygons(raster, threshold, set, path);
+    if (set.Stopped()) return;
+    WriteOverlay(raster, threshold, set, overlayStaged, overlayPath);
+    if (set.Stopped()) return;
 
     const GeoTransform& t = raster.transform;
     const double south = t.north - static_cast<double>(raster.height) * t.dlat;
@@ -347,18 +364,12 @@ void WriteKml(const std::string& path, const Raster& raster, double threshold,
     }
     kml += "  </Folder>\n</Document>\n</kml>\n";
 
-    const std::string staging = staged->Stage(path);
-    {
-        std::ofstream out(staging, std::ios::binary);
-        out << kml;
-        out.close();
-        if (!out) throw MapFileError(path, "cannot be written");
-    }
-    try {
-        staged->Commit();
-    } catch (const std::runtime_error&) {
-        throw MapFileError(path, "cannot be written");
-    }
+    set.StageText(path, kml);
+}
+
+void WriteKml(const std::string& path, const Raster& raster, double threshold,
+              const KmlOptions& options) {
+    AsOwnSet([&](OutputSet& set) { WriteKml(set, path, raster, threshold, options); });
 }
 
 }  // namespace terrain

@@ -1,44 +1,42 @@
 // A coverage map written out: as a GeoTIFF a GIS reads, and as KML a globe
-// viewer opens. Each file is written to a temporary file in the same folder
-// and renamed over the path at the end, so a failure leaves no partial file
-// (and an existing file at the path untouched).
+// viewer opens. Every file goes through an OutputSet: staged beside its
+// destination and renamed into place with the other files of its set, so a
+// failure leaves no partial file and an existing file at the path untouched.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "outputset.h"
 #include "raster.h"
 
 namespace terrain {
 
-class MapFileError : public std::runtime_error {
-  public:
-    // The message is "PATH: what".
-    MapFileError(std::string path, const std::string& what);
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // Metadata of a map: the inputs it was computed from, as key and value texts.
 using MapMetadata = std::vector<std::pair<std::string, std::string>>;
 
+// Each writer comes in two forms: one that stages its files in a set, to be
+// committed with the set's other files (a stopped set makes it return early,
+// with nothing more staged), and one that writes them as a set of their own.
+// Both throw MapFileError (an OutputError when the set refuses a destination).
+
 // One Float32 band of the raster's values (dB(µV/m)) in EPSG:4326, its nodata
 // value Raster::kNodata, the metadata items in the dataset's default domain.
-// Throws MapFileError.
+void WriteGeoTiff(OutputSet& set, const std::string& path, const Raster& raster,
+                  const MapMetadata& metadata = {});
 void WriteGeoTiff(const std::string& path, const Raster& raster, const MapMetadata& metadata = {});
 
 // Several Float32 bands of one grid in EPSG:4326, each with its description
 // (GDAL's band description, which a GIS shows as the band's name), nodata
 // Raster::kNodata, and the metadata. Every raster must have the grid of the
-// first. Throws MapFileError.
+// first.
 struct NamedBand {
     std::string description;
     const Raster* raster;
 };
+void WriteGeoTiffBands(OutputSet& set, const std::string& path, const std::vector<NamedBand>& bands,
+                       const MapMetadata& metadata = {});
 void WriteGeoTiffBands(const std::string& path, const std::vector<NamedBand>& bands,
                        const MapMetadata& metadata = {});
 
@@ -53,7 +51,9 @@ struct KmlOptions {
 // holes where they fall below), and a coloured ground overlay of the whole
 // raster. The overlay is a PNG beside the KML, with the KML's base name and
 // the extension .png, referenced by its file name only, so the two move
-// together. Throws MapFileError.
+// together; the overlay is renamed into place before the KML that names it.
+void WriteKml(OutputSet& set, const std::string& path, const Raster& raster, double threshold,
+              const KmlOptions& options = {});
 void WriteKml(const std::string& path, const Raster& raster, double threshold,
               const KmlOptions& options = {});
 

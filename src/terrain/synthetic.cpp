@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gdalwrite.h"
+#include "outputset.h"
 
 namespace terrain {
 
@@ -138,7 +139,7 @@ GDALDatasetH MemoryDataset(const Raster& r, GDALDataType type, int bands = 1) {
 // driver reads the tile's place from it).
 void CopyOut(GDALDatasetH source, const std::string& driverName, const std::string& path,
              CSLConstList options) {
-    detail::StagedFiles staged(path);
+    OutputSet staged;
     const std::string temporary = staged.Stage(path);
     {
         detail::GdalErrors errors;
@@ -147,7 +148,8 @@ void CopyOut(GDALDatasetH source, const std::string& driverName, const std::stri
                            FALSE, options, nullptr, nullptr);
         if (out) GDALClose(out);
         if (!out || errors.Failed()) {
-            throw std::runtime_error(path + ": cannot be written (" + errors.Message() + ")");
+            throw std::runtime_error(path + ": cannot be written (" +
+                                     detail::WriteFailure(errors, temporary) + ")");
         }
     }
     staged.Commit();
