@@ -519,7 +519,7 @@ py::tuple TerrainProfile(const std::vector<std::string>& dem,
 py::tuple TerrainMap(const py::dict& d) {
     const auto models =
         ModelsOf(d["dem"].cast<std::vector<std::string>>(), Get<std::string>(d, "sea_mask"));
-    terrain::MapRequest request;
+    coverage::MapRequest request;
     request.tx = PlaceOf(d["tx"], "tx");
     try {
         (void)models->dem.Height(request.tx);
@@ -580,7 +580,7 @@ py::tuple TerrainMap(const py::dict& d) {
     std::optional<terrain::Raster> raster;
     try {
         py::gil_scoped_release release;
-        raster = terrain::ComputeMap(models->dem, models->seaMask ? &*models->seaMask : nullptr,
+        raster = coverage::ComputeMap(models->dem, models->seaMask ? &*models->seaMask : nullptr,
                                      request);
     } catch (const std::invalid_argument& error) {
         throw py::value_error(error.what());

@@ -117,14 +117,15 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
     const GeoPoint tx{job.lat, job.lon};
     (void)dem.Height(tx);  // no elevation under the transmitter: NoHeightError names it
 
-    terrain::MapRequest request;
+    coverage::MapRequest request;
     request.tx = tx;
     request.radius = job.radius;
     request.resolution = job.resolution ? *job.resolution / 3600 : 0;
     request.inputs = in;
     request.pattern = pattern ? &*pattern : nullptr;
-    std::optional<terrain::Raster> field =
-        terrain::ComputeMap(dem, mask ? &*mask : nullptr, request, progress);
+    std::optional<terrain::Raster> field = coverage::ComputeMap(
+        dem, mask ? &*mask : nullptr, request,
+        [&progress](double fraction, std::string_view) { return !progress || progress(fraction); });
     if (!field) return std::nullopt;
 
     // The ground under each pixel's centre, for the shading.
@@ -146,17 +147,17 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
 }
 
 void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
-    terrain::MapRequest request;
+    coverage::MapRequest request;
     request.tx = {job.lat, job.lon};
     request.radius = job.radius;
     request.inputs = PredictionInputs(job);
-    terrain::MapSources sources;
+    coverage::MapSources sources;
     sources.dem = job.dem;
     sources.seaMask = job.seaMask;
     sources.antenna = job.antenna;
     sources.azimuth = job.azimuth;
     terrain::WriteGeoTiff(path, field,
-                          terrain::MapMetadataOf(request, *SharedModel(job.dem), field, sources));
+                          coverage::MapMetadataOf(request, *SharedModel(job.dem), field, sources));
 }
 
 void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,

@@ -142,9 +142,9 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     TerminalProgress progress("network", err);
     std::optional<network::Tile> tile;
     try {
-        tile =
-            network::ComputeTile(request, plan, dem, mask ? &*mask : nullptr, 0, plan.grid.height,
-                                 [&progress](double fraction) { return progress(fraction); });
+        tile = network::ComputeTile(
+            request, plan, dem, mask ? &*mask : nullptr, 0, plan.grid.height,
+            [&progress](double fraction, std::string_view) { return progress(fraction); });
     } catch (const std::invalid_argument& error) {
         throw UsageError{std::string("network: ") + error.what()};
     }

@@ -331,7 +331,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     const GeoPoint tx = ReadPlace(options, "--tx");
     CheckInModel(dem, tx, options, "--tx");
 
-    terrain::MapRequest request;
+    coverage::MapRequest request;
     request.tx = tx;
     request.radius = *radius;
     request.resolution = resolution ? *resolution / 3600 : 0;
@@ -340,8 +340,9 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
 
     std::optional<terrain::Raster> raster;
     try {
-        raster = terrain::ComputeMap(dem, mask ? &*mask : nullptr, request,
-                                     [&progress](double fraction) { return progress(fraction); });
+        raster = coverage::ComputeMap(
+            dem, mask ? &*mask : nullptr, request,
+            [&progress](double fraction, std::string_view) { return progress(fraction); });
     } catch (const std::invalid_argument& error) {
         throw UsageError{std::string("map: ") + error.what()};
     }
@@ -351,12 +352,12 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitInterrupted;
     }
 
-    terrain::MapSources sources;
+    coverage::MapSources sources;
     sources.dem = FindAll(options, "--dem");
     sources.seaMask = std::string(Find(options, "--sea-mask").value_or(""));
     sources.antenna = std::string(Find(options, "--antenna").value_or(""));
     sources.azimuth = azimuth.value_or(0);
-    const terrain::MapMetadata metadata = terrain::MapMetadataOf(request, dem, *raster, sources);
+    const terrain::MapMetadata metadata = coverage::MapMetadataOf(request, dem, *raster, sources);
 
     // Both files or neither: a failure or Ctrl+C after the GeoTIFF takes it away again.
     const std::string tif(*output);

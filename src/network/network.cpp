@@ -1,14 +1,10 @@
 #include "network.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <memory>
 
+#include "pool.h"
 #include "profile.h"
 
 namespace network {
@@ -53,7 +49,7 @@ class StationWalk {
         for (long long c = first; c < last; ++c) {
             const terrain::GeoPoint place{
                 lat, own.ColumnCentreLon(static_cast<std::size_t>(c - offset))};
-            if (const auto E = terrain::MapValue(maps_[s], maker, place)) {
+            if (const auto E = coverage::MapValue(maps_[s], maker, place)) {
                 add(static_cast<std::size_t>(c), static_cast<float>(*E));
             }
         }
@@ -61,7 +57,7 @@ class StationWalk {
 
   private:
     const NetworkPlan& plan_;
-    std::vector<terrain::MapRequest> maps_;
+    std::vector<coverage::MapRequest> maps_;
     long long kN_ = 0, kW_ = 0;
     std::vector<long long> mapN_, mapW_;
 };
@@ -79,7 +75,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
         const Station& station = request.stations[s];
-        terrain::MapRequest map;
+        coverage::MapRequest map;
         map.tx = {station.lat, station.lon};
         map.radius = request.radius;
         map.resolution = res;
@@ -95,7 +91,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
                                     ? terrain::AntennaPattern()
                                     : terrain::ReadAntennaPattern(station.antennaFile)
                                           .Turned(station.azimuth.value_or(0)));
-        const Raster grid = terrain::MapGrid(map, dem);
+        const Raster grid = coverage::MapGrid(map, dem);
         const long long n = Index(grid.transform.north, res, -0.5);
         const long long w = Index(grid.transform.west, res, 0.5);
         const long long south = n - static_cast<long long>(grid.height) + 1;
@@ -150,7 +146,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
 std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan& plan,
                                 const terrain::ElevationModel& dem,
                                 const terrain::ElevationModel* seaMask, std::size_t rowFrom,
-                                std::size_t rowTo, const terrain::Progress& progress) {
+                                std::size_t rowTo, const coverage::Progress& progress) {
     const std::size_t width = plan.grid.width;
     rowTo = std::min(rowTo, plan.grid.height);
     if (rowFrom > rowTo) throw std::invalid_argument("a tile's rows run backwards");
@@ -169,48 +165,14 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
         }
     };
 
-    const unsigned threads =
-        request.threads > 0 ? request.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::atomic<std::size_t> nextRow{0}, rowsDone{0};
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::exception_ptr failure;
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) {
-        pool.emplace_back([&] {
-            try {
-                terrain::ProfileMaker maker(dem, seaMask);
-                for (std::size_t row; !stop && (row = nextRow++) < rows;) {
-                    computeRow(row, maker);
-                    ++rowsDone;
-                    changed.notify_one();
-                }
-            } catch (...) {
-                const std::lock_guard lock(mutex);
-                if (!failure) failure = std::current_exception();
-                stop = true;
-            }
-            changed.notify_one();
-        });
-    }
-    bool cancelled = false;
-    {
-        std::unique_lock lock(mutex);
-        while (!stop && rowsDone < rows) {
-            changed.wait_for(lock, std::chrono::milliseconds(100));
-            const double done =
-                rows ? static_cast<double>(rowsDone) / static_cast<double>(rows) : 1;
-            if (progress && !cancelled && !progress(done)) {
-                cancelled = true;
-                stop = true;
-            }
-        }
-    }
-    for (std::thread& thread : pool) thread.join();
-    if (failure) std::rethrow_exception(failure);
-    if (cancelled) return std::nullopt;
-    if (progress) progress(1);
+    const bool done = coverage::RunRows(
+        rows, request.threads,
+        [&]() -> coverage::RowWork {
+            return [&, maker = std::make_shared<terrain::ProfileMaker>(dem, seaMask)](
+                       std::size_t row, const std::atomic<bool>&) { computeRow(row, *maker); };
+        },
+        progress, "network");
+    if (!done) return std::nullopt;
     return Tile{rowFrom, rowTo, combiner.Finish(), combiner.Counts()};
 }
 

@@ -51,7 +51,7 @@ struct NetworkRequest {
 // stands on its own, with its pattern read and turned.
 struct NetworkPlan {
     terrain::Raster grid;  // the grid, without values
-    std::vector<terrain::MapRequest> maps;
+    std::vector<coverage::MapRequest> maps;
     std::vector<terrain::GeoTransform> mapGrids;  // each station's own map's grid
     std::vector<std::size_t> mapWidths, mapHeights;
     std::vector<terrain::AntennaPattern> patterns;  // one per station, turned to its azimuth
@@ -74,12 +74,12 @@ struct Tile {
     RowCounts counts;  // its rows' served and protected pixels
 };
 
-// The rows [rowFrom, rowTo) of the grid. Returns nothing when the progress
-// callback stops it.
+// The rows [rowFrom, rowTo) of the grid, on the engine's pool. Returns
+// nothing when the progress callback stops it.
 std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan& plan,
                                 const terrain::ElevationModel& dem,
                                 const terrain::ElevationModel* seaMask, std::size_t rowFrom,
-                                std::size_t rowTo, const terrain::Progress& progress = {});
+                                std::size_t rowTo, const coverage::Progress& progress = {});
 
 // Station s's field alone on the network's grid (one thread): its own map's
 // values where its map has pixels, kNodata elsewhere.
