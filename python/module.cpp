@@ -24,6 +24,7 @@
 #include "geodesy.h"
 #include "map.h"
 #include "mapfile.h"
+#include "mapspec.h"
 #include "mathfunc.h"
 #include "names.h"
 #include "network.h"
@@ -548,14 +549,14 @@ py::tuple TerrainMap(const py::dict& d) {
     in.R2 = Get<double>(d, "rx_clutter_height");
     in.R1 = Get<double>(d, "tx_clutter_height");
     in.wa = Get<double>(d, "area_width").value_or(500);
+    coverage::MapSpec spec;
     if (const auto erp = Get<double>(d, "erp")) {
         in.erp = *erp;
     } else {
         // The e.r.p. of power, gain and feeder loss, as the command makes it [dBkW].
-        const double P = Get<double>(d, "power").value_or(1000);
-        const double G = Get<double>(d, "gain").value_or(0);
-        const double Lf = Get<double>(d, "feeder_loss").value_or(0);
-        in.erp = 10 * std::log10(P / 1000) + G - Lf;
+        spec.erpParts = coverage::ErpParts{Get<double>(d, "power").value_or(1000),
+                                           Get<double>(d, "gain").value_or(0),
+                                           Get<double>(d, "feeder_loss").value_or(0)};
     }
     std::optional<terrain::AntennaPattern> pattern;
     if (const auto antenna = Get<std::string>(d, "antenna")) {
@@ -569,14 +570,13 @@ py::tuple TerrainMap(const py::dict& d) {
     }
     request.threads = Get<unsigned>(d, "threads").value_or(0);
     // Every input the method refuses is refused before any work, as the command does.
-    try {
-        p1546::Inputs probe = in;
-        probe.d = 10;
-        (void)p1546::Predict(probe);
-    } catch (const p1546::InputError& error) {
-        throw py::value_error(error.what());
-    } catch (const p1546::ArithmeticError&) {
+    spec.tx = request.tx;
+    spec.radius = request.radius;
+    spec.inputs = in;
+    if (const auto faults = spec.Check(); !faults.empty()) {
+        throw py::value_error(faults.front().why);
     }
+    request.inputs = spec.PixelInputs();
     std::optional<terrain::Raster> raster;
     try {
         py::gil_scoped_release release;

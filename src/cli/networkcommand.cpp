@@ -9,6 +9,7 @@
 #include "cli.h"
 #include "map.h"
 #include "mapfile.h"
+#include "mapspec.h"
 #include "network.h"
 #include "p1546command.h"
 #include "terraincommand.h"
@@ -50,16 +51,15 @@ network::NetworkRequest ReadRequest(const Options& options) {
     r.common = ReadP1546Inputs(options);
     const auto radius = ReadNumber(options, "--radius");
     if (!radius) throw UsageError{"network needs --radius, each station's radius in km"};
-    if (!(*radius > 0 && *radius <= 1000)) {
-        throw UsageError{"--radius " + Quoted(*Find(options, "--radius")) +
-                         ": the radius must be a number of km > 0 and up to 1000"};
+    if (const auto rule = coverage::RadiusRule(*radius)) {
+        throw UsageError{"--radius " + Quoted(*Find(options, "--radius")) + ": " + *rule};
     }
     r.radius = *radius;
     if (const auto bounds = Find(options, "--bounds")) r.bounds = ReadBounds(*bounds);
     if (const auto resolution = ReadNumber(options, "--resolution")) {
-        if (!(*resolution > 0 && *resolution <= 3600)) {
-            throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) +
-                             ": the pixel size must be a number of arc seconds > 0 and up to 3600"};
+        if (const auto rule = coverage::ResolutionRule(*resolution)) {
+            throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) + ": " +
+                             *rule};
         }
         r.resolution = *resolution / 3600;
     }
@@ -95,18 +95,11 @@ network::NetworkRequest ReadRequest(const Options& options) {
         }
     }
     // Every station's inputs the method refuses are refused here, before any work.
-    for (const network::Station& station : r.stations) {
-        p1546::Inputs probe = r.common;
-        probe.f = station.frequency;
-        probe.ha = station.mastHeight;
-        probe.erp = station.erp;
-        probe.d = 10;
-        try {
-            (void)p1546::Predict(probe);
-        } catch (const p1546::InputError& error) {
+    for (std::size_t s = 0; s < r.stations.size(); ++s) {
+        const auto faults = network::StationSpec(r, s).Check();
+        if (!faults.empty()) {
             throw UsageError{"--stations " + std::string(*stations) + ", line " +
-                             std::to_string(station.line) + ": " + error.what()};
-        } catch (const p1546::ArithmeticError&) {
+                             std::to_string(r.stations[s].line) + ": " + faults.front().why};
         }
     }
     return r;

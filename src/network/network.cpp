@@ -64,6 +64,22 @@ class StationWalk {
 
 }  // namespace
 
+coverage::MapSpec StationSpec(const NetworkRequest& request, std::size_t s) {
+    const Station& station = request.stations.at(s);
+    coverage::MapSpec spec;
+    spec.tx = {station.lat, station.lon};
+    spec.radius = request.radius;
+    if (request.resolution > 0) spec.resolution = request.resolution * 3600;
+    spec.antenna = station.antennaFile;
+    spec.azimuth = station.azimuth.value_or(0);
+    spec.inputs = request.common;
+    spec.inputs.f = station.frequency;
+    spec.inputs.ha = station.mastHeight;
+    spec.inputs.erp = station.erp;
+    spec.threads = request.threads;
+    return spec;
+}
+
 NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem) {
     if (request.stations.empty()) throw NetworkError("a network needs at least one station");
     if (request.wanted && *request.wanted >= request.stations.size()) {
@@ -75,16 +91,10 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
         const Station& station = request.stations[s];
-        coverage::MapRequest map;
-        map.tx = {station.lat, station.lon};
-        map.radius = request.radius;
-        map.resolution = res;
         // A map's profiles use the model's post spacing as their step.
+        coverage::MapRequest map = coverage::RequestOf(StationSpec(request, s), nullptr);
+        map.resolution = res;
         map.step = step;
-        map.inputs = request.common;
-        map.inputs.f = station.frequency;
-        map.inputs.ha = station.mastHeight;
-        map.inputs.erp = station.erp;
         // The pattern is pointed to by each tile's own copy of the request.
         plan.hasPattern.push_back(!station.antennaFile.empty());
         plan.patterns.push_back(station.antennaFile.empty()

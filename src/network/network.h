@@ -18,6 +18,7 @@
 #include "combine.h"
 #include "dem.h"
 #include "map.h"
+#include "mapspec.h"
 #include "pattern.h"
 #include "stations.h"
 
@@ -46,6 +47,10 @@ struct NetworkRequest {
     double threshold = kDefaultThreshold;  // [dB(µV/m)], for the served areas
     unsigned threads = 0;                  // 0: every core
 };
+
+// Station s's map job as a map of it alone: the network's radius and common
+// inputs with the station's place, frequency, mast height, e.r.p. and pattern.
+coverage::MapSpec StationSpec(const NetworkRequest& request, std::size_t s);
 
 // What the tiles of one request share: the grid and each station's map as it
 // stands on its own, with its pattern read and turned.

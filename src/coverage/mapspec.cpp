@@ -1,0 +1,122 @@
+#include "mapspec.h"
+
+#include <cmath>
+
+namespace coverage {
+
+double ErpOf(const ErpParts& parts) {
+    return 10 * std::log10(parts.power / 1000) + parts.gain - parts.feederLoss;
+}
+
+double MapSpec::Erp() const {
+    return erpParts ? ErpOf(*erpParts) : inputs.erp;
+}
+
+p1546::Inputs MapSpec::PixelInputs() const {
+    p1546::Inputs in = inputs;
+    in.erp = Erp();
+    return in;
+}
+
+std::optional<std::string> RadiusRule(double radius) {
+    if (radius > 0 && radius <= kMostRadius) return std::nullopt;
+    return "the radius must be a number of km > 0 and up to 1000";
+}
+
+std::optional<std::string> ResolutionRule(double arcsec) {
+    if (arcsec > 0 && arcsec <= kMostResolutionArcsec) return std::nullopt;
+    return "the pixel size must be a number of arc seconds > 0 and up to 3600";
+}
+
+Probe ProbeInputs(const p1546::Inputs& in) {
+    Probe probe;
+    p1546::Inputs at10km = in;
+    at10km.d = 10;
+    try {
+        const p1546::Result result = p1546::Predict(at10km);
+        for (const p1546::Warning w : p1546::kAllWarnings) {
+            if (result.Has(w)) probe.warnings.push_back(w);
+        }
+    } catch (const p1546::InputError& error) {
+        probe.fault = SpecFault{SpecField::Input, error.what(), error.quantity()};
+    } catch (const p1546::ArithmeticError&) {
+    }
+    return probe;
+}
+
+std::vector<SpecFault> MapSpec::Check() const {
+    std::vector<SpecFault> faults;
+    if (erpParts && !(erpParts->power > 0 && std::isfinite(erpParts->power))) {
+        faults.push_back({SpecField::Power, "the transmitter power must be a number of watts > 0"});
+    }
+    if (!inputs.ha) {
+        faults.push_back({SpecField::TxMastHeight,
+                          "the transmitting antenna's height above ground is required"});
+    }
+    if (!(radius > 0 && radius <= kMostRadius)) {
+        faults.push_back(
+            {SpecField::Radius, "the radius must be a number of km > 0 and up to 1000"});
+    }
+    if (resolution && !(*resolution > 0 && *resolution <= kMostResolutionArcsec)) {
+        faults.push_back({SpecField::Resolution,
+                          "the pixel size must be a number of arc seconds > 0 and up to 3600"});
+    }
+    if (!std::isfinite(azimuth)) {
+        faults.push_back({SpecField::Azimuth, "the azimuth must be a number of degrees"});
+    }
+    if (faults.empty()) {
+        if (auto fault = ProbeInputs(PixelInputs()).fault) faults.push_back(std::move(*fault));
+    }
+    return faults;
+}
+
+std::vector<p1546::Warning> MapSpec::Warnings() const {
+    if (!Check().empty()) return {};
+    return ProbeInputs(PixelInputs()).warnings;
+}
+
+std::optional<SpecFault> CheckPlace(const ElevationModel& dem, GeoPoint place) {
+    try {
+        (void)dem.Height(place);
+    } catch (const terrain::NoHeightError& error) {
+        return SpecFault{SpecField::Tx, error.what()};
+    }
+    return std::nullopt;
+}
+
+std::optional<AntennaPattern> PatternOf(const MapSpec& spec) {
+    if (spec.antenna.empty()) return std::nullopt;
+    return terrain::ReadAntennaPattern(spec.antenna).Turned(spec.azimuth);
+}
+
+MapRequest RequestOf(const MapSpec& spec, const AntennaPattern* pattern) {
+    MapRequest request;
+    request.tx = spec.tx;
+    request.radius = spec.radius;
+    request.resolution = spec.resolution ? *spec.resolution / 3600 : 0;
+    request.inputs = spec.PixelInputs();
+    request.pattern = pattern;
+    request.threads = spec.threads;
+    return request;
+}
+
+MapSources SourcesOf(const MapSpec& spec) {
+    MapSources sources;
+    sources.dem = spec.dem;
+    sources.seaMask = spec.seaMask;
+    sources.antenna = spec.antenna;
+    sources.azimuth = spec.azimuth;
+    return sources;
+}
+
+std::optional<Raster> ComputeMap(const MapSpec& spec, const ElevationModel& dem,
+                                 const ElevationModel* seaMask, const AntennaPattern* pattern,
+                                 const Progress& progress) {
+    return ComputeMap(dem, seaMask, RequestOf(spec, pattern), progress);
+}
+
+MapMetadata MapMetadataOf(const MapSpec& spec, const ElevationModel& dem, const Raster& map) {
+    return MapMetadataOf(RequestOf(spec, nullptr), dem, map, SourcesOf(spec));
+}
+
+}  // namespace coverage
