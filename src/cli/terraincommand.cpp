@@ -111,7 +111,8 @@ std::string_view MapOptionOf(p1546::Quantity quantity) {
 }
 
 // A map job's fault in the words of the command: the option and its text.
-[[noreturn]] void ThrowUsage(const coverage::SpecFault& fault, const Options& options) {
+[[noreturn]] void ThrowUsage(const coverage::SpecFault& fault, const coverage::MapSpec& spec,
+                             const Options& options) {
     const auto worded = [&options](std::string_view option, const std::string& why) {
         return UsageError{std::string(option) + " " + Quoted(Find(options, option).value_or("")) +
                           ": " + why};
@@ -130,6 +131,8 @@ std::string_view MapOptionOf(p1546::Quantity quantity) {
         case coverage::SpecField::Azimuth:
             throw worded("--azimuth", fault.why);
         case coverage::SpecField::Erp:
+            throw UsageError{"the e.r.p. of --power, --gain and --feeder-loss, " +
+                             terrain::ShortestText(spec.Erp()) + " dBkW: " + fault.why};
         case coverage::SpecField::Input:
             throw worded(MapOptionOf(fault.quantity.value_or(p1546::Quantity::Erp)), fault.why);
         case coverage::SpecField::Tx:
@@ -139,10 +142,9 @@ std::string_view MapOptionOf(p1546::Quantity quantity) {
 }
 
 // The fault of `field` among `faults`, if there is one, as a usage error.
-void ThrowFault(const std::vector<coverage::SpecFault>& faults, coverage::SpecField field,
-                const Options& options) {
-    for (const coverage::SpecFault& fault : faults) {
-        if (fault.field == field) ThrowUsage(fault, options);
+void ThrowFault(const coverage::MapSpec& spec, coverage::SpecField field, const Options& options) {
+    for (const coverage::SpecFault& fault : spec.Check()) {
+        if (fault.field == field) ThrowUsage(fault, spec, options);
     }
 }
 
@@ -157,7 +159,7 @@ void ReadErp(const Options& options, coverage::MapSpec& spec) {
     coverage::ErpParts erp;
     erp.power = ReadNumber(options, "--power", 1000);
     spec.erpParts = erp;
-    ThrowFault(spec.Check(), coverage::SpecField::Power, options);
+    ThrowFault(spec, coverage::SpecField::Power, options);
     spec.erpParts->gain = ReadNumber(options, "--gain", 0);
     spec.erpParts->feederLoss = ReadNumber(options, "--feeder-loss", 0);
 }
@@ -307,13 +309,13 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     coverage::MapSpec spec;
     spec.inputs = ReadP1546Inputs(options);
     ReadErp(options, spec);
-    ThrowFault(spec.Check(), SpecField::TxMastHeight, options);
+    ThrowFault(spec, SpecField::TxMastHeight, options);
     const auto radius = ReadNumber(options, "--radius");
     if (!radius) throw UsageError{"map needs --radius, the map's radius in km"};
     spec.radius = *radius;
-    ThrowFault(spec.Check(), SpecField::Radius, options);
+    ThrowFault(spec, SpecField::Radius, options);
     spec.resolution = ReadNumber(options, "--resolution");
-    ThrowFault(spec.Check(), SpecField::Resolution, options);
+    ThrowFault(spec, SpecField::Resolution, options);
     const auto output = Find(options, "--output");
     if (!output) throw UsageError{"map needs --output, the GeoTIFF to write"};
     const auto kml = Find(options, "--kml");
@@ -332,7 +334,8 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     spec.dem = FindAll(options, "--dem");
     spec.seaMask = std::string(Find(options, "--sea-mask").value_or(""));
     // Every input the method refuses is refused here, before any work.
-    if (const auto faults = spec.Check(); !faults.empty()) ThrowUsage(faults.front(), options);
+    if (const auto faults = spec.Check(); !faults.empty())
+        ThrowUsage(faults.front(), spec, options);
     for (const p1546::Warning warning : coverage::ProbeInputs(spec.PixelInputs()).warnings) {
         if (warning == p1546::Warning::FrequencyOutOfRange) {
             err << "warning: " << p1546::WarningText(warning) << '\n';
@@ -349,7 +352,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     const ElevationModel dem = ReadModel(options);
     const std::optional<ElevationModel> mask = ReadSeaMask(options);
     spec.tx = ReadPlace(options, "--tx");
-    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) ThrowUsage(*fault, options);
+    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) ThrowUsage(*fault, spec, options);
 
     std::optional<terrain::Raster> raster;
     try {

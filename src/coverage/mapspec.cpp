@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "plausibility.h"
+
 namespace coverage {
 
 double ErpOf(const ErpParts& parts) {
@@ -64,8 +66,19 @@ std::vector<SpecFault> MapSpec::Check() const {
     if (!std::isfinite(azimuth)) {
         faults.push_back({SpecField::Azimuth, "the azimuth must be a number of degrees"});
     }
-    if (faults.empty()) {
-        if (auto fault = ProbeInputs(PixelInputs()).fault) faults.push_back(std::move(*fault));
+    if (!faults.empty()) return faults;
+    // What no real station has, every front end refuses alike, before the
+    // method's own refusals; an e.r.p. made of its parts is said as theirs.
+    const p1546::Inputs in = PixelInputs();
+    if (erpParts && !std::isfinite(in.erp)) {
+        faults.push_back(
+            {SpecField::Erp, "e.r.p. must be a finite number of dBkW", p1546::Quantity::Erp});
+    } else if (const auto implausible = p1546::CheckPlausible(in)) {
+        const bool parts = erpParts && implausible->input == p1546::PlausibleInput::Erp;
+        faults.push_back({parts ? SpecField::Erp : SpecField::Input, std::string(implausible->rule),
+                          implausible->quantity});
+    } else if (auto fault = ProbeInputs(in).fault) {
+        faults.push_back(std::move(*fault));
     }
     return faults;
 }

@@ -33,7 +33,7 @@ double ErpOf(const ErpParts& parts);
 // The field of a MapSpec that a fault is about.
 enum class SpecField {
     Power,         // erpParts->power
-    Erp,           // the e.r.p., as given or made of its parts
+    Erp,           // the e.r.p. made of erpParts (as given, it is an Input)
     TxMastHeight,  // inputs.ha, which a map requires
     Radius,
     Resolution,
@@ -102,8 +102,11 @@ struct MapSpec {
 
     // The faults of the job that need no file, in the order a reader of the
     // fields meets them: the power, the mast height, the radius, the
-    // resolution, the azimuth, then the prediction's inputs (those the method
-    // refuses at every pixel). Empty: the job can be computed.
+    // resolution, the azimuth; then, when those hold, one of the prediction's
+    // inputs: the first beyond what a real station has (p1546's
+    // plausibility.h, the same bounds and words as `p1546` applies; the e.r.p.
+    // made of its parts finite too), or else what the method refuses at every
+    // pixel. Empty: the job can be computed.
     std::vector<SpecFault> Check() const;
 
     // The warnings the method gives for the inputs at every pixel (a

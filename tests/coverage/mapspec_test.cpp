@@ -66,6 +66,29 @@ TEST(MapSpec, EachFaultNamesItsField) {
          "arc seconds"},
         {"azimuth inf", [](MapSpec& s) { s.azimuth = INFINITY; }, SpecField::Azimuth, "degrees"},
         {"time 0.1", [](MapSpec& s) { s.inputs.t = 0.1; }, SpecField::Input, ""},
+        // What no real station has, refused as p1546 refuses it.
+        {"erp 1000", [](MapSpec& s) { s.inputs.erp = 1000; }, SpecField::Input,
+         "e.r.p. must be 100 dBkW at most"},
+        {"power 1e300",
+         [](MapSpec& s) {
+             s.erpParts = coverage::ErpParts{1e300, 0, 0};
+         },
+         SpecField::Erp, "e.r.p. must be 100 dBkW at most"},
+        {"gain 1e300",
+         [](MapSpec& s) {
+             s.erpParts = coverage::ErpParts{1000, 1e300, 0};
+         },
+         SpecField::Erp, "e.r.p. must be 100 dBkW at most"},
+        {"gain -1e308, feeder loss 1e308",
+         [](MapSpec& s) {
+             s.erpParts = coverage::ErpParts{1000, -1e308, 1e308};
+         },
+         SpecField::Erp, "finite"},
+        {"frequency 1e12", [](MapSpec& s) { s.inputs.f = 1e12; }, SpecField::Input,
+         "frequency f must be 0.003 to 100000 MHz"},
+        {"ha 1e9", [](MapSpec& s) { s.inputs.ha = 1e9; }, SpecField::Input,
+         "antenna height above ground ha must be 10000 m at most"},
+        {"h2 5000", [](MapSpec& s) { s.inputs.h2 = 5000; }, SpecField::Input, "h2"},
         {"no frequency", [](MapSpec& s) { s.inputs.f = 0; }, SpecField::Input, ""},
         // The first in the order of the fields.
         {"radius and time", [](MapSpec& s) { s.radius = -1, s.inputs.t = 0.1; }, SpecField::Radius,
@@ -84,6 +107,15 @@ TEST(MapSpec, EachFaultNamesItsField) {
     MapSpec spec = Valid();
     spec.inputs.t = 0.1;
     EXPECT_EQ(spec.Check().front().quantity, p1546::Quantity::Time);
+    spec = Valid();
+    spec.inputs.f = 1e12;
+    EXPECT_EQ(spec.Check().front().quantity, p1546::Quantity::Frequency);
+    // At the bounds themselves a job stands.
+    spec = Valid();
+    spec.inputs.erp = 100;
+    spec.inputs.ha = 10000;
+    spec.inputs.h2 = 1000;
+    EXPECT_TRUE(spec.Check().empty());
 }
 
 TEST(MapSpec, TheMethodsWarningsAtEveryPixel) {
