@@ -126,6 +126,10 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     network::NetworkPlan plan;
     try {
         plan = network::MakePlan(request, dem);
+    } catch (const network::StationError& error) {
+        throw UsageError{"--stations " + std::string(*Find(options, "--stations")) + ", line " +
+                         std::to_string(request.stations.at(error.station()).line) + ": " +
+                         error.what()};
     } catch (const terrain::PatternError& error) {
         throw UsageError{"--stations: antenna_file " + std::string(error.what())};
     } catch (const std::invalid_argument& error) {

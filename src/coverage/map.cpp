@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "memory.h"
 #include "names.h"
 #include "pool.h"
 #include "profile.h"
@@ -88,6 +89,8 @@ Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
             "the map would have more than 2^31 pixels: a coarser "
             "resolution or a smaller radius");
     }
+    // Its values, 4 bytes a pixel, are the bulk of a map's memory.
+    CheckMemory(rows * columns * sizeof(float), "the map");
     Raster raster;
     raster.width = static_cast<std::size_t>(columns);
     raster.height = static_cast<std::size_t>(rows);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include "memory.h"
 #include "pool.h"
 #include "profile.h"
+#include "quoted.h"
 
 namespace network {
 
@@ -80,6 +82,14 @@ coverage::MapSpec StationSpec(const NetworkRequest& request, std::size_t s) {
     return spec;
 }
 
+double TileBytes(const NetworkPlan& plan, std::size_t rows) {
+    // The composite's power (a double), the strongest field and its station,
+    // the composite's and the best server's bands; with a wanted station its
+    // field, its interference (a double) and the C/I band; [bytes a pixel].
+    const double perPixel = plan.combine.wanted ? 40 : 24;
+    return perPixel * static_cast<double>(plan.grid.width) * static_cast<double>(rows);
+}
+
 NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem) {
     if (request.stations.empty()) throw NetworkError("a network needs at least one station");
     if (request.wanted && *request.wanted >= request.stations.size()) {
@@ -89,6 +99,14 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     const double step = dem.PostSpacingMetres();
     NetworkPlan plan;
     long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
+    // A station off the model has no map, and a swapped one would stretch the
+    // grid over half a continent: both refused before any grid is made.
+    for (std::size_t s = 0; s < request.stations.size(); ++s) {
+        const Station& station = request.stations[s];
+        if (const auto fault = coverage::CheckPlace(dem, {station.lat, station.lon})) {
+            throw StationError(s, "station " + Quoted(station.id) + ": " + fault->why);
+        }
+    }
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
         const Station& station = request.stations[s];
         // A map's profiles use the model's post spacing as their step.
@@ -164,6 +182,7 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
     const double res = plan.grid.transform.dlat;
     GeoTransform tileGrid = plan.grid.transform;
     tileGrid.north -= static_cast<double>(rowFrom) * res;
+    coverage::CheckMemory(TileBytes(plan, rows), "the network's grid");
     Combiner combiner(tileGrid, width, rows, plan.maps.size(), plan.combine);
 
     const StationWalk walk(plan);

@@ -64,14 +64,31 @@ struct NetworkPlan {
     CombineOptions combine;
 };
 
-// Throws terrain::PatternError for a pattern file, std::invalid_argument for a
-// grid that cannot be made (as a map's), NetworkError for the rest.
-NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem);
-
 class NetworkError : public std::invalid_argument {
   public:
     using std::invalid_argument::invalid_argument;
 };
+
+// A station the network cannot have (off the elevation model): its index in
+// the request's stations; what() names it by its id.
+class StationError : public NetworkError {
+  public:
+    StationError(std::size_t station, const std::string& what)
+        : NetworkError(what), station_(station) {}
+    std::size_t station() const { return station_; }
+
+  private:
+    std::size_t station_;
+};
+
+// The memory [bytes] a tile of `rows` rows of the plan's grid takes.
+double TileBytes(const NetworkPlan& plan, std::size_t rows);
+
+// Throws StationError for a station off the elevation model (naming a likely
+// swap of its latitude and longitude), terrain::PatternError for a pattern
+// file, std::invalid_argument for a grid that cannot be made (as a map's),
+// NetworkError for the rest.
+NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem);
 
 struct Tile {
     std::size_t rowFrom = 0, rowTo = 0;
@@ -80,7 +97,8 @@ struct Tile {
 };
 
 // The rows [rowFrom, rowTo) of the grid, on the engine's pool. Returns
-// nothing when the progress callback stops it.
+// nothing when the progress callback stops it; throws std::invalid_argument
+// when the tile would take more memory than the machine has (TileBytes).
 std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan& plan,
                                 const terrain::ElevationModel& dem,
                                 const terrain::ElevationModel* seaMask, std::size_t rowFrom,

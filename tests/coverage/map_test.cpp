@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "map.h"
+#include "mapspec.h"
 #include "profile.h"
 #include "synthetic.h"
 #include "tempfolder.h"
@@ -402,6 +403,27 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
     coverage::MapRequest request = Request(6);
     request.inputs.ha.reset();
     EXPECT_THROW(coverage::MapMetadataOf(request, dem, map, {}), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// The transmitter against the model: on it no fault; off it, the place named,
+// and a likely swap of latitude and longitude said with the model's extent.
+TEST(Map, ATransmitterOffTheModelIsNamedWithALikelySwap) {
+    const TempFolder folder;
+    const ElevationModel dem = Model(folder, Shape(TerrainKind::Flat), "flat.tif");
+    EXPECT_FALSE(coverage::CheckPlace(dem, kTx));
+    const auto far = coverage::CheckPlace(dem, {47.5, 7.5});
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->field, coverage::SpecField::Tx);
+    EXPECT_EQ(far->why, "the place 47.5,7.5 lies outside the elevation model");
+    const auto swapped = coverage::CheckPlace(dem, {7.5, 45.5});
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(swapped->why,
+              "the place 7.5,45.5 lies outside the elevation model (latitudes 45.4 to 45.6, "
+              "longitudes 7.4 to 7.6); with latitude and longitude swapped, 45.5,7.5 lies on it");
 }
 
 }  // namespace
