@@ -12,6 +12,7 @@
 #include "mapspec.h"
 #include "network.h"
 #include "p1546command.h"
+#include "plausibility.h"
 #include "terraincommand.h"
 
 namespace {
@@ -95,6 +96,12 @@ network::NetworkRequest ReadRequest(const Options& options) {
         }
     }
     // Every station's inputs the method refuses are refused here, before any work.
+    // The inputs the stations share first, bounded as p1546 bounds them.
+    if (const auto fault = p1546::CheckPlausible(r.common)) {
+        const std::string_view option = P1546InputOption(fault->quantity).value_or("--rx-height");
+        throw UsageError{std::string(option) + " " + Quoted(Find(options, option).value_or("")) +
+                         ": " + std::string(fault->rule)};
+    }
     for (std::size_t s = 0; s < r.stations.size(); ++s) {
         const auto faults = network::StationSpec(r, s).Check();
         if (!faults.empty()) {

@@ -100,11 +100,16 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     NetworkPlan plan;
     long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
     // A station off the model has no map, and a swapped one would stretch the
-    // grid over half a continent: both refused before any grid is made.
+    // grid over half a continent: both refused before any grid is made, as
+    // are the inputs a map of the station alone refuses.
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
         const Station& station = request.stations[s];
         if (const auto fault = coverage::CheckPlace(dem, {station.lat, station.lon})) {
             throw StationError(s, "station " + Quoted(station.id) + ": " + fault->why);
+        }
+        // What a map of the station alone refuses, the network refuses.
+        if (const auto faults = StationSpec(request, s).Check(); !faults.empty()) {
+            throw StationError(s, "station " + Quoted(station.id) + ": " + faults.front().why);
         }
     }
     for (std::size_t s = 0; s < request.stations.size(); ++s) {

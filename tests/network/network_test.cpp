@@ -229,6 +229,18 @@ TEST_F(Network, AStationOffTheModelIsRefusedNamingIt) {
             }
         }
     }
+    // What a map of the station alone refuses, refused for every front end.
+    auto r = Request("a,45.5,7.5,50,0,600\nb,45.51,7.46,30,5,700\n");
+    r.common.h2 = 5000;
+    try {
+        (void)network::MakePlan(r, dem_);
+        ADD_FAILURE() << "no error";
+    } catch (const network::StationError& error) {
+        EXPECT_EQ(error.station(), 0u);
+        EXPECT_NE(std::string(error.what()).find("station 'a': receiving antenna height h2 must"),
+                  std::string::npos)
+            << error.what();
+    }
     // The command names the file and the line, and writes nothing.
     const fs::path stations = *folder_ / "off.csv", err = *folder_ / "off.err";
     std::ofstream(stations) << "id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz\n"
