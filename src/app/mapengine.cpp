@@ -113,8 +113,9 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
     if (const auto faults = spec.Check(); !faults.empty())
         throw coverage::SpecError(faults.front());
     const std::optional<terrain::AntennaPattern> pattern = coverage::PatternOf(spec);
-    // No elevation under the transmitter: NoHeightError names it.
-    (void)dem.Height(spec.tx);
+    // No elevation under the transmitter: the fault names the place, and a
+    // likely swap of its latitude and longitude.
+    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) throw coverage::SpecError(*fault);
 
     std::optional<terrain::Raster> field = coverage::ComputeMap(
         spec, dem, mask ? &*mask : nullptr, pattern ? &*pattern : nullptr,
