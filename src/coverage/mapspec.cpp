@@ -32,6 +32,15 @@ std::optional<std::string> ResolutionRule(double arcsec) {
     return "the pixel size must be a number of arc seconds > 0 and up to 3600";
 }
 
+std::optional<std::string> BoundsRule(double south, double west, double north, double east) {
+    if (south >= -90 && north <= 90 && south < north && west >= -180 && east <= 180 &&
+        west < east) {
+        return std::nullopt;
+    }
+    return "the bounds must be south < north within -90..90 and west < east within -180..180 "
+           "degrees";
+}
+
 Probe ProbeInputs(const p1546::Inputs& in) {
     Probe probe;
     p1546::Inputs at10km = in;

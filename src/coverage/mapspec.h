@@ -69,6 +69,8 @@ inline constexpr double kMostRadius = 1000;            // [km]
 inline constexpr double kMostResolutionArcsec = 3600;  // a degree
 std::optional<std::string> RadiusRule(double radius);
 std::optional<std::string> ResolutionRule(double arcsec);
+// The rule a grid's extent {south, west, north, east} [deg] breaks, or none.
+std::optional<std::string> BoundsRule(double south, double west, double north, double east);
 
 struct MapSpec {
     // The station: its place, its e.r.p. (inputs.erp, or made of erpParts when

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "memory.h"
 #include "pool.h"
@@ -142,11 +143,8 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     }
     if (request.bounds) {
         const auto [south, west, north, east] = *request.bounds;
-        if (!(south >= -90 && north <= 90 && south < north && west >= -180 && east <= 180 &&
-              west < east)) {
-            throw NetworkError(
-                "the bounds must be south < north within -90..90 and west < east within "
-                "-180..180 degrees");
+        if (auto rule = coverage::BoundsRule(south, west, north, east)) {
+            throw NetworkError(std::move(*rule));
         }
         kN = static_cast<long long>(std::floor(north / res));
         kS = static_cast<long long>(std::ceil(south / res));

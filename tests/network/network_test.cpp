@@ -261,6 +261,24 @@ TEST_F(Network, AStationOffTheModelIsRefusedNamingIt) {
     EXPECT_FALSE(fs::exists(*folder_ / "off.tif"));
 }
 
+// Bounds up to the pole: the grid's last row reaches past it, and the areas
+// stay those of the stations' pixels, finite.
+TEST_F(Network, BoundsToThePoleGiveFiniteAreas) {
+    auto r = Request("a,45.5,7.5,50,0,600\n");
+    r.resolution = 60.0 / 3600;
+    r.threshold = -1000;  // every pixel with a value served
+    r.bounds = std::array<double, 4>{45.4, 7.4, 90, 7.6};
+    const network::NetworkPlan plan = network::MakePlan(r, dem_);
+    const network::Tile tile = Compute(r, plan);
+    const double toThePole = network::AreasOf(plan.grid.transform, tile.counts).served[0];
+    r.bounds = std::array<double, 4>{45.4, 7.4, 45.6, 7.6};
+    const network::NetworkPlan near = network::MakePlan(r, dem_);
+    const double around = network::AreasOf(near.grid.transform, Compute(r, near).counts).served[0];
+    EXPECT_TRUE(std::isfinite(toThePole));
+    EXPECT_GT(around, 0);
+    EXPECT_NEAR(toThePole, around, 1e-9 * around);
+}
+
 // A grid the machine cannot hold is refused with its size before it is taken.
 TEST_F(Network, AGridBeyondTheMachinesMemoryIsRefusedWithItsSize) {
     auto r = Request("a,45.5,7.5,50,0,600\n");
