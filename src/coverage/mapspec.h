@@ -126,8 +126,10 @@ struct Probe {
 };
 Probe ProbeInputs(const p1546::Inputs& in);
 
-// The transmitter's place against the elevation model: a fault of
-// SpecField::Tx when it has no height there, saying why.
+// A place against the elevation model: a fault of SpecField::Tx when it has
+// no height there, saying why; when it lies off the model and the place with
+// latitude and longitude exchanged lies on it, the fault says so, with the
+// model's extent.
 std::optional<SpecFault> CheckPlace(const ElevationModel& dem, GeoPoint place);
 
 // The spec's pattern read from its file and turned to its azimuth; none
