@@ -24,7 +24,7 @@ namespace {
 // and 64 pixel centres from 1 to 35 km around it.
 struct Job {
     terrain::ElevationModel dem;
-    terrain::MapRequest request;
+    coverage::MapRequest request;
     std::vector<terrain::GeoPoint> places;
 
     Job() {
@@ -62,7 +62,7 @@ void BM_MapPixel(benchmark::State& state) {
     terrain::ProfileMaker maker(job.dem, nullptr);
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(terrain::MapValue(job.request, maker, job.places[i]));
+        benchmark::DoNotOptimize(coverage::MapValue(job.request, maker, job.places[i]));
         i = (i + 1) % job.places.size();
     }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "mapspec.h"
 #include "network.h"
 #include "py_convert.h"
 #include "py_progress.h"
@@ -42,14 +43,14 @@ network::NetworkRequest NetworkRequestOf(const py::dict& d) {
         throw py::value_error(std::string("stations: ") + error.what());
     }
     const auto radius = Get<double>(d, "radius");
-    if (!radius || !(*radius > 0 && *radius <= 1000)) {
-        throw py::value_error("radius must be a number of km > 0 and up to 1000");
+    if (const auto rule = coverage::RadiusRule(radius.value_or(0))) {
+        throw py::value_error("radius: " + *rule);
     }
     r.radius = *radius;
     if (const auto bounds = Get<std::array<double, 4>>(d, "bounds")) r.bounds = *bounds;
     if (const auto resolution = Get<double>(d, "resolution")) {
-        if (!(*resolution > 0 && *resolution <= 3600)) {
-            throw py::value_error("resolution must be a number of arc seconds > 0 and up to 3600");
+        if (const auto rule = coverage::ResolutionRule(*resolution)) {
+            throw py::value_error("resolution: " + *rule);
         }
         r.resolution = *resolution / 3600;
     }

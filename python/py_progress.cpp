@@ -11,8 +11,8 @@ JobProgress::JobProgress(const py::object& callable) {
     callable_ = callable;
 }
 
-std::function<bool(double)> JobProgress::Function() {
-    return [this](double fraction) { return Report(fraction); };
+coverage::Progress JobProgress::Function() {
+    return [this](double fraction, std::string_view) { return Report(fraction); };
 }
 
 bool JobProgress::Report(double fraction) {

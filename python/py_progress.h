@@ -13,6 +13,8 @@
 #include <exception>
 #include <functional>
 
+#include "progress.h"
+
 namespace pyprogress {
 
 namespace py = pybind11;
@@ -26,7 +28,7 @@ class JobProgress {
     explicit JobProgress(const py::object& callable);
 
     // The engine's progress function; call it without the GIL.
-    std::function<bool(double)> Function();
+    coverage::Progress Function();
 
     // With the GIL, after the job: raises the exception that stopped it
     // (KeyboardInterrupt, or the callable's own); true when the callable's

@@ -14,6 +14,7 @@
 #include "bindings.h"
 #include "geodesy.h"
 #include "map.h"
+#include "mapspec.h"
 #include "pattern.h"
 #include "profile.h"
 #include "py_convert.h"
@@ -176,7 +177,7 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
     const auto dem = d["dem"].cast<std::vector<std::string>>();
     const auto seaMask = Get<std::string>(d, "sea_mask");
     const auto models = ModelsOf(dem, seaMask);
-    terrain::MapRequest request;
+    coverage::MapRequest request;
     request.tx = PlaceOf(d["tx"], "tx");
     try {
         (void)models->dem.Height(request.tx);
@@ -184,12 +185,12 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
         throw py::value_error(std::string("tx: ") + error.what());
     }
     request.radius = d["radius"].cast<double>();
-    if (!(request.radius > 0 && request.radius <= 1000)) {
-        throw py::value_error("radius must be a number of km > 0 and up to 1000");
+    if (const auto rule = coverage::RadiusRule(request.radius)) {
+        throw py::value_error("radius: " + *rule);
     }
     if (const auto resolution = Get<double>(d, "resolution")) {
-        if (!(*resolution > 0 && *resolution <= 3600)) {
-            throw py::value_error("resolution must be a number of arc seconds > 0 and up to 3600");
+        if (const auto rule = coverage::ResolutionRule(*resolution)) {
+            throw py::value_error("resolution: " + *rule);
         }
         request.resolution = *resolution / 3600;
     }
@@ -205,16 +206,16 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
     in.R2 = Get<double>(d, "rx_clutter_height");
     in.R1 = Get<double>(d, "tx_clutter_height");
     in.wa = Get<double>(d, "area_width").value_or(500);
+    coverage::MapSpec spec;
     if (const auto erp = Get<double>(d, "erp")) {
         in.erp = *erp;
     } else {
         // The e.r.p. of power, gain and feeder loss, as the command makes it [dBkW].
-        const double P = Get<double>(d, "power").value_or(1000);
-        const double G = Get<double>(d, "gain").value_or(0);
-        const double Lf = Get<double>(d, "feeder_loss").value_or(0);
-        in.erp = 10 * std::log10(P / 1000) + G - Lf;
+        spec.erpParts = coverage::ErpParts{Get<double>(d, "power").value_or(1000),
+                                           Get<double>(d, "gain").value_or(0),
+                                           Get<double>(d, "feeder_loss").value_or(0)};
     }
-    terrain::MapSources sources;
+    coverage::MapSources sources;
     sources.dem = dem;
     sources.seaMask = seaMask.value_or("");
     std::optional<terrain::AntennaPattern> pattern;
@@ -230,18 +231,17 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
     }
     request.threads = Get<unsigned>(d, "threads").value_or(0);
     // Every input the method refuses is refused before any work, as the command does.
-    try {
-        p1546::Inputs probe = in;
-        probe.d = 10;
-        (void)p1546::Predict(probe);
-    } catch (const p1546::InputError& error) {
-        throw py::value_error(error.what());
-    } catch (const p1546::ArithmeticError&) {
+    spec.tx = request.tx;
+    spec.radius = request.radius;
+    spec.inputs = in;
+    if (const auto faults = spec.Check(); !faults.empty()) {
+        throw py::value_error(faults.front().why);
     }
+    request.inputs = spec.PixelInputs();
     std::optional<terrain::Raster> raster;
     try {
         const py::gil_scoped_release release;
-        raster = terrain::ComputeMap(models->dem, models->SeaMask(), request, progress.Function());
+        raster = coverage::ComputeMap(models->dem, models->SeaMask(), request, progress.Function());
     } catch (const std::invalid_argument& error) {
         throw py::value_error(error.what());
     }
@@ -251,7 +251,7 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
             // The GeoTIFF and the KML as one set: both files or neither.
             terrain::OutputSet files;
             terrain::WriteGeoTiff(files, *output, *raster,
-                                  terrain::MapMetadataOf(request, models->dem, *raster, sources));
+                                  coverage::MapMetadataOf(request, models->dem, *raster, sources));
             if (const auto kml = Get<std::string>(d, "kml")) {
                 terrain::KmlOptions options;
                 const double threshold = d["threshold"].cast<double>();

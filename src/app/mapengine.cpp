@@ -15,6 +15,7 @@
 #include "geodesy.h"
 #include "map.h"
 #include "mapfile.h"
+#include "mapspec.h"
 #include "p1546.h"
 #include "pattern.h"
 #include "profile.h"
@@ -67,10 +68,18 @@ std::shared_ptr<const ElevationModel> SharedModel(const std::vector<std::string>
     return read;
 }
 
-// The inputs of every pixel's prediction, as the command reads its options:
-// the rural surroundings and the command's other defaults.
-p1546::Inputs PredictionInputs(const MapJob& job) {
-    p1546::Inputs in;
+// The job as the command reads its options: the rural surroundings and the
+// command's other defaults.
+coverage::MapSpec SpecOf(const MapJob& job) {
+    coverage::MapSpec spec;
+    spec.tx = {job.lat, job.lon};
+    spec.radius = job.radius;
+    spec.resolution = job.resolution;
+    spec.antenna = job.antenna;
+    spec.azimuth = job.azimuth;
+    spec.dem = job.dem;
+    spec.seaMask = job.seaMask;
+    p1546::Inputs& in = spec.inputs;
     in.f = job.f;
     in.t = job.pT;
     in.q = job.pL;
@@ -78,17 +87,7 @@ p1546::Inputs PredictionInputs(const MapJob& job) {
     in.h2 = job.h2;
     in.erp = job.erp;
     in.environment = p1546::Environment::Rural;
-    return in;
-}
-
-// The inputs the method refuses, it refuses at every pixel: they are said once.
-void CheckInputs(const p1546::Inputs& in) {
-    p1546::Inputs probe = in;
-    probe.d = 10;
-    try {
-        p1546::Predict(probe);
-    } catch (const p1546::ArithmeticError&) {
-    }
+    return spec;
 }
 
 }  // namespace
@@ -109,22 +108,18 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
         mask.emplace();
         mask->Add(job.seaMask);
     }
-    const p1546::Inputs in = PredictionInputs(job);
-    CheckInputs(in);
-    std::optional<terrain::AntennaPattern> pattern;
-    if (!job.antenna.empty())
-        pattern = terrain::ReadAntennaPattern(job.antenna).Turned(job.azimuth);
-    const GeoPoint tx{job.lat, job.lon};
-    (void)dem.Height(tx);  // no elevation under the transmitter: NoHeightError names it
+    const coverage::MapSpec spec = SpecOf(job);
+    // The inputs the method refuses, it refuses at every pixel: they are said once.
+    if (const auto faults = spec.Check(); !faults.empty())
+        throw coverage::SpecError(faults.front());
+    const std::optional<terrain::AntennaPattern> pattern = coverage::PatternOf(spec);
+    // No elevation under the transmitter: the fault names the place, and a
+    // likely swap of its latitude and longitude.
+    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) throw coverage::SpecError(*fault);
 
-    terrain::MapRequest request;
-    request.tx = tx;
-    request.radius = job.radius;
-    request.resolution = job.resolution ? *job.resolution / 3600 : 0;
-    request.inputs = in;
-    request.pattern = pattern ? &*pattern : nullptr;
-    std::optional<terrain::Raster> field =
-        terrain::ComputeMap(dem, mask ? &*mask : nullptr, request, progress);
+    std::optional<terrain::Raster> field = coverage::ComputeMap(
+        spec, dem, mask ? &*mask : nullptr, pattern ? &*pattern : nullptr,
+        [&progress](double fraction, std::string_view) { return !progress || progress(fraction); });
     if (!field) return std::nullopt;
 
     // The ground under each pixel's centre, for the shading.
@@ -146,17 +141,8 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
 }
 
 void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
-    terrain::MapRequest request;
-    request.tx = {job.lat, job.lon};
-    request.radius = job.radius;
-    request.inputs = PredictionInputs(job);
-    terrain::MapSources sources;
-    sources.dem = job.dem;
-    sources.seaMask = job.seaMask;
-    sources.antenna = job.antenna;
-    sources.azimuth = job.azimuth;
     terrain::WriteGeoTiff(path, field,
-                          terrain::MapMetadataOf(request, *SharedModel(job.dem), field, sources));
+                          coverage::MapMetadataOf(SpecOf(job), *SharedModel(job.dem), field));
 }
 
 void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,

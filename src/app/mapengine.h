@@ -44,9 +44,10 @@ double DefaultResolution(const MapJob& job);
 // Called with the fraction done, from any thread; false stops the work.
 using Progress = std::function<bool(double fraction)>;
 
-// Computes the map on every core. Empty when progress stopped it; a failure
-// (an unreadable file, no elevation under the transmitter) throws
-// std::runtime_error with a message that names the input or the file.
+// Computes the map on every core. Empty when progress stopped it. A fault of
+// the job (an input the method refuses, no elevation under the transmitter)
+// throws coverage::SpecError saying which field and why; an unreadable file
+// std::runtime_error naming it.
 std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress);
 
 // The GeoTIFF and the KML of `polemer-cli map` for the same inputs, byte for

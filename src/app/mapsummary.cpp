@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "area.h"
 #include "extfunc.h"
 #include "mapform.h"
 
@@ -18,8 +19,6 @@ namespace {
 using mapengine::MapJob;
 using mapengine::MapPicture;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEarthRadius = 6371.0088;  // the mean radius [km], for pixel areas
 constexpr float kNodata = terrain::Raster::kNodata;
 
 }  // namespace
@@ -32,16 +31,13 @@ QString RoundedText(double x, int digits) {
 MapSummary SummaryOf(const terrain::Raster& field, double threshold, double txLat, double txLon) {
     MapSummary summary;
     const terrain::GeoTransform& g = field.transform;
-    const double dlon = g.dlon * kPi / 180;
     auto in = [&](size_t r, size_t c) {
         const float v = field.At(r, c);
         return v != kNodata && v >= threshold;
     };
     for (size_t r = 0; r < field.height; ++r) {
-        // A pixel's area on the sphere: R² Δλ (sin φ1 − sin φ2).
-        const double top = (g.north - r * g.dlat) * kPi / 180;
-        const double bottom = (g.north - (r + 1) * g.dlat) * kPi / 180;
-        const double area = kEarthRadius * kEarthRadius * dlon * (std::sin(top) - std::sin(bottom));
+        // A pixel's area on the WGS84 ellipsoid, as the network measures it.
+        const double area = coverage::PixelAreaKm2(g, r);
         for (size_t c = 0; c < field.width; ++c) {
             if (!in(r, c)) continue;
             summary.area += area;

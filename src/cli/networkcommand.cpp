@@ -9,9 +9,11 @@
 #include "cli.h"
 #include "map.h"
 #include "mapfile.h"
+#include "mapspec.h"
 #include "network.h"
 #include "outputoptions.h"
 #include "p1546command.h"
+#include "plausibility.h"
 #include "terraincommand.h"
 
 namespace {
@@ -51,16 +53,15 @@ network::NetworkRequest ReadRequest(const Options& options) {
     r.common = ReadP1546Inputs(options);
     const auto radius = ReadNumber(options, "--radius");
     if (!radius) throw UsageError{"network needs --radius, each station's radius in km"};
-    if (!(*radius > 0 && *radius <= 1000)) {
-        throw UsageError{"--radius " + Quoted(*Find(options, "--radius")) +
-                         ": the radius must be a number of km > 0 and up to 1000"};
+    if (const auto rule = coverage::RadiusRule(*radius)) {
+        throw UsageError{"--radius " + Quoted(*Find(options, "--radius")) + ": " + *rule};
     }
     r.radius = *radius;
     if (const auto bounds = Find(options, "--bounds")) r.bounds = ReadBounds(*bounds);
     if (const auto resolution = ReadNumber(options, "--resolution")) {
-        if (!(*resolution > 0 && *resolution <= 3600)) {
-            throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) +
-                             ": the pixel size must be a number of arc seconds > 0 and up to 3600"};
+        if (const auto rule = coverage::ResolutionRule(*resolution)) {
+            throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) + ": " +
+                             *rule};
         }
         r.resolution = *resolution / 3600;
     }
@@ -96,18 +97,17 @@ network::NetworkRequest ReadRequest(const Options& options) {
         }
     }
     // Every station's inputs the method refuses are refused here, before any work.
-    for (const network::Station& station : r.stations) {
-        p1546::Inputs probe = r.common;
-        probe.f = station.frequency;
-        probe.ha = station.mastHeight;
-        probe.erp = station.erp;
-        probe.d = 10;
-        try {
-            (void)p1546::Predict(probe);
-        } catch (const p1546::InputError& error) {
+    // The inputs the stations share first, bounded as p1546 bounds them.
+    if (const auto fault = p1546::CheckPlausible(r.common)) {
+        const std::string_view option = P1546InputOption(fault->quantity).value_or("--rx-height");
+        throw UsageError{std::string(option) + " " + Quoted(Find(options, option).value_or("")) +
+                         ": " + std::string(fault->rule)};
+    }
+    for (std::size_t s = 0; s < r.stations.size(); ++s) {
+        const auto faults = network::StationSpec(r, s).Check();
+        if (!faults.empty()) {
             throw UsageError{"--stations " + std::string(*stations) + ", line " +
-                             std::to_string(station.line) + ": " + error.what()};
-        } catch (const p1546::ArithmeticError&) {
+                             std::to_string(r.stations[s].line) + ": " + faults.front().why};
         }
     }
     return r;
@@ -139,6 +139,10 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     network::NetworkPlan plan;
     try {
         plan = network::MakePlan(request, dem);
+    } catch (const network::StationError& error) {
+        throw UsageError{"--stations " + std::string(*Find(options, "--stations")) + ", line " +
+                         std::to_string(request.stations.at(error.station()).line) + ": " +
+                         error.what()};
     } catch (const terrain::PatternError& error) {
         throw UsageError{"--stations: antenna_file " + std::string(error.what())};
     } catch (const std::invalid_argument& error) {
@@ -147,9 +151,9 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
 
     std::optional<network::Tile> tile;
     try {
-        tile =
-            network::ComputeTile(request, plan, dem, mask ? &*mask : nullptr, 0, plan.grid.height,
-                                 [&progress](double fraction) { return progress(fraction); });
+        tile = network::ComputeTile(
+            request, plan, dem, mask ? &*mask : nullptr, 0, plan.grid.height,
+            [&progress](double fraction, std::string_view) { return progress(fraction); });
     } catch (const std::invalid_argument& error) {
         throw UsageError{std::string("network: ") + error.what()};
     }

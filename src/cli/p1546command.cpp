@@ -14,6 +14,7 @@
 #include "names.h"
 #include "numbertext.h"
 #include "p1546explain.h"
+#include "plausibility.h"
 #include "profiletext.h"  // and with it the library's p1546.h
 #include "terraincommand.h"
 
@@ -55,40 +56,32 @@ constexpr Determined kDeterminedByProfile[] = {
     {"--threshold", "the path length"},
 };
 
-// What no real station has, refused before the method sees it: inside these
-// bounds a value outside the method's range stands with the method's warning.
-struct Bound {
-    std::string_view option;
-    double p1546::Inputs::*member;  // or null for an optional member below
-    std::optional<double> p1546::Inputs::*optional;
-    double lowest, highest;
-    const char* what;  // the rule, after "OPTION TEXT: "
-};
-constexpr Bound kBounds[] = {
-    // At or below 0 MHz the method's own message says why.
-    {"--frequency", &p1546::Inputs::f, nullptr, 0.003, 100000,
-     "frequency f must be 0.003 to 100000 MHz (3 kHz to 100 GHz)"},
-    {"--tx-height", &p1546::Inputs::heff, nullptr, -INFINITY, 10000,
-     "effective height heff must be 10000 m at most"},
-    {"--tx-mast-height", nullptr, &p1546::Inputs::ha, -INFINITY, 10000,
-     "antenna height above ground ha must be 10000 m at most"},
-    {"--rx-height", &p1546::Inputs::h2, nullptr, -INFINITY, 1000,
-     "receiving antenna height h2 must be 1000 m at most"},
-    {"--erp", &p1546::Inputs::erp, nullptr, -INFINITY, 100, "e.r.p. must be 100 dBkW at most"},
-    {"--location-sigma", nullptr, &p1546::Inputs::sigmaL, 0, INFINITY,
-     "the standard deviation of location variability must be 0 dB or more"},
-};
-constexpr double kLowestTerrain = -500, kHighestTerrain = 9000;  // a profile's heights [m]
+// The option of each input the library bounds (plausibility.h).
+std::string_view BoundOption(p1546::PlausibleInput input) {
+    switch (input) {
+        case p1546::PlausibleInput::Frequency:
+            return "--frequency";
+        case p1546::PlausibleInput::TxHeight:
+            return "--tx-height";
+        case p1546::PlausibleInput::TxMastHeight:
+            return "--tx-mast-height";
+        case p1546::PlausibleInput::RxHeight:
+            return "--rx-height";
+        case p1546::PlausibleInput::Erp:
+            return "--erp";
+        case p1546::PlausibleInput::LocationSigma:
+            return "--location-sigma";
+    }
+    return "--erp";
+}
 
 void CheckBounds(const p1546::Inputs& in, const Options& options) {
-    for (const Bound& b : kBounds) {
-        const double x = b.member ? in.*b.member : (in.*b.optional).value_or(0);
-        if (b.option == "--frequency" && !(x > 0)) continue;
-        if (x >= b.lowest && x <= b.highest) continue;
-        std::string message(b.option);
-        if (const auto text = Find(options, b.option)) message += " " + std::string(*text);
-        throw UsageError{message + ": " + b.what};
-    }
+    const auto fault = p1546::CheckPlausible(in);
+    if (!fault) return;
+    const std::string_view option = BoundOption(fault->input);
+    std::string message(option);
+    if (const auto text = Find(options, option)) message += " " + std::string(*text);
+    throw UsageError{message + ": " + std::string(fault->rule)};
 }
 
 // The options that these inputs leave unused, and the surroundings that the
@@ -310,7 +303,7 @@ void ApplyProfileFile(Request& r) {
     }
     for (size_t i = 0; i < text.points.size(); ++i) {
         const double h = text.points[i].height;
-        if (!(h >= kLowestTerrain && h <= kHighestTerrain)) {
+        if (!(h >= p1546::kLowestTerrainHeight && h <= p1546::kHighestTerrainHeight)) {
             throw UsageError{where + ", line " + std::to_string(text.lines.at(i)) +
                              ": the terrain height must be -500 to 9000 m"};
         }

@@ -15,6 +15,7 @@
 #include "geodesy.h"
 #include "map.h"
 #include "mapfile.h"
+#include "mapspec.h"
 #include "names.h"
 #include "outputoptions.h"
 #include "p1546command.h"
@@ -112,22 +113,58 @@ std::string_view MapOptionOf(p1546::Quantity quantity) {
     return P1546InputOption(quantity).value_or("--tx");
 }
 
-// --power, --gain and --feeder-loss as the e.r.p. [dBkW], or --erp.
-void ReadErp(const Options& options, p1546::Inputs& in) {
+// A map job's fault in the words of the command: the option and its text.
+[[noreturn]] void ThrowUsage(const coverage::SpecFault& fault, const coverage::MapSpec& spec,
+                             const Options& options) {
+    const auto worded = [&options](std::string_view option, const std::string& why) {
+        return UsageError{std::string(option) + " " + Quoted(Find(options, option).value_or("")) +
+                          ": " + why};
+    };
+    switch (fault.field) {
+        case coverage::SpecField::Power:
+            throw worded("--power", fault.why);
+        case coverage::SpecField::TxMastHeight:
+            throw UsageError{
+                "map needs --tx-mast-height, the transmitting antenna's height above "
+                "ground"};
+        case coverage::SpecField::Radius:
+            throw worded("--radius", fault.why);
+        case coverage::SpecField::Resolution:
+            throw worded("--resolution", fault.why);
+        case coverage::SpecField::Azimuth:
+            throw worded("--azimuth", fault.why);
+        case coverage::SpecField::Erp:
+            throw UsageError{"the e.r.p. of --power, --gain and --feeder-loss, " +
+                             terrain::ShortestText(spec.Erp()) + " dBkW: " + fault.why};
+        case coverage::SpecField::Input:
+            throw worded(MapOptionOf(fault.quantity.value_or(p1546::Quantity::Erp)), fault.why);
+        case coverage::SpecField::Tx:
+            throw worded("--tx", fault.why);
+    }
+    throw UsageError{fault.why};
+}
+
+// The fault of `field` among `faults`, if there is one, as a usage error.
+void ThrowFault(const coverage::MapSpec& spec, coverage::SpecField field, const Options& options) {
+    for (const coverage::SpecFault& fault : spec.Check()) {
+        if (fault.field == field) ThrowUsage(fault, spec, options);
+    }
+}
+
+// --power, --gain and --feeder-loss, the parts of the e.r.p., or --erp.
+void ReadErp(const Options& options, coverage::MapSpec& spec) {
     const bool parts =
         Find(options, "--power") || Find(options, "--gain") || Find(options, "--feeder-loss");
     if (!parts) return;
     if (Find(options, "--erp")) {
         throw UsageError{"--erp cannot be given with --power, --gain or --feeder-loss"};
     }
-    const double P = ReadNumber(options, "--power", 1000);
-    if (!(P > 0) || !std::isfinite(P)) {
-        throw UsageError{"--power " + Quoted(*Find(options, "--power")) +
-                         ": the transmitter power must be a number of watts > 0"};
-    }
-    const double G = ReadNumber(options, "--gain", 0);
-    const double Lf = ReadNumber(options, "--feeder-loss", 0);
-    in.erp = 10 * std::log10(P / 1000) + G - Lf;  // [dBkW], the gain over a half-wave dipole
+    coverage::ErpParts erp;
+    erp.power = ReadNumber(options, "--power", 1000);
+    spec.erpParts = erp;
+    ThrowFault(spec, coverage::SpecField::Power, options);
+    spec.erpParts->gain = ReadNumber(options, "--gain", 0);
+    spec.erpParts->feederLoss = ReadNumber(options, "--feeder-loss", 0);
 }
 
 // Ctrl+C or SIGTERM while a map is computed or written: the progress callback
@@ -282,26 +319,19 @@ double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
 }
 
 int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
+    using coverage::SpecField;
     // From the start: Ctrl+C while the tiles are read stops the map before its first row.
     TerminalProgress progress("map", err);
-    p1546::Inputs in = ReadP1546Inputs(options);
-    ReadErp(options, in);
-    if (!in.ha) {
-        throw UsageError{
-            "map needs --tx-mast-height, the transmitting antenna's height above "
-            "ground"};
-    }
+    coverage::MapSpec spec;
+    spec.inputs = ReadP1546Inputs(options);
+    ReadErp(options, spec);
+    ThrowFault(spec, SpecField::TxMastHeight, options);
     const auto radius = ReadNumber(options, "--radius");
     if (!radius) throw UsageError{"map needs --radius, the map's radius in km"};
-    if (!(*radius > 0 && *radius <= 1000)) {
-        throw UsageError{"--radius " + Quoted(*Find(options, "--radius")) +
-                         ": the radius must be a number of km > 0 and up to 1000"};
-    }
-    const auto resolution = ReadNumber(options, "--resolution");
-    if (resolution && !(*resolution > 0 && *resolution <= 3600)) {
-        throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) +
-                         ": the pixel size must be a number of arc seconds > 0 and up to 3600"};
-    }
+    spec.radius = *radius;
+    ThrowFault(spec, SpecField::Radius, options);
+    spec.resolution = ReadNumber(options, "--resolution");
+    ThrowFault(spec, SpecField::Resolution, options);
     const auto output = Find(options, "--output");
     if (!output) throw UsageError{"map needs --output, the GeoTIFF to write"};
     const auto kml = Find(options, "--kml");
@@ -324,49 +354,36 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     if (azimuth && !Find(options, "--antenna")) {
         throw UsageError{"--azimuth turns the pattern of --antenna, which is not given"};
     }
-    if (azimuth && !std::isfinite(*azimuth)) {
-        throw UsageError{"--azimuth " + Quoted(*Find(options, "--azimuth")) +
-                         ": the azimuth must be a number of degrees"};
-    }
+    spec.azimuth = azimuth.value_or(0);
+    spec.antenna = std::string(Find(options, "--antenna").value_or(""));
+    spec.dem = FindAll(options, "--dem");
+    spec.seaMask = std::string(Find(options, "--sea-mask").value_or(""));
     // Every input the method refuses is refused here, before any work.
-    p1546::Inputs probe = in;
-    probe.d = 10;
-    try {
-        const p1546::Result result = p1546::Predict(probe);
-        if (result.Has(p1546::Warning::FrequencyOutOfRange)) {
-            err << "warning: " << p1546::WarningText(p1546::Warning::FrequencyOutOfRange) << '\n';
+    if (const auto faults = spec.Check(); !faults.empty())
+        ThrowUsage(faults.front(), spec, options);
+    for (const p1546::Warning warning : coverage::ProbeInputs(spec.PixelInputs()).warnings) {
+        if (warning == p1546::Warning::FrequencyOutOfRange) {
+            err << "warning: " << p1546::WarningText(warning) << '\n';
         }
-    } catch (const p1546::InputError& error) {
-        const std::string_view option = MapOptionOf(error.quantity());
-        throw UsageError{std::string(option) + " " + Quoted(Find(options, option).value_or("")) +
-                         ": " + error.what()};
-    } catch (const p1546::ArithmeticError&) {
     }
     std::optional<terrain::AntennaPattern> pattern;
     if (const auto antenna = Find(options, "--antenna")) {
         try {
-            pattern =
-                terrain::ReadAntennaPattern(std::string(*antenna)).Turned(azimuth.value_or(0));
+            pattern = terrain::ReadAntennaPattern(std::string(*antenna)).Turned(spec.azimuth);
         } catch (const terrain::PatternError& error) {
             throw UsageError{"--antenna " + std::string(error.what())};
         }
     }
     const ElevationModel dem = ReadModel(options);
     const std::optional<ElevationModel> mask = ReadSeaMask(options);
-    const GeoPoint tx = ReadPlace(options, "--tx");
-    CheckInModel(dem, tx, options, "--tx");
-
-    terrain::MapRequest request;
-    request.tx = tx;
-    request.radius = *radius;
-    request.resolution = resolution ? *resolution / 3600 : 0;
-    request.inputs = in;
-    request.pattern = pattern ? &*pattern : nullptr;
+    spec.tx = ReadPlace(options, "--tx");
+    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) ThrowUsage(*fault, spec, options);
 
     std::optional<terrain::Raster> raster;
     try {
-        raster = terrain::ComputeMap(dem, mask ? &*mask : nullptr, request,
-                                     [&progress](double fraction) { return progress(fraction); });
+        raster = coverage::ComputeMap(
+            spec, dem, mask ? &*mask : nullptr, pattern ? &*pattern : nullptr,
+            [&progress](double fraction, std::string_view) { return progress(fraction); });
     } catch (const std::invalid_argument& error) {
         throw UsageError{std::string("map: ") + error.what()};
     }
@@ -376,12 +393,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitInterrupted;
     }
 
-    terrain::MapSources sources;
-    sources.dem = FindAll(options, "--dem");
-    sources.seaMask = std::string(Find(options, "--sea-mask").value_or(""));
-    sources.antenna = std::string(Find(options, "--antenna").value_or(""));
-    sources.azimuth = azimuth.value_or(0);
-    const terrain::MapMetadata metadata = terrain::MapMetadataOf(request, dem, *raster, sources);
+    const terrain::MapMetadata metadata = coverage::MapMetadataOf(spec, dem, *raster);
 
     // All the files or none: each is staged beside its destination, and renamed
     // into place only when every one is complete and no signal has come.
@@ -389,7 +401,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
         terrain::WriteGeoTiff(files, tif, *raster, metadata);
         if (kml) {
             terrain::KmlOptions kmlOptions;
-            kmlOptions.description = terrain::MapKmlDescription(tx, *threshold);
+            kmlOptions.description = terrain::MapKmlDescription(spec.tx, *threshold);
             terrain::WriteKml(files, std::string(*kml), *raster, *threshold, kmlOptions);
         }
         if (!files.Commit()) {

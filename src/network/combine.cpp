@@ -1,31 +1,11 @@
 #include "combine.h"
 
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/PolygonArea.hpp>
-
 #include <cmath>
 #include <stdexcept>
 
 namespace network {
 
 using terrain::Raster;
-
-double PixelAreaKm2(const terrain::GeoTransform& t, std::size_t row) {
-    // Its four corners; the edges of a pixel are short enough that geodesic
-    // edges and the raster's parallels enclose the same area to far below a
-    // square metre.
-    GeographicLib::PolygonArea polygon(GeographicLib::Geodesic::WGS84());
-    const double north = t.north - row * t.dlat;
-    const double south = north - t.dlat;
-    // Counter-clockwise, so that the area comes out positive.
-    polygon.AddPoint(north, t.west);
-    polygon.AddPoint(south, t.west);
-    polygon.AddPoint(south, t.west + t.dlon);
-    polygon.AddPoint(north, t.west + t.dlon);
-    double perimeter = 0, area = 0;
-    polygon.Compute(false, true, perimeter, area);
-    return area / 1e6;
-}
 
 Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, std::size_t height,
                    std::size_t stations, CombineOptions options)

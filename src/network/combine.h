@@ -24,12 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "area.h"
 #include "raster.h"
 
 namespace network {
 
-// The area of one pixel of a row [km²], on the WGS84 ellipsoid.
-double PixelAreaKm2(const terrain::GeoTransform& transform, std::size_t row);
+// The area of one pixel of a row [km²], on the WGS84 ellipsoid: the engine's.
+using coverage::PixelAreaKm2;
 
 struct CombineOptions {
     std::optional<std::size_t> wanted;  // 0-based index of the wanted station

@@ -1,15 +1,14 @@
 #include "network.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <memory>
+#include <utility>
 
+#include "memory.h"
+#include "pool.h"
 #include "profile.h"
+#include "quoted.h"
 
 namespace network {
 
@@ -53,7 +52,7 @@ class StationWalk {
         for (long long c = first; c < last; ++c) {
             const terrain::GeoPoint place{
                 lat, own.ColumnCentreLon(static_cast<std::size_t>(c - offset))};
-            if (const auto E = terrain::MapValue(maps_[s], maker, place)) {
+            if (const auto E = coverage::MapValue(maps_[s], maker, place)) {
                 add(static_cast<std::size_t>(c), static_cast<float>(*E));
             }
         }
@@ -61,12 +60,36 @@ class StationWalk {
 
   private:
     const NetworkPlan& plan_;
-    std::vector<terrain::MapRequest> maps_;
+    std::vector<coverage::MapRequest> maps_;
     long long kN_ = 0, kW_ = 0;
     std::vector<long long> mapN_, mapW_;
 };
 
 }  // namespace
+
+coverage::MapSpec StationSpec(const NetworkRequest& request, std::size_t s) {
+    const Station& station = request.stations.at(s);
+    coverage::MapSpec spec;
+    spec.tx = {station.lat, station.lon};
+    spec.radius = request.radius;
+    if (request.resolution > 0) spec.resolution = request.resolution * 3600;
+    spec.antenna = station.antennaFile;
+    spec.azimuth = station.azimuth.value_or(0);
+    spec.inputs = request.common;
+    spec.inputs.f = station.frequency;
+    spec.inputs.ha = station.mastHeight;
+    spec.inputs.erp = station.erp;
+    spec.threads = request.threads;
+    return spec;
+}
+
+double TileBytes(const NetworkPlan& plan, std::size_t rows) {
+    // The composite's power (a double), the strongest field and its station,
+    // the composite's and the best server's bands; with a wanted station its
+    // field, its interference (a double) and the C/I band; [bytes a pixel].
+    const double perPixel = plan.combine.wanted ? 40 : 24;
+    return perPixel * static_cast<double>(plan.grid.width) * static_cast<double>(rows);
+}
 
 NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem) {
     if (request.stations.empty()) throw NetworkError("a network needs at least one station");
@@ -77,25 +100,32 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     const double step = dem.PostSpacingMetres();
     NetworkPlan plan;
     long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
+    // A station off the model has no map, and a swapped one would stretch the
+    // grid over half a continent: both refused before any grid is made, as
+    // are the inputs a map of the station alone refuses.
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
         const Station& station = request.stations[s];
-        terrain::MapRequest map;
-        map.tx = {station.lat, station.lon};
-        map.radius = request.radius;
-        map.resolution = res;
+        if (const auto fault = coverage::CheckPlace(dem, {station.lat, station.lon})) {
+            throw StationError(s, "station " + Quoted(station.id) + ": " + fault->why);
+        }
+        // What a map of the station alone refuses, the network refuses.
+        if (const auto faults = StationSpec(request, s).Check(); !faults.empty()) {
+            throw StationError(s, "station " + Quoted(station.id) + ": " + faults.front().why);
+        }
+    }
+    for (std::size_t s = 0; s < request.stations.size(); ++s) {
+        const Station& station = request.stations[s];
         // A map's profiles use the model's post spacing as their step.
+        coverage::MapRequest map = coverage::RequestOf(StationSpec(request, s), nullptr);
+        map.resolution = res;
         map.step = step;
-        map.inputs = request.common;
-        map.inputs.f = station.frequency;
-        map.inputs.ha = station.mastHeight;
-        map.inputs.erp = station.erp;
         // The pattern is pointed to by each tile's own copy of the request.
         plan.hasPattern.push_back(!station.antennaFile.empty());
         plan.patterns.push_back(station.antennaFile.empty()
                                     ? terrain::AntennaPattern()
                                     : terrain::ReadAntennaPattern(station.antennaFile)
                                           .Turned(station.azimuth.value_or(0)));
-        const Raster grid = terrain::MapGrid(map, dem);
+        const Raster grid = coverage::MapGrid(map, dem);
         const long long n = Index(grid.transform.north, res, -0.5);
         const long long w = Index(grid.transform.west, res, 0.5);
         const long long south = n - static_cast<long long>(grid.height) + 1;
@@ -113,11 +143,8 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     }
     if (request.bounds) {
         const auto [south, west, north, east] = *request.bounds;
-        if (!(south >= -90 && north <= 90 && south < north && west >= -180 && east <= 180 &&
-              west < east)) {
-            throw NetworkError(
-                "the bounds must be south < north within -90..90 and west < east within "
-                "-180..180 degrees");
+        if (auto rule = coverage::BoundsRule(south, west, north, east)) {
+            throw NetworkError(std::move(*rule));
         }
         kN = static_cast<long long>(std::floor(north / res));
         kS = static_cast<long long>(std::ceil(south / res));
@@ -150,7 +177,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
 std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan& plan,
                                 const terrain::ElevationModel& dem,
                                 const terrain::ElevationModel* seaMask, std::size_t rowFrom,
-                                std::size_t rowTo, const terrain::Progress& progress) {
+                                std::size_t rowTo, const coverage::Progress& progress) {
     const std::size_t width = plan.grid.width;
     rowTo = std::min(rowTo, plan.grid.height);
     if (rowFrom > rowTo) throw std::invalid_argument("a tile's rows run backwards");
@@ -158,6 +185,7 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
     const double res = plan.grid.transform.dlat;
     GeoTransform tileGrid = plan.grid.transform;
     tileGrid.north -= static_cast<double>(rowFrom) * res;
+    coverage::CheckMemory(TileBytes(plan, rows), "the network's grid");
     Combiner combiner(tileGrid, width, rows, plan.maps.size(), plan.combine);
 
     const StationWalk walk(plan);
@@ -169,48 +197,14 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
         }
     };
 
-    const unsigned threads =
-        request.threads > 0 ? request.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::atomic<std::size_t> nextRow{0}, rowsDone{0};
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::exception_ptr failure;
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) {
-        pool.emplace_back([&] {
-            try {
-                terrain::ProfileMaker maker(dem, seaMask);
-                for (std::size_t row; !stop && (row = nextRow++) < rows;) {
-                    computeRow(row, maker);
-                    ++rowsDone;
-                    changed.notify_one();
-                }
-            } catch (...) {
-                const std::lock_guard lock(mutex);
-                if (!failure) failure = std::current_exception();
-                stop = true;
-            }
-            changed.notify_one();
-        });
-    }
-    bool cancelled = false;
-    {
-        std::unique_lock lock(mutex);
-        while (!stop && rowsDone < rows) {
-            changed.wait_for(lock, std::chrono::milliseconds(100));
-            const double done =
-                rows ? static_cast<double>(rowsDone) / static_cast<double>(rows) : 1;
-            if (progress && !cancelled && !progress(done)) {
-                cancelled = true;
-                stop = true;
-            }
-        }
-    }
-    for (std::thread& thread : pool) thread.join();
-    if (failure) std::rethrow_exception(failure);
-    if (cancelled) return std::nullopt;
-    if (progress) progress(1);
+    const bool done = coverage::RunRows(
+        rows, request.threads,
+        [&]() -> coverage::RowWork {
+            return [&, maker = std::make_shared<terrain::ProfileMaker>(dem, seaMask)](
+                       std::size_t row, const std::atomic<bool>&) { computeRow(row, *maker); };
+        },
+        progress, "network");
+    if (!done) return std::nullopt;
     return Tile{rowFrom, rowTo, combiner.Finish(), combiner.Counts()};
 }
 

@@ -18,6 +18,7 @@
 #include "combine.h"
 #include "dem.h"
 #include "map.h"
+#include "mapspec.h"
 #include "pattern.h"
 #include "stations.h"
 
@@ -47,11 +48,15 @@ struct NetworkRequest {
     unsigned threads = 0;                  // 0: every core
 };
 
+// Station s's map job as a map of it alone: the network's radius and common
+// inputs with the station's place, frequency, mast height, e.r.p. and pattern.
+coverage::MapSpec StationSpec(const NetworkRequest& request, std::size_t s);
+
 // What the tiles of one request share: the grid and each station's map as it
 // stands on its own, with its pattern read and turned.
 struct NetworkPlan {
     terrain::Raster grid;  // the grid, without values
-    std::vector<terrain::MapRequest> maps;
+    std::vector<coverage::MapRequest> maps;
     std::vector<terrain::GeoTransform> mapGrids;  // each station's own map's grid
     std::vector<std::size_t> mapWidths, mapHeights;
     std::vector<terrain::AntennaPattern> patterns;  // one per station, turned to its azimuth
@@ -59,14 +64,31 @@ struct NetworkPlan {
     CombineOptions combine;
 };
 
-// Throws terrain::PatternError for a pattern file, std::invalid_argument for a
-// grid that cannot be made (as a map's), NetworkError for the rest.
-NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem);
-
 class NetworkError : public std::invalid_argument {
   public:
     using std::invalid_argument::invalid_argument;
 };
+
+// A station the network cannot have (off the elevation model): its index in
+// the request's stations; what() names it by its id.
+class StationError : public NetworkError {
+  public:
+    StationError(std::size_t station, const std::string& what)
+        : NetworkError(what), station_(station) {}
+    std::size_t station() const { return station_; }
+
+  private:
+    std::size_t station_;
+};
+
+// The memory [bytes] a tile of `rows` rows of the plan's grid takes.
+double TileBytes(const NetworkPlan& plan, std::size_t rows);
+
+// Throws StationError for a station off the elevation model (naming a likely
+// swap of its latitude and longitude), terrain::PatternError for a pattern
+// file, std::invalid_argument for a grid that cannot be made (as a map's),
+// NetworkError for the rest.
+NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem);
 
 struct Tile {
     std::size_t rowFrom = 0, rowTo = 0;
@@ -74,12 +96,13 @@ struct Tile {
     RowCounts counts;  // its rows' served and protected pixels
 };
 
-// The rows [rowFrom, rowTo) of the grid. Returns nothing when the progress
-// callback stops it.
+// The rows [rowFrom, rowTo) of the grid, on the engine's pool. Returns
+// nothing when the progress callback stops it; throws std::invalid_argument
+// when the tile would take more memory than the machine has (TileBytes).
 std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan& plan,
                                 const terrain::ElevationModel& dem,
                                 const terrain::ElevationModel* seaMask, std::size_t rowFrom,
-                                std::size_t rowTo, const terrain::Progress& progress = {});
+                                std::size_t rowTo, const coverage::Progress& progress = {});
 
 // Station s's field alone on the network's grid (one thread): its own map's
 // values where its map has pixels, kNodata elsewhere.

@@ -552,8 +552,10 @@ TEST(MapSummaryTest, AreaAndDistancesOfTheContour) {
         for (size_t c = 5; c <= 15; ++c) field.At(r, c) = 70;
     field.At(0, 0) = terrain::Raster::kNodata;
     const MapSummary s = SummaryOf(field, 60, 0, 0);
-    // 11 x 11 pixels of 0.01° at the equator, 1.112 km each way.
-    EXPECT_NEAR(s.area, 121 * 1.1119 * 1.1119, 0.5);
+    // 11 x 11 pixels of 0.01° at the equator on the WGS84 ellipsoid, as the
+    // network measures them: 1.1132 km along the equator (a·Δλ), 1.1057 km
+    // along the meridian (a·(1 − e²)·Δφ there).
+    EXPECT_NEAR(s.area, 121 * 1.113195 * 1.105742, 0.01);
     ASSERT_TRUE(s.nearest && s.farthest);
     // A degree of latitude is the shorter at the equator.
     EXPECT_NEAR(*s.nearest, mapengine::BearingOf(0, 0, 0.05, 0).distance, 1e-9);

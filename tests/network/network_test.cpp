@@ -11,8 +11,15 @@
 
 #include <gdal.h>
 
-#include <cstdlib>
+#include <sys/wait.h>
 
+#include <array>
+#include <cstdlib>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "memory.h"
 #include "synthetic.h"
 
 namespace {
@@ -191,6 +198,103 @@ TEST_F(Network, StationMapIsTheCommandsMap) {
         }
     }
     EXPECT_GT(values, 100u);
+}
+
+}  // namespace
+
+namespace {
+
+// A station off the elevation model has no map: refused naming it, before
+// any grid is made, with a word on a likely swap of its halves.
+TEST_F(Network, AStationOffTheModelIsRefusedNamingIt) {
+    const struct {
+        const char* station;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"b,47.5,7.5,50,0,600", {"station 'b': ", "47.5", "outside the elevation model"}},
+        // Swapped, the two stations would span a grid of some 2·10⁹ pixels.
+        {"b,7.5,45.5,50,0,600",
+         {"station 'b': ", "outside", "latitudes 45", "swapped, 45.5,7.5 lies on it"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.station);
+        const auto r = Request(std::string("a,45.5,7.5,50,0,600\n") + c.station + "\n");
+        try {
+            (void)network::MakePlan(r, dem_);
+            ADD_FAILURE() << "no error";
+        } catch (const network::StationError& error) {
+            EXPECT_EQ(error.station(), 1u);
+            for (const std::string& text : c.said) {
+                EXPECT_NE(std::string(error.what()).find(text), std::string::npos) << error.what();
+            }
+        }
+    }
+    // What a map of the station alone refuses, refused for every front end.
+    auto r = Request("a,45.5,7.5,50,0,600\nb,45.51,7.46,30,5,700\n");
+    r.common.h2 = 5000;
+    try {
+        (void)network::MakePlan(r, dem_);
+        ADD_FAILURE() << "no error";
+    } catch (const network::StationError& error) {
+        EXPECT_EQ(error.station(), 0u);
+        EXPECT_NE(std::string(error.what()).find("station 'a': receiving antenna height h2 must"),
+                  std::string::npos)
+            << error.what();
+    }
+    // The command names the file and the line, and writes nothing.
+    const fs::path stations = *folder_ / "off.csv", err = *folder_ / "off.err";
+    std::ofstream(stations) << "id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz\n"
+                               "a,45.5,7.5,50,0,600\nb,7.5,45.5,50,0,600\n";
+    const std::string command = std::string(POLEMER_CLI) + " network --stations " +
+                                stations.string() + " --dem " + (*folder_ / "flat.tif").string() +
+                                " --radius 4 --output " + (*folder_ / "off.tif").string() + " 2> " +
+                                err.string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find(stations.string() + ", line 3: station 'b': the place 7.5,45.5 lies "
+                                            "outside the elevation model"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(*folder_ / "off.tif"));
+}
+
+// Bounds up to the pole: the grid's last row reaches past it, and the areas
+// stay those of the stations' pixels, finite.
+TEST_F(Network, BoundsToThePoleGiveFiniteAreas) {
+    auto r = Request("a,45.5,7.5,50,0,600\n");
+    r.resolution = 60.0 / 3600;
+    r.threshold = -1000;  // every pixel with a value served
+    r.bounds = std::array<double, 4>{45.4, 7.4, 90, 7.6};
+    const network::NetworkPlan plan = network::MakePlan(r, dem_);
+    const network::Tile tile = Compute(r, plan);
+    const double toThePole = network::AreasOf(plan.grid.transform, tile.counts).served[0];
+    r.bounds = std::array<double, 4>{45.4, 7.4, 45.6, 7.6};
+    const network::NetworkPlan near = network::MakePlan(r, dem_);
+    const double around = network::AreasOf(near.grid.transform, Compute(r, near).counts).served[0];
+    EXPECT_TRUE(std::isfinite(toThePole));
+    EXPECT_GT(around, 0);
+    EXPECT_NEAR(toThePole, around, 1e-9 * around);
+}
+
+// A grid the machine cannot hold is refused with its size before it is taken.
+TEST_F(Network, AGridBeyondTheMachinesMemoryIsRefusedWithItsSize) {
+    auto r = Request("a,45.5,7.5,50,0,600\n");
+    r.bounds = std::array<double, 4>{0, 0, 40, 40};
+    r.resolution = 3.2 / 3600;  // 45000 pixels a side, under 2^31 in all
+    const network::NetworkPlan plan = network::MakePlan(r, dem_);
+    const double bytes = network::TileBytes(plan, plan.grid.height);
+    EXPECT_GE(bytes, 24.0 * 45000 * 45000);
+    if (!(bytes > coverage::PhysicalMemoryBytes())) GTEST_SKIP() << "a machine that holds it";
+    try {
+        (void)network::ComputeTile(r, plan, dem_, nullptr, 0, plan.grid.height);
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_NE(std::string(error.what()).find(" GB of memory"), std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace

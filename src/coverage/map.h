@@ -15,14 +15,17 @@
 #include "p1546.h"
 #include "pattern.h"
 #include "profile.h"
+#include "progress.h"
 #include "raster.h"
 
-namespace terrain {
+namespace coverage {
 
-// Progress and cancellation, as GDAL's GDALProgressFunc: called now and then
-// with the fraction done (0 to 1, never falling), from the calling thread;
-// returning false stops the work.
-using Progress = std::function<bool(double fractionDone)>;
+using terrain::AntennaPattern;
+using terrain::ElevationModel;
+using terrain::GeoPoint;
+using terrain::MapMetadata;
+using terrain::ProfileMaker;
+using terrain::Raster;
 
 struct MapRequest {
     GeoPoint tx;
@@ -42,7 +45,7 @@ struct MapRequest {
     // each pixel by its attenuation toward the pixel's azimuth from the
     // transmitter (the geodesic's at the transmitter). None: omnidirectional.
     const AntennaPattern* pattern = nullptr;
-    // Threads; 0: every core.
+    // Threads; 0: every core (as coverage::ThreadsFor).
     unsigned threads = 0;
 };
 
@@ -84,6 +87,12 @@ struct MapSources {
 // order, so every writer of a map writes the same file.
 MapMetadata MapMetadataOf(const MapRequest& request, const ElevationModel& dem, const Raster& map,
                           const MapSources& sources);
+
+}  // namespace coverage
+
+// The texts of the map files, which the profile's and the network's files
+// share: they stay terrain's names.
+namespace terrain {
 
 // The shortest text that reads back to the same double, with a decimal point.
 std::string ShortestText(double x);

@@ -10,9 +10,11 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map.h"
+#include "mapspec.h"
 #include "profile.h"
 #include "synthetic.h"
 #include "tempfolder.h"
@@ -124,8 +126,8 @@ TEST(Profile, FaultsNameThePlace) {
     }
 }
 
-terrain::MapRequest Request(double radius) {
-    terrain::MapRequest request;
+coverage::MapRequest Request(double radius) {
+    coverage::MapRequest request;
     request.tx = kTx;
     request.radius = radius;
     request.inputs.ha = 50;
@@ -146,8 +148,8 @@ TEST(Map, OnAFlatTileEachPixelIsTheFlatPrediction) {
     const TempFolder folder;
     const terrain::SyntheticTerrain shape = Shape(TerrainKind::Flat);
     const ElevationModel dem = Model(folder, shape, "flat.tif");
-    const terrain::MapRequest request = Request(6);
-    const auto map = terrain::ComputeMap(dem, nullptr, request);
+    const coverage::MapRequest request = Request(6);
+    const auto map = coverage::ComputeMap(dem, nullptr, request);
     ASSERT_TRUE(map.has_value());
     // The grid: whole multiples of the 3" posts, the transmitter inside it.
     EXPECT_NEAR(map->transform.dlat, 1.0 / 1200, 1e-15);
@@ -185,9 +187,9 @@ TEST(Map, PixelsBehindARidgeFall) {
     const TempFolder folder;
     const ElevationModel flat = Model(folder, Shape(TerrainKind::Flat), "flat.tif");
     const ElevationModel ridge = Model(folder, Shape(TerrainKind::Ridge), "ridge.tif");
-    const terrain::MapRequest request = Request(8);
-    const auto open = terrain::ComputeMap(flat, nullptr, request);
-    const auto shadowed = terrain::ComputeMap(ridge, nullptr, request);
+    const coverage::MapRequest request = Request(8);
+    const auto open = coverage::ComputeMap(flat, nullptr, request);
+    const auto shadowed = coverage::ComputeMap(ridge, nullptr, request);
     ASSERT_TRUE(open && shadowed);
     ASSERT_EQ(open->values.size(), shadowed->values.size());
     const std::size_t middle = open->height / 2;
@@ -215,10 +217,10 @@ TEST(Map, AnAntennaPatternLowersTheErpTowardEachPixel) {
     const ElevationModel dem = Model(folder, Shape(TerrainKind::Fractal), "fractal.tif");
     const terrain::AntennaPattern pattern =
         terrain::AntennaPattern({{0, 0}, {90, 6}, {180, 20}, {270, 3}}).Turned(30);
-    terrain::MapRequest request = Request(5);
-    const auto omni = terrain::ComputeMap(dem, nullptr, request);
+    coverage::MapRequest request = Request(5);
+    const auto omni = coverage::ComputeMap(dem, nullptr, request);
     request.pattern = &pattern;
-    const auto directed = terrain::ComputeMap(dem, nullptr, request);
+    const auto directed = coverage::ComputeMap(dem, nullptr, request);
     ASSERT_TRUE(omni && directed);
     int tested = 0;
     for (std::size_t row = 0; row < omni->height; row += 7) {
@@ -238,15 +240,15 @@ TEST(Map, AnAntennaPatternLowersTheErpTowardEachPixel) {
 TEST(Map, TheSameWhateverTheThreadsAndStoppedByItsCallback) {
     const TempFolder folder;
     const ElevationModel dem = Model(folder, Shape(TerrainKind::Fractal), "fractal.tif");
-    terrain::MapRequest request = Request(4);
+    coverage::MapRequest request = Request(4);
     request.threads = 1;
     std::vector<double> fractions;
-    const auto one = terrain::ComputeMap(dem, nullptr, request, [&](double f) {
+    const auto one = coverage::ComputeMap(dem, nullptr, request, [&](double f, std::string_view) {
         fractions.push_back(f);
         return true;
     });
     request.threads = 5;
-    const auto five = terrain::ComputeMap(dem, nullptr, request);
+    const auto five = coverage::ComputeMap(dem, nullptr, request);
     ASSERT_TRUE(one && five);
     EXPECT_EQ(one->values, five->values);
     ASSERT_FALSE(fractions.empty());
@@ -254,12 +256,26 @@ TEST(Map, TheSameWhateverTheThreadsAndStoppedByItsCallback) {
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
 
     int calls = 0;
-    const auto stopped = terrain::ComputeMap(dem, nullptr, request, [&](double) {
+    const auto stopped = coverage::ComputeMap(dem, nullptr, request, [&](double, std::string_view) {
         ++calls;
         return false;
     });
     EXPECT_FALSE(stopped.has_value());
     EXPECT_EQ(calls, 1);
+}
+
+// Far more threads than the machine has, as a script may ask for: the same
+// map, never an abort of the process.
+TEST(Map, AHugeNumberOfThreadsGivesTheSameMap) {
+    const TempFolder folder;
+    const ElevationModel dem = Model(folder, Shape(TerrainKind::Fractal), "fractal.tif");
+    coverage::MapRequest request = Request(3);
+    request.threads = 1;
+    const auto one = coverage::ComputeMap(dem, nullptr, request);
+    request.threads = 100000;
+    const auto many = coverage::ComputeMap(dem, nullptr, request);
+    ASSERT_TRUE(one && many);
+    EXPECT_EQ(one->values, many->values);
 }
 
 // The metadata: the items every map has in one order, then those that apply
@@ -283,7 +299,7 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
                                              "POLEMER_RX_HEIGHT_M",
                                              "POLEMER_ENVIRONMENT",
                                              "POLEMER_ERP_DBKW"};
-    using Change = std::function<void(terrain::MapRequest&, terrain::MapSources&)>;
+    using Change = std::function<void(coverage::MapRequest&, coverage::MapSources&)>;
     const struct {
         const char* name;
         Change change;
@@ -291,7 +307,7 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
         std::map<std::string, std::string> values;  // some of the items
     } cases[] = {
         {"one tile, nothing else",
-         [](terrain::MapRequest&, terrain::MapSources& s) { s.dem = {"a.tif"}; },
+         [](coverage::MapRequest&, coverage::MapSources& s) { s.dem = {"a.tif"}; },
          {"POLEMER_DEM"},
          {{"POLEMER_DEM", "a.tif"},
           {"POLEMER_ENVIRONMENT", "rural"},
@@ -299,7 +315,7 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
           {"POLEMER_TX_MAST_HEIGHT_M", "50"},
           {"POLEMER_RESOLUTION_ARCSEC", "4.5"}}},
         {"clutter at both ends, 90 % of locations, suburban",
-         [](terrain::MapRequest& r, terrain::MapSources& s) {
+         [](coverage::MapRequest& r, coverage::MapSources& s) {
              s.dem = {"a.tif"};
              r.inputs.R1 = 20.5;
              r.inputs.R2 = 10;
@@ -315,7 +331,7 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
           {"POLEMER_LOCATIONS_PERCENT", "90"},
           {"POLEMER_ENVIRONMENT", "suburban"}}},
         {"a tile and a folder, a sea mask, a pattern not turned, 10 % of locations",
-         [](terrain::MapRequest& r, terrain::MapSources& s) {
+         [](coverage::MapRequest& r, coverage::MapSources& s) {
              s.dem = {"a.tif", "b c"};
              s.seaMask = "море.tif";
              s.antenna = "p.txt";
@@ -331,7 +347,7 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
           {"POLEMER_AZIMUTH_DEG", "0"},
           {"POLEMER_ENVIRONMENT", "dense-urban"}}},
         {"a step and a resolution of its own, numbers that need every digit",
-         [](terrain::MapRequest& r, terrain::MapSources& s) {
+         [](coverage::MapRequest& r, coverage::MapSources& s) {
              s.dem = {"a.tif"};
              s.antenna = "p.txt";
              s.azimuth = 112.5;
@@ -353,7 +369,7 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
           {"POLEMER_AZIMUTH_DEG", "112.5"},
           {"POLEMER_ENVIRONMENT", "sea"}}},
         {"urban with 50 % of locations: no area width whatever it is",
-         [](terrain::MapRequest& r, terrain::MapSources& s) {
+         [](coverage::MapRequest& r, coverage::MapSources& s) {
              s.dem = {"a.tif"};
              r.inputs.wa = 200;
              r.inputs.environment = p1546::Environment::Urban;
@@ -363,10 +379,10 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        terrain::MapRequest request = Request(6);
-        terrain::MapSources sources;
+        coverage::MapRequest request = Request(6);
+        coverage::MapSources sources;
         c.change(request, sources);
-        const terrain::MapMetadata metadata = terrain::MapMetadataOf(request, dem, map, sources);
+        const terrain::MapMetadata metadata = coverage::MapMetadataOf(request, dem, map, sources);
         std::vector<std::string> keys = always;
         keys.insert(keys.end(), c.more.begin(), c.more.end());
         std::vector<std::string> got;
@@ -384,9 +400,30 @@ TEST(MapMetadata, TheItemsThatApplyInTheirOrder) {
                   request.step > 0 ? request.step : dem.PostSpacingMetres());
     }
 
-    terrain::MapRequest request = Request(6);
+    coverage::MapRequest request = Request(6);
     request.inputs.ha.reset();
-    EXPECT_THROW(terrain::MapMetadataOf(request, dem, map, {}), std::invalid_argument);
+    EXPECT_THROW(coverage::MapMetadataOf(request, dem, map, {}), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// The transmitter against the model: on it no fault; off it, the place named,
+// and a likely swap of latitude and longitude said with the model's extent.
+TEST(Map, ATransmitterOffTheModelIsNamedWithALikelySwap) {
+    const TempFolder folder;
+    const ElevationModel dem = Model(folder, Shape(TerrainKind::Flat), "flat.tif");
+    EXPECT_FALSE(coverage::CheckPlace(dem, kTx));
+    const auto far = coverage::CheckPlace(dem, {47.5, 7.5});
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->field, coverage::SpecField::Tx);
+    EXPECT_EQ(far->why, "the place 47.5,7.5 lies outside the elevation model");
+    const auto swapped = coverage::CheckPlace(dem, {7.5, 45.5});
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(swapped->why,
+              "the place 7.5,45.5 lies outside the elevation model (latitudes 45.4 to 45.6, "
+              "longitudes 7.4 to 7.6); with latitude and longitude swapped, 45.5,7.5 lies on it");
 }
 
 }  // namespace

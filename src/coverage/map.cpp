@@ -3,22 +3,39 @@
 #include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
+#include "memory.h"
 #include "names.h"
+#include "pool.h"
 #include "profile.h"
 
 namespace terrain {
+
+std::string ShortestText(double x) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+std::string MapKmlDescription(GeoPoint tx, double threshold) {
+    return "ITU-R P.1546-6 field strength from " + GeoPointText(tx) + ", contour at " +
+           ShortestText(threshold) + " dB(uV/m)";
+}
+
+}  // namespace terrain
+
+namespace coverage {
+
+using terrain::GeodesicPath;
+using terrain::GeoPointText;
+using terrain::Inverse;
+using terrain::ProfileFault;
+using terrain::ShortestText;
 
 namespace {
 
@@ -42,16 +59,6 @@ double SphereDistance(GeoPoint a, GeoPoint b) {
 }
 
 }  // namespace
-
-std::string ShortestText(double x) {
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
-
-std::string MapKmlDescription(GeoPoint tx, double threshold) {
-    return "ITU-R P.1546-6 field strength from " + GeoPointText(tx) + ", contour at " +
-           ShortestText(threshold) + " dB(uV/m)";
-}
 
 Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
     const double res = ResolutionOf(request, dem);
@@ -82,6 +89,8 @@ Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
             "the map would have more than 2^31 pixels: a coarser "
             "resolution or a smaller radius");
     }
+    // Its values, 4 bytes a pixel, are the bulk of a map's memory.
+    CheckMemory(rows * columns * sizeof(float), "the map");
     Raster raster;
     raster.width = static_cast<std::size_t>(columns);
     raster.height = static_cast<std::size_t>(rows);
@@ -122,58 +131,23 @@ std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel
     request.step = StepOf(original, dem);
     Raster raster = MapGrid(request, dem);
 
-    const unsigned threads =
-        request.threads > 0 ? request.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::atomic<std::size_t> nextRow{0};
-    std::atomic<std::size_t> rowsDone{0};
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable done;
-    std::exception_ptr failure;
-
-    const auto work = [&] {
-        try {
-            ProfileMaker maker(dem, seaMask);
-            for (std::size_t row; !stop && (row = nextRow++) < raster.height;) {
+    const bool done = RunRows(
+        raster.height, request.threads,
+        [&]() -> RowWork {
+            return [&, maker = std::make_shared<ProfileMaker>(dem, seaMask)](
+                       std::size_t row, const std::atomic<bool>& stop) {
                 const double lat = raster.transform.RowCentreLat(row);
                 float* values = &raster.At(row, 0);
                 for (std::size_t column = 0; column < raster.width && !stop; ++column) {
                     const GeoPoint place{lat, raster.transform.ColumnCentreLon(column)};
-                    if (const auto E = MapValue(request, maker, place)) {
+                    if (const auto E = MapValue(request, *maker, place)) {
                         values[column] = static_cast<float>(*E);
                     }
                 }
-                ++rowsDone;
-                done.notify_one();
-            }
-        } catch (...) {
-            const std::lock_guard lock(mutex);
-            if (!failure) failure = std::current_exception();
-            stop = true;
-        }
-        done.notify_one();
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
-
-    // The calling thread reports progress while the pool works.
-    bool cancelled = false;
-    {
-        std::unique_lock lock(mutex);
-        while (!stop && rowsDone < raster.height) {
-            done.wait_for(lock, std::chrono::milliseconds(100));
-            if (progress && !cancelled &&
-                !progress(static_cast<double>(rowsDone) / static_cast<double>(raster.height))) {
-                cancelled = true;
-                stop = true;
-            }
-        }
-    }
-    for (std::thread& thread : pool) thread.join();
-    if (failure) std::rethrow_exception(failure);
-    if (cancelled) return std::nullopt;
-    if (progress && !progress(1.0)) return std::nullopt;
+            };
+        },
+        progress, "map");
+    if (!done) return std::nullopt;
     return raster;
 }
 
@@ -210,4 +184,4 @@ MapMetadata MapMetadataOf(const MapRequest& request, const ElevationModel& dem, 
     return metadata;
 }
 
-}  // namespace terrain
+}  // namespace coverage

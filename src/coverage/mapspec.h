@@ -1,0 +1,153 @@
+// One map job as one record: the station, the grid, the files it is computed
+// from and the inputs of every pixel's prediction. Every front end (the
+// command, the map window, Python, the network's stations) reads what people
+// give into a MapSpec and asks it for its faults; each words them in its own
+// terms (an option, a keyword argument, a field of a window), so that all
+// refuse the same jobs.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dem.h"
+#include "geodesy.h"
+#include "map.h"
+#include "p1546.h"
+#include "pattern.h"
+
+namespace coverage {
+
+// The e.r.p. of a transmitter from its parts.
+struct ErpParts {
+    double power = 1000;    // P, the transmitter's power [W]
+    double gain = 0;        // G, the antenna's gain over a half-wave dipole [dB], with its sign
+    double feederLoss = 0;  // Lf, the feeder's loss [dB], with its sign
+};
+
+// The e.r.p. [dBkW]: 10·lg(P / 1 kW) + G − Lf.
+double ErpOf(const ErpParts& parts);
+
+// The field of a MapSpec that a fault is about.
+enum class SpecField {
+    Power,         // erpParts->power
+    Erp,           // the e.r.p. made of erpParts (as given, it is an Input)
+    TxMastHeight,  // inputs.ha, which a map requires
+    Radius,
+    Resolution,
+    Azimuth,
+    Input,  // one of the prediction's inputs: SpecFault::quantity says which
+    Tx,     // the transmitter's place on the elevation model
+};
+
+// Why a job cannot be computed: the field at fault and the rule it breaks,
+// in English, without the field's name (each front end puts its own before it).
+struct SpecFault {
+    SpecField field;
+    std::string why;
+    // For SpecField::Input and SpecField::Erp: the prediction's quantity.
+    std::optional<p1546::Quantity> quantity = std::nullopt;
+};
+
+// A fault as an exception, for a caller that has no words of its own for it:
+// what() is the rule broken.
+class SpecError : public std::invalid_argument {
+  public:
+    explicit SpecError(SpecFault fault)
+        : std::invalid_argument(fault.why), fault_(std::move(fault)) {}
+    const SpecFault& fault() const { return fault_; }
+
+  private:
+    SpecFault fault_;
+};
+
+// The limits of a map's grid, which the network's stations share: the rule a
+// radius [km] or a pixel size [arcsec] breaks, or none.
+inline constexpr double kMostRadius = 1000;            // [km]
+inline constexpr double kMostResolutionArcsec = 3600;  // a degree
+std::optional<std::string> RadiusRule(double radius);
+std::optional<std::string> ResolutionRule(double arcsec);
+// The rule a grid's extent {south, west, north, east} [deg] breaks, or none.
+std::optional<std::string> BoundsRule(double south, double west, double north, double east);
+
+struct MapSpec {
+    // The station: its place, its e.r.p. (inputs.erp, or made of erpParts when
+    // they are given), its horizontal pattern turned to its azimuth.
+    GeoPoint tx;
+    std::optional<ErpParts> erpParts;
+    std::string antenna;  // the pattern's file; empty: omnidirectional
+    double azimuth = 0;   // [deg] the pattern is turned to
+
+    // The grid: the pixels within the radius around the transmitter.
+    double radius = 0;  // [km], > 0 and up to kMostRadius
+    // The pixel size [arcsec], > 0 and up to kMostResolutionArcsec; none: the
+    // elevation model's finest post spacing.
+    std::optional<double> resolution;
+
+    // The sources, as the user named them.
+    std::vector<std::string> dem;  // elevation files and folders, in order
+    std::string seaMask;           // empty: none
+
+    // The inputs of every pixel's prediction: f, t, q, ha (required), h2, the
+    // surroundings, R1, R2, wa and the e.r.p.; the path's come from each profile.
+    p1546::Inputs inputs;
+
+    unsigned threads = 0;  // 0: every core
+
+    // The e.r.p. [dBkW] of the job: ErpOf(*erpParts), or inputs.erp.
+    double Erp() const;
+
+    // The inputs of every pixel, with the e.r.p. of Erp().
+    p1546::Inputs PixelInputs() const;
+
+    // The faults of the job that need no file, in the order a reader of the
+    // fields meets them: the power, the mast height, the radius, the
+    // resolution, the azimuth; then, when those hold, one of the prediction's
+    // inputs: the first beyond what a real station has (p1546's
+    // plausibility.h, the same bounds and words as `p1546` applies; the e.r.p.
+    // made of its parts finite too), or else what the method refuses at every
+    // pixel. Empty: the job can be computed.
+    std::vector<SpecFault> Check() const;
+
+    // The warnings the method gives for the inputs at every pixel (a
+    // frequency outside its range, say); nothing when Check() has faults.
+    std::vector<p1546::Warning> Warnings() const;
+};
+
+// The method's verdict on inputs that hold at every pixel: a prediction at
+// 10 km, whose refusal (an InputError) is a fault of every pixel and whose
+// warnings are every pixel's. An arithmetic failure there is no fault: other
+// pixels may still have a value.
+struct Probe {
+    std::optional<SpecFault> fault;
+    std::vector<p1546::Warning> warnings;
+};
+Probe ProbeInputs(const p1546::Inputs& in);
+
+// A place against the elevation model: a fault of SpecField::Tx when it has
+// no height there, saying why; when it lies off the model and the place with
+// latitude and longitude exchanged lies on it, the fault says so, with the
+// model's extent.
+std::optional<SpecFault> CheckPlace(const ElevationModel& dem, GeoPoint place);
+
+// The spec's pattern read from its file and turned to its azimuth; none
+// without a file. Throws terrain::PatternError naming the file.
+std::optional<AntennaPattern> PatternOf(const MapSpec& spec);
+
+// The engine's request for the spec, pointing to `pattern` (from PatternOf).
+MapRequest RequestOf(const MapSpec& spec, const AntennaPattern* pattern);
+
+// The files the map is computed from, as its metadata names them.
+MapSources SourcesOf(const MapSpec& spec);
+
+// The map of a spec without faults: ComputeMap of its request.
+std::optional<Raster> ComputeMap(const MapSpec& spec, const ElevationModel& dem,
+                                 const ElevationModel* seaMask, const AntennaPattern* pattern,
+                                 const Progress& progress = {});
+
+// The metadata of the spec's map file, as MapMetadataOf(RequestOf(spec), ...).
+MapMetadata MapMetadataOf(const MapSpec& spec, const ElevationModel& dem, const Raster& map);
+
+}  // namespace coverage
