@@ -423,10 +423,10 @@ class Generator:
         for tile in site["dem"]:
             args += ["--dem", self.data.tiles[tile]]
         mask = site.get("mask")
-        r = rng.random() * (0.07 if self.clean else 1)
+        r = rng.random()
         if mask and r < 0.7 or r < 0.06:
             args += ["--sea-mask", self.data.tiles[mask or "mask"]]
-        elif r < 0.08:
+        elif r < 0.08 and not self.clean:
             args += ["--sea-mask", self.data.tiles[rng.choice(("notes", "missing"))]]
         return site
 
@@ -463,7 +463,7 @@ class Generator:
             x = abs(x)
             d = int(x)
             m = int((x - d) * 60)
-            s = (x - d - m / 60) * 3600
+            s = min(59.9, (x - d - m / 60) * 3600)  # 59.96 is not written 60.0
             return f"{d}{mark}{m}'{s:.1f}\"" if seconds else f"{d}{mark}{m}'"
 
         if r < 0.8:
@@ -516,7 +516,7 @@ class Generator:
         two outputs that are one file; and puts existing things at some of
         them (a file, a folder, a symbolic link, a FIFO, a device)."""
         rng = self.rng
-        folder = rng.choice(("", "", "", RUN + "/", "./", "sub/", "no/such/")[:6 - self.clean])
+        folder = rng.choice(("", "", "", RUN + "/", "./", "sub/", "no/such/")[:7 - self.clean])
         if folder == "sub/" and self.maybe(0.8):
             self.setup["sub"] = ("folder",)
         stem = folder + rng.choice(("m", "m", "map", "карта", "two words", "m.v1"))
