@@ -11,26 +11,33 @@ profile, map or network (--commands picks some: --commands map,network) with
 options drawn from tables of typical, boundary and invalid texts (numbers
 written with the separator in force or with the other one, empty texts,
 words, out-of-range values, repeated and unknown options, --help), in one of
-a few locales. The data the commands read is generated once per run: path
-profiles for p1546 and p1812, some of them faulty, ITU-format refractivity
-maps, small elevation tiles and sea masks (by polemer-terrain-gen, found
-beside NEW_CLI's build or on the PATH), antenna patterns and stations files.
-Places come in every notation, and swapped, off the tiles or no place at all.
+a few locales; a third of the cases of p1812, profile, map and network,
+which have many inputs, are drawn clean (every input valid), so that their
+results are compared as often as their refusals. The data the commands read
+is generated once per run: path profiles for p1546 and p1812, some of them
+faulty, refractivity maps in ITU's format, small elevation tiles and a sea
+mask (by polemer-terrain-gen, found beside NEW_CLI's or OLD_CLI's build or
+on the PATH) around 45.5N 7.5E, across the antimeridian and at the pole,
+antenna patterns and stations files. Places come in every notation, and
+swapped, off the tiles or no place at all.
 
 Every run has a fresh folder of its own as its working folder, where map and
 network write their outputs (named relative to it or by its absolute path,
-now and then colliding, into a missing folder, or over an existing file, a
-folder, a symbolic link, a FIFO or a file-size limit). A case differs when
-stdout, stderr, the exit status or the folder's files afterwards differ
-(names, kinds, permissions, bytes); the folder's path is written {RUN} in
-the streams, and the random part of the names of the program's staging
-folders (.polemer-*) is left out, before they are compared. Every difference is printed with its
-command line, its environment and the folder it started from, and per
-command the number of cases and of differences. The exit status is 0 when
-nothing differed, 1 when something did, 2 on a usage error of this script.
+now and then two of them one file, into a missing folder, over an existing
+file, folder, symbolic link, FIFO or device, or under a file-size limit). A
+case differs when stdout, stderr, the exit status or the folder's entries
+afterwards differ (names, kinds, permissions, bytes); the folder's path is
+written {RUN} in the streams, and the random part of the names of the
+program's staging folders (.polemer-*) is left out, before they are
+compared. Every difference is printed with its command line, its
+environment and what stood in its folder; then per command the number of
+cases and of differences. The exit status is 0 when nothing differed, 1
+when something did (or the runs changed the data they read), 2 on a usage
+error of this script.
 
 Each run is limited in memory and processor time (ulimit), so that a fault
-that would take the machine's memory ends the run instead.
+that would take the machine's memory ends the run instead, and the sizes of
+the maps and networks drawn are kept to a few million pixels.
 
 Only the Python 3 standard library is used.
 """
@@ -101,21 +108,22 @@ SMALL_ODD_TEXTS = tuple(t for t in ODD_TEXTS if t not in ("1e3", "1E2", "00012",
 # The elevation models a case reads, by the names of the data's tiles, the
 # area its places are drawn in (south, north, west, east; east beyond 180
 # crosses the antimeridian) and the sea mask that goes with it. The weights
-# make the fractal tile the common case.
+# make the fractal tile the common case; clean cases leave the faulty ones out.
+FRACTAL_AREA = (45.42, 45.58, 7.42, 7.58)
 SITES = {
-    "fractal": {"dem": ["fractal"], "area": (45.42, 45.58, 7.42, 7.58), "weight": 30},
-    "coast": {"dem": ["coast"], "area": (45.42, 45.58, 7.42, 7.58), "mask": "mask", "weight": 15},
+    "fractal": {"dem": ["fractal"], "area": FRACTAL_AREA, "weight": 30},
+    "coast": {"dem": ["coast"], "area": FRACTAL_AREA, "mask": "mask", "weight": 15},
     "pair": {"dem": ["fractal", "east"], "area": (45.42, 45.58, 7.42, 7.78), "weight": 10},
     "folder": {"dem": ["tiles"], "area": (45.42, 45.58, 7.42, 7.78), "weight": 8},
     "holed": {"dem": ["holed"], "area": (45.45, 45.55, 7.45, 7.6), "weight": 6},
-    "high": {"dem": ["high"], "area": (45.42, 45.58, 7.42, 7.58), "weight": 4},
-    "antimeridian": {"dem": ["antimeridian_e", "antimeridian_w"], "area": (0.05, 0.35, 179.85, 180.15),
-                     "weight": 5},
+    "high": {"dem": ["high"], "area": FRACTAL_AREA, "weight": 4},
+    "antimeridian": {"dem": ["antimeridian_e", "antimeridian_w"],
+                     "area": (0.12, 0.28, 179.85, 180.15), "weight": 5},
     "pole": {"dem": ["pole"], "area": (89.82, 89.98, 7.42, 7.58), "weight": 4},
-    "text": {"faulty": True, "dem": ["notes"], "area": (45.42, 45.58, 7.42, 7.58), "weight": 2},
-    "missing": {"faulty": True, "dem": ["missing"], "area": (45.42, 45.58, 7.42, 7.58), "weight": 2},
-    "mixed": {"faulty": True, "dem": ["fractal", "notes"], "area": (45.42, 45.58, 7.42, 7.58), "weight": 1},
-    "none": {"faulty": True, "dem": [], "area": (45.42, 45.58, 7.42, 7.58), "weight": 2},
+    "text": {"faulty": True, "dem": ["notes"], "area": FRACTAL_AREA, "weight": 2},
+    "missing": {"faulty": True, "dem": ["missing"], "area": FRACTAL_AREA, "weight": 2},
+    "mixed": {"faulty": True, "dem": ["fractal", "notes"], "area": FRACTAL_AREA, "weight": 1},
+    "none": {"faulty": True, "dem": [], "area": FRACTAL_AREA, "weight": 2},
 }
 
 # Texts of network --bounds, with the extent in degrees (rows, columns) of
@@ -805,7 +813,7 @@ def write_p1812_profiles(directory, rng):
         for i in range(points):
             zone = zones[min(len(zones) - 1, i * len(zones) // points)]
             cells = {"d_km": f"{length * i / (points - 1):.4f}",
-                     "h_m": "0" if zone == "sea" else f"{max(0.0, base + rng.uniform(-80, 80)):.1f}",
+                     "h_m": "0" if zone == "sea" else f"{max(0, base + rng.uniform(-80, 80)):.1f}",
                      "r_m": "0" if zone == "sea" else str(clutter),
                      "zone": zone, "note": "x"}
             rows.append(",".join(cells[c] for c in order))
