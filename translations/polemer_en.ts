@@ -258,11 +258,11 @@ height too low</translation>
     </message>
     <message>
         <source>&amp;окружение (P.1546):</source>
-        <translation>&amp;surroundings (P.1546):</translation>
+        <translation>&amp;environment (P.1546):</translation>
     </message>
     <message>
         <source>окружение приемника (P.1546)</source>
-        <translation>receiver&apos;s surroundings (P.1546)</translation>
+        <translation>receiver&apos;s environment (P.1546)</translation>
     </message>
     <message>
         <source>открытая местность</source>
@@ -282,7 +282,7 @@ height too low</translation>
     </message>
     <message>
         <source>&amp;порог, дБмкВ/м:</source>
-        <translation>&amp;threshold, dBµV/m:</translation>
+        <translation>thres&amp;hold, dBµV/m:</translation>
     </message>
     <message>
         <source>порог, дБмкВ/м</source>
@@ -294,7 +294,7 @@ height too low</translation>
     </message>
     <message>
         <source>σ &amp;мест, дБ (P.1546):</source>
-        <translation>&amp;location σ, dB (P.1546):</translation>
+        <translation>lo&amp;cation σ, dB (P.1546):</translation>
     </message>
     <message>
         <source>σ мест, дБ (P.1546)</source>
@@ -816,7 +816,7 @@ height too low</translation>
     </message>
     <message>
         <source>Маска &amp;моря:</source>
-        <translation>&amp;Sea mask:</translation>
+        <translation>Sea &amp;mask:</translation>
     </message>
     <message>
         <source>маска моря</source>

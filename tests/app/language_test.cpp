@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -15,6 +17,8 @@
 #include <QTranslator>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QAbstractSeries>
+
+#include <map>
 
 #include "apptest.h"
 #include "chart.h"
@@ -82,6 +86,25 @@ class LanguageTest : public AppTest {
     std::string separator_ = ",";
 };
 
+// The letters that Alt takes to the controls of one window, with the texts
+// that give them; a letter of two texts reaches only the first.
+std::map<QChar, QStringList> Mnemonics(QWidget* window) {
+    QStringList texts;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window) continue;
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
+    }
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        for (QAction* action : main->menuBar()->actions()) texts << action->text();
+    std::map<QChar, QStringList> letters;
+    for (const QString& text : texts) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < text.size()) letters[text.at(at + 1).toLower()] << text;
+    }
+    return letters;
+}
+
 const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
 
 TEST_F(LanguageTest, UnderAnEnglishLocaleTheWindowsSpeakEnglish) {
@@ -112,6 +135,13 @@ TEST_F(LanguageTest, UnderAnEnglishLocaleTheWindowsSpeakEnglish) {
             if (text.contains(kCyrillic) &&
                 !text.contains(QStringLiteral("Техника ОВЧ ЧМ вещания")))
                 ADD_FAILURE() << "Russian under English: " << text.toStdString();
+        }
+
+        // Each window's Alt letters stay apart, as the Russian ones are.
+        for (QWidget* window : {static_cast<QWidget*>(GenForm), LiveChartForm()->window(),
+                                GenForm->findChild<TMapForm*>()->window()}) {
+            for (const auto& [letter, owners] : Mnemonics(window))
+                EXPECT_EQ(owners.size(), 1) << owners.join(", ").toStdString();
         }
 
         // The two messages that stand in the results' place, whole.
@@ -162,8 +192,11 @@ TEST(SystemLanguageTest, TheEnvironmentsLanguagesChooseEnglishOrRussian) {
         {{{"LANG", "en"}}, true},
         {{{"LANGUAGE", "en_US:en"}, {"LANG", "ru_RU.UTF-8"}}, true},
         {{{"LANGUAGE", "de:en"}, {"LANG", "de_DE.UTF-8"}}, true},  // English the user's second
+        {{{"LANGUAGE", "en"}, {"LANG", "C.UTF-8"}}, true},
+        {{{"LANGUAGE", "en"}, {"LC_ALL", "C"}}, true},  // asked for, as Qt reads it
         {{{"LANG", "ru_RU.UTF-8"}}, false},
         {{{"LANGUAGE", "ru:en"}, {"LANG", "en_US.UTF-8"}}, false},  // Russian before English
+        {{{"LANGUAGE", "ru"}, {"LANG", "en_US.UTF-8"}}, false},
         {{{"LANG", "C"}}, false},
         {{{"LANG", "C.UTF-8"}}, false},
         {{{"LANG", "POSIX"}}, false},
