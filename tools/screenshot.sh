@@ -2,7 +2,8 @@
 # Refreshes docs/main-window.png, the main window with its default results,
 # docs/chart.png, the chart window that its menu opens for those inputs, and
 # docs/map.png, the map window over its sample terrain, under Russian settings,
-# on a virtual display (XVFB_DISPLAY=N takes display :N, else a free one).
+# then docs/main-window-en.png, the main window under English settings, on a
+# virtual display (XVFB_DISPLAY=N takes display :N, else a free one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -13,22 +14,23 @@ fi
 tools/build.sh --target polemer
 display=(-a)
 [ -n "${XVFB_DISPLAY:-}" ] && display=(-n "$XVFB_DISPLAY")
-LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run "${display[@]}" -s "-noreset -screen 0 1280x1024x24" bash -c '
+# WIDTHxHEIGHT+X+Y of the window with this title, once it is shown.
+geometry() {
+    local found
+    for _ in $(seq 50); do
+        sleep 0.2
+        found=$(xwininfo -name "$1" 2>/dev/null |
+            awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
+                 /Width:/ {w=\$NF} /Height:/ {h=\$NF} END {if (w) print w \"x\" h \"+\" x \"+\" y}")
+        [ -n "$found" ] && break
+    done
+    echo "$found"
+}
+# The virtual display's shell gets the function with its script.
+LANG=ru_RU.UTF-8 LC_ALL='' LANGUAGE='' xvfb-run "${display[@]}" -s "-noreset -screen 0 1280x1024x24" bash -c "$(declare -f geometry)"'
     build/src/app/polemer &
     pid=$!
     trap "kill $pid" EXIT
-    # WIDTHxHEIGHT+X+Y of the window with this title, once it is shown.
-    geometry() {
-        local found
-        for _ in $(seq 50); do
-            sleep 0.2
-            found=$(xwininfo -name "$1" 2>/dev/null |
-                awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF}
-                     /Width:/ {w=\$NF} /Height:/ {h=\$NF} END {if (w) print w \"x\" h \"+\" x \"+\" y}")
-            [ -n "$found" ] && break
-        done
-        echo "$found"
-    }
     main=$(geometry "Полемер")
     sleep 0.5
     import -window root -crop "$main" +repage docs/main-window.png
@@ -55,4 +57,12 @@ LANG=ru_RU.UTF-8 LC_ALL='' xvfb-run "${display[@]}" -s "-noreset -screen 0 1280x
     xdotool mousemove $((mx + w - 250)) $((my + h / 2 - 60))
     sleep 0.5
     import -window root -crop "$map" +repage docs/map.png'
-echo "wrote docs/main-window.png, docs/chart.png and docs/map.png"
+# The same window in English, with the locale's decimal point.
+LANG=en_US.UTF-8 LC_ALL='' LANGUAGE='' xvfb-run "${display[@]}" -s "-noreset -screen 0 1280x1024x24" bash -c "$(declare -f geometry)"'
+    build/src/app/polemer &
+    pid=$!
+    trap "kill $pid" EXIT
+    main=$(geometry "Polemer")
+    sleep 0.5
+    import -window root -crop "$main" +repage docs/main-window-en.png'
+echo "wrote docs/main-window.png, docs/chart.png, docs/map.png and docs/main-window-en.png"

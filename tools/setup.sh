@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgtest-dev
           libbenchmark-dev xvfb xauth fonts-liberation2 clang libclang-rt-14-dev
-          desktop-file-utils appstream dpkg-dev qt6-translations-l10n
+          desktop-file-utils appstream dpkg-dev qt6-translations-l10n qt6-l10n-tools
           libgdal-dev gdal-bin libgeographiclib-dev
           python3-dev pybind11-dev python3-numpy python3-pytest python3-distributed python3-gdal)
 

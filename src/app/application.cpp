@@ -44,7 +44,8 @@ constexpr std::string_view kHelp =
     "Usage: polemer [--help] [--version]\n"
     "\n"
     "The field strength of a VHF/UHF broadcast transmitter (bands I to V) at a\n"
-    "reception point, in a window; the interface is in Russian. polemer-cli\n"
+    "reception point, in a window; the interface is in Russian, or in English\n"
+    "when the system's language (LANGUAGE, LANG) is English. polemer-cli\n"
     "computes the same without a window.\n"
     "\n"
     "  --help      this text\n"
@@ -157,11 +158,13 @@ int RunProgram(int& argc, char** argv, const std::function<void(TGenForm&)>& cre
 
 static void InitResources() {
     Q_INIT_RESOURCE(polemer);
+    Q_INIT_RESOURCE(polemer_ui_translations);
 }
 
 void InitApplication(QApplication& app) {
     InitResources();
-    QApplication::setApplicationDisplayName(QStringLiteral("Полемер"));
+    LoadProgramTranslations(QLocale::system());
+    QApplication::setApplicationDisplayName(QCoreApplication::translate("Application", "Полемер"));
     // Ties the windows to the installed desktop entry (Wayland's app id).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.polemer.Polemer"));
     // A compact sans at 8 points keeps every caption inside the stored positions.
@@ -196,6 +199,28 @@ QTranslator* LoadQtTranslations(const QLocale& locale) {
         return nullptr;
     }
     QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
+QTranslator* LoadProgramTranslations(const QLocale& locale) {
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    // The first of the user's languages that the windows speak; Russian, their
+    // own, has a translation that changes nothing, so that it wins over an
+    // English further down the list. No file "polemer.qm" exists for load()
+    // to fall back on: a language without a translation keeps Russian.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(locale, QStringLiteral("polemer"), QStringLiteral("_"),
+                          QStringLiteral(":/translations"))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
     return translator;
 }
 

@@ -57,4 +57,12 @@ void ApplySystemDecimalSeparator();
 // translations for the language, and its texts stay in English.
 QTranslator* LoadQtTranslations(const QLocale& locale);
 
+// Installs the windows' translation for the first of the locale's languages
+// that has one (QLocale::uiLanguages()), in place of the one installed before,
+// and returns it, owned by the application. The windows' texts are Russian;
+// English has a translation, and so has Russian, one that keeps every text.
+// Nothing is installed for any other language, the C locale included: the
+// windows stay in Russian. Windows made before the call keep their texts.
+QTranslator* LoadProgramTranslations(const QLocale& locale);
+
 QIcon ProgramIcon();

@@ -147,7 +147,7 @@ void TChartForm::Recompute() {
             curves_.Ep1546.clear();
             curves_.Ep1546Exact.clear();
             curves_.p1546Warnings.clear();
-            curves_.p1546Note = "σ мест — не число";
+            curves_.p1546Note = tr("σ мест — не число").toStdString();
             for (ChartP1546TimeCurve& curve : curves_.p1546Times) {
                 curve.E.clear();
                 curve.note = curves_.p1546Note;

@@ -1,5 +1,7 @@
 #include "chartdata.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,9 +12,15 @@
 #include "coverage.h"
 #include "inparts.h"
 #include "numbertext.h"
-#include "resultstext.h"
+#include "resultswords.h"
 
 namespace {
+
+// A note of the chart's data in the windows' language; the notes are worked
+// out on the cores, where QCoreApplication::translate serves as well.
+std::string Words(const char* text) {
+    return QCoreApplication::translate("ChartData", text).toStdString();
+}
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
@@ -42,11 +50,11 @@ void AddPieces(ChartCurves& curves) {
 std::string P1546Refusal(const p1546::InputError& error) {
     switch (error.quantity()) {
         case p1546::Quantity::Time:
-            return "только 1–50 % времени";
+            return Words(QT_TRANSLATE_NOOP("ChartData", "только 1–50 % времени"));
         case p1546::Quantity::Locations:
-            return "только 1–99 % мест";
+            return Words(QT_TRANSLATE_NOOP("ChartData", "только 1–99 % мест"));
         case p1546::Quantity::RxHeight:
-            return "приемная антенна только от 1 м";
+            return Words(QT_TRANSLATE_NOOP("ChartData", "приемная антенна только от 1 м"));
         case p1546::Quantity::Frequency:
         case p1546::Quantity::TxHeight:
         case p1546::Quantity::TxMastHeight:
@@ -60,7 +68,7 @@ std::string P1546Refusal(const p1546::InputError& error) {
         case p1546::Quantity::Erp:
             break;
     }
-    return std::string("вне метода: ") + error.what();
+    return Words(QT_TRANSLATE_NOOP("ChartData", "вне метода: ")) + error.what();
 }
 
 // Why P.1546-6 refuses the inputs `p` (it refuses them at every distance
@@ -144,7 +152,8 @@ void AddP1546(ChartCurves& curves, const FieldStrengthInputs& in,
         if (!timeCurves) return;
         for (const double t : kP1546Times) curves.p1546Times.push_back({t, {}, note});
     };
-    if (sigmaL && !(*sigmaL >= 0)) return refuseAll("σ мест только от 0 дБ");
+    if (sigmaL && !(*sigmaL >= 0))
+        return refuseAll(Words(QT_TRANSLATE_NOOP("ChartData", "σ мест только от 0 дБ")));
     p1546::Inputs p;
     try {
         p = P1546InputsOf(in, results, environment);
@@ -217,7 +226,7 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
     if (!values) {
         FieldStrengthResult invalid;
         invalid.outcome = Outcome::InvalidInput;
-        curves.note = ResultsText(invalid);
+        curves.note = ResultsWords(invalid).toStdString();
         return curves;
     }
     const FieldStrengthValues v = *values;
@@ -255,12 +264,12 @@ ChartCurves ComputeChartCurves(const FieldStrengthInputs& inputs, p1546::Environ
                         case Outcome::InvalidInput:
                             // Not reached: the values were read, every
                             // distance is from 1 km on.
-                            part.note = ResultsText(result);
+                            part.note = ResultsWords(result).toStdString();
                             return;
                         case Outcome::TxAntennaTooLow:
                             // The formulas' limit alone: free space and
                             // P.1546-6 stand.
-                            part.realNote = ResultsText(result);
+                            part.realNote = ResultsWords(result).toStdString();
                             break;
                         case Outcome::Results:
                             Ereal = result.Ereal;

@@ -26,8 +26,7 @@ void TChartForm::SetUpExport() {
     AskExportFile = [this](QWidget* parent, ExportFormat& format) {
         QString filter;
         QString name = QFileDialog::getSaveFileName(
-            parent, QStringLiteral("Сохранить график"),
-            exportFolder_ + QStringLiteral("/график.png"),
+            parent, tr("Сохранить график"), exportFolder_ + tr("/график.png"),
             QStringLiteral("PNG (*.png);;SVG (*.svg);;TSV (*.tsv)"), &filter);
         if (name.isEmpty()) return name;
         const QString suffix = QFileInfo(name).suffix().toLower();
@@ -50,9 +49,9 @@ void TChartForm::SetUpExport() {
 
     AskExportWidth = [this](QWidget* parent) -> std::optional<int> {
         bool ok = false;
-        const int width = QInputDialog::getInt(
-            parent, QStringLiteral("Сохранить график"), QStringLiteral("Ширина рисунка, пикселей:"),
-            exportWidth_, kExportWidthMin, kExportWidthMax, 100, &ok);
+        const int width =
+            QInputDialog::getInt(parent, tr("Сохранить график"), tr("Ширина рисунка, пикселей:"),
+                                 exportWidth_, kExportWidthMin, kExportWidthMax, 100, &ok);
         return ok ? std::optional<int>(width) : std::nullopt;
     };
 }
@@ -135,7 +134,7 @@ QString TChartForm::Export(const QString& fileName, ExportFormat format, int wid
                     svg.setTitle(windowTitle());
                     QPainter painter;
                     if (!painter.begin(&svg)) {
-                        error = QStringLiteral("SVG не создан");
+                        error = tr("SVG не создан");
                     } else {
                         PaintExport(painter);
                         painter.end();
@@ -166,11 +165,11 @@ QString TChartForm::Export(const QString& fileName, ExportFormat format, int wid
 
     QPalette palette = LabelStatus->palette();
     if (error.isEmpty()) {
-        LabelStatus->setText(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(fileName));
+        LabelStatus->setText(tr("Сохранено: ") + QDir::toNativeSeparators(fileName));
         palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
     } else {
-        LabelStatus->setText(QStringLiteral("Не удалось сохранить ") +
-                             QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + error);
+        LabelStatus->setText(tr("Не удалось сохранить ") + QDir::toNativeSeparators(fileName) +
+                             QStringLiteral(": ") + error);
         palette.setColor(QPalette::WindowText, QColor(180, 0, 0));
     }
     LabelStatus->setPalette(palette);

@@ -107,7 +107,7 @@ void TChartForm::AddAxes(QChart* chart) {
     axisE_ = new QValueAxis;
     axisE_->setTickType(QValueAxis::TicksDynamic);
     axisE_->setTickAnchor(0);
-    axisE_->setTitleText(QStringLiteral("E, дБмкВ/м"));
+    axisE_->setTitleText(tr("E, дБмкВ/м"));
     for (QAbstractAxis* axis :
          std::initializer_list<QAbstractAxis*>{axisLinear_, axisLog_, axisE_}) {
         axis->setLabelsFont(font());
@@ -116,8 +116,8 @@ void TChartForm::AddAxes(QChart* chart) {
     axisLinear_->setLabelFormat(QStringLiteral("%g"));
     axisLog_->setLabelFormat(QStringLiteral("%g"));
     axisE_->setLabelFormat(QStringLiteral("%g"));
-    axisLinear_->setTitleText(QStringLiteral("расстояние, км"));
-    axisLog_->setTitleText(QStringLiteral("расстояние, км"));
+    axisLinear_->setTitleText(tr("расстояние, км"));
+    axisLog_->setTitleText(tr("расстояние, км"));
     chart->addAxis(axisLinear_, Qt::AlignBottom);
     chart->addAxis(axisLog_, Qt::AlignBottom);
     axisLog_->hide();
@@ -138,7 +138,7 @@ void TChartForm::AddShadesAndBounds(QChart* chart) {
         auto* area = new QAreaSeries(upper, lower);
         upper->setParent(area);
         lower->setParent(area);
-        area->setName(QStringLiteral("без физ. смысла"));
+        area->setName(tr("без физ. смысла"));
         area->setColor(QColor(128, 128, 128, 60));
         area->setBorderColor(Qt::transparent);
         shades_.push_back(area);
@@ -148,7 +148,7 @@ void TChartForm::AddShadesAndBounds(QChart* chart) {
     boundPen.setStyle(Qt::DotLine);
     boundPen.setWidthF(1);
     for (int i = 0; i < kBoundSlots; ++i) {
-        QLineSeries* line = NewLine(QStringLiteral("границы участков"), boundPen);
+        QLineSeries* line = NewLine(tr("границы участков"), boundPen);
         boundLines_.push_back(line);
         Attach(chart, line);
         auto* label = new QGraphicsSimpleTextItem(chart);
@@ -168,7 +168,7 @@ void TChartForm::AddCurves(QChart* chart) {
     QPen freePen(QColor(120, 120, 120));
     freePen.setStyle(Qt::DashLine);
     freePen.setWidthF(1.5);
-    free_ = NewLine(QStringLiteral("Eсвоб."), freePen);
+    free_ = NewLine(tr("Eсвоб."), freePen);
     Attach(chart, free_);
     QPen p1546Pen(kP1546Colour);
     p1546Pen.setWidthF(2);
@@ -185,12 +185,12 @@ void TChartForm::AddCurves(QChart* chart) {
     }
     QPen realPen(kRealColour);
     realPen.setWidthF(2);
-    real_ = NewLine(QStringLiteral("Eреальн."), realPen);
+    real_ = NewLine(tr("Eреальн."), realPen);
     Attach(chart, real_);
     QPen thresholdPen(QColor(200, 30, 30));
     thresholdPen.setStyle(Qt::DashDotLine);
     thresholdPen.setWidthF(1.5);
-    thresholdLine_ = NewLine(QStringLiteral("порог"), thresholdPen);
+    thresholdLine_ = NewLine(tr("порог"), thresholdPen);
     Attach(chart, thresholdLine_);
     // The radius of each method where its curve meets the threshold.
     for (auto [marker, colour] :
@@ -262,8 +262,7 @@ void TChartForm::Redraw() {
     // The curves at the percentages of time are inputs in force too, on a
     // line of their own: the first is long enough.
     if (CheckP1546Times->isChecked())
-        notes.prepend(QStringLiteral("P.1546-6 также при t = ") + chartwords::P1546Times() +
-                      QStringLiteral(" % времени"));
+        notes.prepend(tr("P.1546-6 также при t = ") + chartwords::P1546Times() + tr(" % времени"));
     notes.prepend(InputsLine());
     QString title = notes.join(QStringLiteral("<br>"));
     if (Chart()->title() != title) Chart()->setTitle(title);
@@ -365,16 +364,16 @@ void TChartForm::DrawThreshold(double Rmax, double lowest, double highest) {
     QList<QPointF> threshold, radius, radiusP1546;
     QStringList above, below;  // what lies beyond the axis, told at its edges
     if (curves_.HasCurves() && highest > Emax_)
-        above << QStringLiteral("кривые до ") + Number(highest) + QStringLiteral(" дБмкВ/м");
+        above << tr("кривые до ") + Number(highest) + tr(" дБмкВ/м");
     if (curves_.HasCurves() && lowest < Emin_)
-        below << QStringLiteral("кривые до ") + Number(lowest) + QStringLiteral(" дБмкВ/м");
+        below << tr("кривые до ") + Number(lowest) + tr(" дБмкВ/м");
     if (threshold_ && std::isfinite(*threshold_) && curves_.HasCurves()) {
-        const QString name = QStringLiteral("порог ") + Number(*threshold_);
+        const QString name = tr("порог ") + Number(*threshold_);
         thresholdLine_->setName(name);
         if (*threshold_ > Emax_) {
-            above << name + QStringLiteral(" дБмкВ/м");
+            above << name + tr(" дБмкВ/м");
         } else if (*threshold_ < Emin_) {
-            below << name + QStringLiteral(" дБмкВ/м");
+            below << name + tr(" дБмкВ/м");
         } else {
             threshold = {QPointF(kChartFrom, *threshold_), QPointF(Rmax, *threshold_)};
             if (coverage_.radius && *coverage_.radius <= Rmax)
@@ -383,9 +382,9 @@ void TChartForm::DrawThreshold(double Rmax, double lowest, double highest) {
                 radiusP1546.append(QPointF(*coverageP1546_.radius, *threshold_));
         }
     }
-    aboveAxis_->setText(QStringLiteral("▲ выше шкалы: ") + above.join(QStringLiteral("; ")));
+    aboveAxis_->setText(tr("▲ выше шкалы: ") + above.join(QStringLiteral("; ")));
     aboveAxis_->setVisible(!above.isEmpty());
-    belowAxis_->setText(QStringLiteral("▼ ниже шкалы: ") + below.join(QStringLiteral("; ")));
+    belowAxis_->setText(tr("▼ ниже шкалы: ") + below.join(QStringLiteral("; ")));
     belowAxis_->setVisible(!below.isEmpty());
     thresholdLine_->replace(threshold);
     HideLegendMarker(Chart(), thresholdLine_, threshold.isEmpty());
@@ -420,9 +419,8 @@ void TChartForm::DrawBounds(double Rmax) {
         if (curves_.HasCurves() && k < curves_.bounds.size() && curves_.bounds[k] <= Rmax) {
             const double R = curves_.bounds[k];
             line = {QPointF(R, Emin_), QPointF(R, Emax_)};
-            boundLabels_[k]->setText(R == curves_.Rlos
-                                         ? QStringLiteral("Rпрям.вид. ") + Number(RoundToTenth(R))
-                                         : Number(R));
+            boundLabels_[k]->setText(R == curves_.Rlos ? tr("Rпрям.вид. ") + Number(RoundToTenth(R))
+                                                       : Number(R));
             anyBound = true;
         }
         boundLines_[k]->replace(line);

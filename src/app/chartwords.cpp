@@ -1,5 +1,7 @@
 #include "chartwords.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -11,8 +13,10 @@
 namespace chartwords {
 
 namespace {
-const char* const kEnvironmentNames[] = {"открытая местность", "пригород", "город",
-                                         "плотная застройка"};
+const char* const kEnvironmentNames[] = {QT_TRANSLATE_NOOP("chartwords", "открытая местность"),
+                                         QT_TRANSLATE_NOOP("chartwords", "пригород"),
+                                         QT_TRANSLATE_NOOP("chartwords", "город"),
+                                         QT_TRANSLATE_NOOP("chartwords", "плотная застройка")};
 }  // namespace
 
 QString Text(const std::string& text) {
@@ -24,16 +28,17 @@ QString Number(double x) {
 }
 
 QString ReadoutHint() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "chartwords",
                "Наведите указатель на график или выберите его и нажимайте ← → (Shift: по ") +
-           Number(0.1) + QStringLiteral(" км).");
+           Number(0.1) + QCoreApplication::translate("chartwords", " км).");
 }
 
 QString Readout(const ChartCurves& curves, size_t i) {
     // Every value in tenths with its decimal, so that the columns read alike;
     // under a comma separator the values are parted by semicolons.
     auto value = [](double E) {
-        if (std::isnan(E)) return QStringLiteral("нет");
+        if (std::isnan(E)) return QCoreApplication::translate("chartwords", "нет");
         QString text = Number(RoundToTenth(E));
         if (std::isfinite(E) && !text.contains(Text(DecimalSeparator())))
             text += Text(DecimalSeparator()) + QLatin1Char('0');
@@ -46,31 +51,39 @@ QString Readout(const ChartCurves& curves, size_t i) {
     for (const auto& [from, to] : curves.unphysical)
         unphysical = unphysical || (curves.R[i] > from && curves.R[i] <= to);
     return QStringLiteral("R = ") + Text(GridDistanceText(i)) +
-           QStringLiteral(" км:   Eреальн. = ") + value(curves.Ereal[i]) + between +
-           QStringLiteral("Eсвоб. = ") + value(curves.Efree[i]) +
+           QCoreApplication::translate("chartwords", " км:   Eреальн. = ") +
+           value(curves.Ereal[i]) + between +
+           QCoreApplication::translate("chartwords", "Eсвоб. = ") + value(curves.Efree[i]) +
            (curves.Ep1546.empty()
                 ? QString()
                 : between + QStringLiteral("P.1546-6 = ") + value(curves.Ep1546[i])) +
-           QStringLiteral(" дБмкВ/м") +
-           (unphysical ? QStringLiteral("   (Eреальн. здесь без физ. смысла)") : QString());
+           QCoreApplication::translate("chartwords", " дБмкВ/м") +
+           (unphysical
+                ? QCoreApplication::translate("chartwords", "   (Eреальн. здесь без физ. смысла)")
+                : QString());
 }
 
 QString EnvironmentName(int index) {
-    return QString::fromUtf8(kEnvironmentNames[std::clamp(index, 0, 3)]);
+    return QCoreApplication::translate("chartwords", kEnvironmentNames[std::clamp(index, 0, 3)]);
 }
 
 QString P1546WarningText(p1546::Warning warning) {
     switch (warning) {
         case p1546::Warning::FrequencyOutOfRange:
-            return QStringLiteral("частота вне 30–4000 МГц: кривые экстраполированы");
+            return QCoreApplication::translate("chartwords",
+                                               "частота вне 30–4000 МГц: кривые экстраполированы");
         case p1546::Warning::H1Limited:
-            return QStringLiteral("h1 выше 3000 м: кривые взяты для h1 = 3000 м");
+            return QCoreApplication::translate("chartwords",
+                                               "h1 выше 3000 м: кривые взяты для h1 = 3000 м");
         case p1546::Warning::SeaH1Raised:
-            return QStringLiteral("h1 ниже 3 м на морской трассе: взято 3 м");
+            return QCoreApplication::translate("chartwords",
+                                               "h1 ниже 3 м на морской трассе: взято 3 м");
         case p1546::Warning::H1FromHeff:
-            return QStringLiteral("без высоты подвеса над землей на трассе короче 15 км h1 = hэфф");
+            return QCoreApplication::translate(
+                "chartwords", "без высоты подвеса над землей на трассе короче 15 км h1 = hэфф");
         case p1546::Warning::ClutterHeightRaised:
-            return QStringLiteral("приведенная высота застройки ниже 1 м: взят 1 м");
+            return QCoreApplication::translate("chartwords",
+                                               "приведенная высота застройки ниже 1 м: взят 1 м");
     }
     return QString();
 }
@@ -79,7 +92,8 @@ QString P1546Times() {
     QStringList times;
     for (const double t : kP1546Times) times << Number(t);
     const QString last = times.takeLast();
-    return times.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
+    return times.join(QStringLiteral(", ")) + QCoreApplication::translate("chartwords", " и ") +
+           last;
 }
 
 QString P1546CurveName(const ChartCurves& curves, int environment) {
@@ -95,57 +109,68 @@ QString P1546TimeCurveName(const ChartP1546TimeCurve& curve) {
 
 QString RadiusText(const std::optional<double>& threshold, const ChartCurves& curves,
                    const ChartCoverage& formulas, const ChartCoverage& p1546) {
-    QString text = QStringLiteral("Радиус зоны: ");
-    if (!threshold) return text + QStringLiteral("порог — не число");
-    if (!curves.HasCurves()) return text + QStringLiteral("нет кривых");
+    QString text = QCoreApplication::translate("chartwords", "Радиус зоны: ");
+    if (!threshold) return text + QCoreApplication::translate("chartwords", "порог — не число");
+    if (!curves.HasCurves()) return text + QCoreApplication::translate("chartwords", "нет кривых");
     // As polemer-cli writes a radius: 0 when 1 km is not covered.
     auto radius = [](const ChartCoverage& c) {
-        return (c.radius ? Number(*c.radius) : QStringLiteral("0")) + QStringLiteral(" км");
+        return (c.radius ? Number(*c.radius) : QStringLiteral("0")) +
+               QCoreApplication::translate("chartwords", " км");
     };
     auto stretches = [](const ChartCoverage& c) {
         QStringList list;
         for (const auto& [from, to] : c.stretches)
-            list << Number(from) + QStringLiteral("–") + Number(to) + QStringLiteral(" км");
+            list << Number(from) + QStringLiteral("–") + Number(to) +
+                        QCoreApplication::translate("chartwords", " км");
         return list.join(QStringLiteral(", "));
     };
     const bool byP1546 = !curves.Ep1546.empty();
-    text +=
-        (curves.realNote.empty()
-             ? radius(formulas) + QStringLiteral(" (формулы), ")
-             : QStringLiteral("нет (формулы: ") +
-                   Text(curves.realNote).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
-                   QStringLiteral("), ")) +
-        (byP1546 ? radius(p1546) + QStringLiteral(" (P.1546)")
-                 : QStringLiteral("нет (P.1546: ") + Text(curves.p1546Note) + QStringLiteral(")"));
+    text += (curves.realNote.empty()
+                 ? radius(formulas) + QCoreApplication::translate("chartwords", " (формулы), ")
+                 : QCoreApplication::translate("chartwords", "нет (формулы: ") +
+                       Text(curves.realNote).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                       QStringLiteral("), ")) +
+            (byP1546 ? radius(p1546) + QStringLiteral(" (P.1546)")
+                     : QCoreApplication::translate("chartwords", "нет (P.1546: ") +
+                           Text(curves.p1546Note) + QStringLiteral(")"));
     QStringList farther;
-    if (!formulas.stretches.empty()) farther << stretches(formulas) + QStringLiteral(" (формулы)");
+    if (!formulas.stretches.empty())
+        farther << stretches(formulas) + QCoreApplication::translate("chartwords", " (формулы)");
     if (!p1546.stretches.empty()) farther << stretches(p1546) + QStringLiteral(" (P.1546)");
     if (!farther.isEmpty())
-        text += QStringLiteral("; снова выше порога: ") + farther.join(QStringLiteral("; "));
+        text += QCoreApplication::translate("chartwords", "; снова выше порога: ") +
+                farther.join(QStringLiteral("; "));
     return text;
 }
 
 QStringList CoverageNoteTexts(const std::vector<StretchNote>& notes, const ChartCurves& curves) {
     QStringList texts;
     for (const StretchNote& note : notes) {
-        const QString stretch =
-            note.first == 0
-                ? QStringLiteral("радиус ") + Number(curves.R[note.last]) + QStringLiteral(" км")
-                : QStringLiteral("участок ") + Number(curves.R[note.first]) + QStringLiteral("–") +
-                      Number(curves.R[note.last]) + QStringLiteral(" км");
+        const QString stretch = note.first == 0
+                                    ? QCoreApplication::translate("chartwords", "радиус ") +
+                                          Number(curves.R[note.last]) +
+                                          QCoreApplication::translate("chartwords", " км")
+                                    : QCoreApplication::translate("chartwords", "участок ") +
+                                          Number(curves.R[note.first]) + QStringLiteral("–") +
+                                          Number(curves.R[note.last]) +
+                                          QCoreApplication::translate("chartwords", " км");
         switch (note.kind) {
             case StretchNote::Kind::BeginsAtStep:
-                texts << QStringLiteral("формулы: ") + stretch +
-                             QStringLiteral(" начинается на скачке формул, на ") +
-                             (note.lineOfSight ? QStringLiteral("расстоянии прямой видимости ") +
+                texts << QCoreApplication::translate("chartwords", "формулы: ") + stretch +
+                             QCoreApplication::translate("chartwords",
+                                                         " начинается на скачке формул, на ") +
+                             (note.lineOfSight ? QCoreApplication::translate(
+                                                     "chartwords", "расстоянии прямой видимости ") +
                                                      Number(RoundToTenth(note.bound))
                                                : Number(note.bound)) +
-                             QStringLiteral(" км");
+                             QCoreApplication::translate("chartwords", " км");
                 break;
             case StretchNote::Kind::ReachesNoLaw:
-                texts << QStringLiteral("формулы: ") + stretch + QStringLiteral(" доходит до ") +
+                texts << QCoreApplication::translate("chartwords", "формулы: ") + stretch +
+                             QCoreApplication::translate("chartwords", " доходит до ") +
                              Text(GridDistanceText(note.noLaw)) +
-                             QStringLiteral(" км, где значения без физ. смысла");
+                             QCoreApplication::translate("chartwords",
+                                                         " км, где значения без физ. смысла");
                 break;
         }
     }
@@ -156,33 +181,40 @@ QStringList MethodNotes(const ChartCurves& curves, const FieldStrengthInputs& in
                         const QStringList& coverageNotes) {
     QStringList notes;
     if (!curves.mathReports.empty()) {
-        QString reports = QStringLiteral("Ошибки математических функций:");
+        QString reports =
+            QCoreApplication::translate("chartwords", "Ошибки математических функций:");
         for (const std::string& report : curves.mathReports)
             reports += QLatin1Char(' ') + Text(report);
         notes << reports;
     }
     if (!curves.HasCurves()) return notes;
     if (!curves.failure.empty())
-        notes << QStringLiteral("формулы: ") + Text(curves.failure) + QStringLiteral(" от ") +
-                     Number(curves.failureR) + QStringLiteral(" км: там нет кривой Eреальн.");
+        notes << QCoreApplication::translate("chartwords", "формулы: ") + Text(curves.failure) +
+                     QCoreApplication::translate("chartwords", " от ") + Number(curves.failureR) +
+                     QCoreApplication::translate("chartwords", " км: там нет кривой Eреальн.");
     if (!curves.realNote.empty())
-        notes << QStringLiteral("формулы: ") +
+        notes << QCoreApplication::translate("chartwords", "формулы: ") +
                      Text(curves.realNote).replace(QLatin1Char('\n'), QLatin1Char(' '));
     for (const ChartP1546Warning& w : curves.p1546Warnings)
         notes << QStringLiteral("P.1546: ") + P1546WarningText(w.warning) + QStringLiteral(" (") +
                      Number(w.from) +
                      (w.to > w.from ? QStringLiteral("–") + Number(w.to) : QString()) +
-                     QStringLiteral(" км)");
+                     QCoreApplication::translate("chartwords", " км)");
     // The formulas' percentage laws hold from 1 % to 99 %.
-    for (const auto& [text, what] : {std::pair{in.locations, "мест"}, {in.time, "времени"}}) {
+    for (const auto& [text, what] :
+         {std::pair{in.locations, QT_TRANSLATE_NOOP("chartwords", "мест")},
+          {in.time, QT_TRANSLATE_NOOP("chartwords", "времени")}}) {
         std::optional<int> takenAs;
         try {
             takenAs = PercentageTakenAs(TruncToInt(TextToReal(text)));
         } catch (const EFailure&) {
         }
         if (takenAs)
-            notes << QStringLiteral("формулы: % ") + QString::fromUtf8(what) + QLatin1Char(' ') +
-                         Text(text) + QStringLiteral(" вне 1–99 %, где законы формул: взято ") +
+            notes << QCoreApplication::translate("chartwords", "формулы: % ") +
+                         QCoreApplication::translate("chartwords", what) + QLatin1Char(' ') +
+                         Text(text) +
+                         QCoreApplication::translate("chartwords",
+                                                     " вне 1–99 %, где законы формул: взято ") +
                          QString::number(*takenAs) + QStringLiteral(" %");
     }
     notes << coverageNotes;
@@ -193,16 +225,20 @@ QString InputsLine(const ChartCurves& curves, const FieldStrengthInputs& in, int
                    const QString& sigma, const QString& threshold) {
     const double f =
         curves.frequencyMHz > 0 ? curves.frequencyMHz : BandFrequency(ParseBand(in.band));
-    return QStringLiteral("f = ") + Number(f) + QStringLiteral(" МГц, Pэфф. = ") +
+    return QStringLiteral("f = ") + Number(f) +
+           QCoreApplication::translate("chartwords", " МГц, Pэфф. = ") +
            (curves.HasCurves() ? Number(curves.ERP) : QStringLiteral("—")) +
-           QStringLiteral(" дБкВт, h1 = ") + Text(in.txHeight) + QStringLiteral(" м, h2 = ") +
-           Text(in.rxHeight) + QStringLiteral(" м, места ") + Text(in.locations) +
-           QStringLiteral(" %, время ") + Text(in.time) + QStringLiteral(" %, ") +
-           EnvironmentName(environment) +
+           QCoreApplication::translate("chartwords", " дБкВт, h1 = ") + Text(in.txHeight) +
+           QCoreApplication::translate("chartwords", " м, h2 = ") + Text(in.rxHeight) +
+           QCoreApplication::translate("chartwords", " м, места ") + Text(in.locations) +
+           QCoreApplication::translate("chartwords", " %, время ") + Text(in.time) +
+           QStringLiteral(" %, ") + EnvironmentName(environment) +
            (sigma.trimmed().isEmpty()
                 ? QString()
-                : QStringLiteral(", σ мест ") + sigma + QStringLiteral(" дБ")) +
-           QStringLiteral(", порог ") + threshold + QStringLiteral(" дБмкВ/м");
+                : QCoreApplication::translate("chartwords", ", σ мест ") + sigma +
+                      QCoreApplication::translate("chartwords", " дБ")) +
+           QCoreApplication::translate("chartwords", ", порог ") + threshold +
+           QCoreApplication::translate("chartwords", " дБмкВ/м");
 }
 
 }  // namespace chartwords

@@ -23,7 +23,7 @@
 #include "maploader.h"
 #include "mathfunc.h"
 #include "reports.h"
-#include "resultstext.h"
+#include "resultswords.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TGenForm::TGenForm(QWidget* parent) : QMainWindow(parent) {
     // (see ShowResults).
     Label6->setFocusPolicy(Qt::StrongFocus);
     Label6->installEventFilter(this);
-    actCopy = new QAction(QStringLiteral("Копировать"), this);
+    actCopy = new QAction(tr("Копировать"), this);
     actCopy->setShortcut(QKeySequence::Copy);
     addAction(actCopy);
     for (QWidget* w : std::initializer_list<QWidget*>{Panel1, Label6}) {
@@ -254,25 +254,17 @@ void TGenForm::ComboBox6Change() {
 void TGenForm::ComboBox3Change() {
     Guarded([this] {
         SetFieldEnabled(Edit8, false);
-        const QString category = ComboBox3->currentText();
-        // dh [m] of each category of terrain.
-        static const struct {
-            const char* name;
-            double dh;
-        } kCategories[] = {
-            {"равнинный", 15},
-            {"среднепересеченный", 50},
-            {"сильнопересеченный", 110},
-            {"гористый", 275},
-        };
-        for (const auto& c : kCategories) {
-            if (category == QString::fromUtf8(c.name)) {
-                // Writing recalculates through Edit8Change, unless the value stays.
-                Edit8->setText(QString::fromStdString(RealToText(c.dh)));
-                return;
-            }
+        // dh [m] of each category of terrain, in the order of the list; the
+        // last item is the exact value, typed in. A text typed into the box
+        // counts when it is an item's, letter for letter.
+        static constexpr double kCategoryDh[] = {15, 50, 110, 275};
+        const int category = ComboBox3->findText(ComboBox3->currentText());
+        if (category >= 0 && category < static_cast<int>(std::size(kCategoryDh))) {
+            // Writing recalculates through Edit8Change, unless the value stays.
+            Edit8->setText(QString::fromStdString(RealToText(kCategoryDh[category])));
+            return;
         }
-        if (category == QStringLiteral("точное значение")) {
+        if (category == static_cast<int>(std::size(kCategoryDh))) {
             Edit8->setText(QStringLiteral("50"));
             SetFieldEnabled(Edit8, true);
             Edit8->setFocus();
@@ -366,7 +358,7 @@ void TGenForm::SetResultsCurrent(bool current) {
     QPalette palette = Label6->palette();
     palette.setColor(QPalette::WindowText, current ? kCurrentResults : kEarlierResults);
     Label6->setPalette(palette);
-    const QString note = current ? QString() : QStringLiteral("результаты для прежних данных");
+    const QString note = current ? QString() : tr("результаты для прежних данных");
     Label6->setAccessibleDescription(note);
     Label6->setToolTip(note);
 }
@@ -392,7 +384,7 @@ MapStation StationOf(const TGenForm& form) {
     }
     station.f = result.frequencyMHz;
     if (result.outcome != Outcome::Results) {
-        station.note = ResultsText(result);
+        station.note = ResultsWords(result).toStdString();
         std::replace(station.note.begin(), station.note.end(), '\n', ' ');
         return station;
     }
@@ -409,5 +401,5 @@ std::string CalculateFieldStrength(TGenForm& form) {
     const FieldStrengthInputs in = InputsOf(form);
     // The feeder dialog takes the band's frequency even when the calculation fails.
     form.FrequencyMHz = BandFrequency(ParseBand(in.band));
-    return ResultsText(CalculateFieldStrengthResult(in));
+    return ResultsWords(CalculateFieldStrengthResult(in)).toStdString();
 }

@@ -56,13 +56,13 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     LabelReadout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ProgressBar->setVisible(false);
     ButtonCancel->setVisible(false);
-    SetResultText(LabelReadout, QStringLiteral("Колесо — масштаб, перетаскивание — сдвиг, "
-                                               "Ctrl+щелчок — передатчик в эту точку"));
+    SetResultText(LabelReadout, tr("Колесо — масштаб, перетаскивание — сдвиг, "
+                                   "Ctrl+щелчок — передатчик в эту точку"));
 
     AskExportFile = [this](QWidget* parent, ExportFormat& format) {
         QString filter;
         QString name = QFileDialog::getSaveFileName(
-            parent, QStringLiteral("Сохранить карту"), exportFolder_ + QStringLiteral("/карта.tif"),
+            parent, tr("Сохранить карту"), exportFolder_ + tr("/карта.tif"),
             QStringLiteral("GeoTIFF (*.tif);;KML (*.kml);;PNG (*.png)"), &filter);
         if (name.isEmpty()) return name;
         const QString suffix = QFileInfo(name).suffix().toLower();
@@ -85,9 +85,9 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     };
     AskTerrainFiles = [](QWidget* parent) {
         return QFileDialog::getOpenFileNames(
-            parent, QStringLiteral("Открыть рельеф"), QString(),
-            QStringLiteral("Рельеф (*.tif *.tiff *.hgt *.vrt *.dem *.asc *.img *.bil *.dt0 *.dt1 "
-                           "*.dt2);;Все файлы (*)"));
+            parent, tr("Открыть рельеф"), QString(),
+            tr("Рельеф (*.tif *.tiff *.hgt *.vrt *.dem *.asc *.img *.bil *.dt0 *.dt1 "
+               "*.dt2);;Все файлы (*)"));
     };
     AskFile = [](QWidget* parent, const QString& title) {
         return QFileDialog::getOpenFileName(parent, title);
@@ -110,13 +110,13 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
             [this] { Safely([this] { MakeSample(); }); });
     connect(ButtonAntenna, &QPushButton::clicked, this, [this] {
         Safely([this] {
-            const QString file = AskFile(this, QStringLiteral("Диаграмма антенны"));
+            const QString file = AskFile(this, tr("Диаграмма антенны"));
             if (!file.isEmpty()) EditAntenna->setText(file);
         });
     });
     connect(ButtonSeaMask, &QPushButton::clicked, this, [this] {
         Safely([this] {
-            const QString file = AskFile(this, QStringLiteral("Маска моря"));
+            const QString file = AskFile(this, tr("Маска моря"));
             if (!file.isEmpty()) EditSeaMask->setText(file);
         });
     });
@@ -158,11 +158,10 @@ void TMapForm::StationChanged() {
 void TMapForm::ShowStation() {
     QString text;
     if (!station_.note.empty())
-        text = QStringLiteral("Главное окно: ") + QString::fromStdString(station_.note);
+        text = tr("Главное окно: ") + QString::fromStdString(station_.note);
     else
-        text = QStringLiteral(
-                   "Из главного окна: f = %1 МГц, Pэфф. = %2 дБкВт, h1 = %3 м, "
-                   "h2 = %4 м, %5 % мест, %6 % времени")
+        text = tr("Из главного окна: f = %1 МГц, Pэфф. = %2 дБкВт, h1 = %3 м, "
+                  "h2 = %4 м, %5 % мест, %6 % времени")
                    .arg(Number(station_.f), Number(station_.erp), Number(station_.ha),
                         Number(station_.h2), Number(station_.pL), Number(station_.pT));
     SetResultText(LabelStation, text);
@@ -204,17 +203,17 @@ std::optional<MapJob> TMapForm::ReadJob(QString& note) const {
     const std::optional<double> radius = NumberOf(EditRadius->text());
     const std::optional<double> azimuth = NumberOf(EditAzimuth->text());
     if (!station_.note.empty())
-        note = QStringLiteral("Нет карты: в главном окне ") + QString::fromStdString(station_.note);
+        note = tr("Нет карты: в главном окне ") + QString::fromStdString(station_.note);
     else if (!lat)
-        note = QStringLiteral("Широта передатчика — не координата");
+        note = tr("Широта передатчика — не координата");
     else if (!lon)
-        note = QStringLiteral("Долгота передатчика — не координата");
+        note = tr("Долгота передатчика — не координата");
     else if (!radius || *radius <= 0)
-        note = QStringLiteral("Радиус карты — не положительное число");
+        note = tr("Радиус карты — не положительное число");
     else if (!EditAntenna->text().trimmed().isEmpty() && !azimuth)
-        note = QStringLiteral("Азимут антенны — не число");
+        note = tr("Азимут антенны — не число");
     else if (terrain_.isEmpty())
-        note = QStringLiteral("Откройте файлы рельефа или нажмите «Пример рельефа»");
+        note = tr("Откройте файлы рельефа или нажмите «Пример рельефа»");
     if (!note.isEmpty()) return std::nullopt;
     job.lat = *lat;
     job.lon = *lon;
@@ -238,18 +237,18 @@ void TMapForm::ShowNote(const QString& note) {
 }
 
 QString TMapForm::ReadoutAt(double lat, double lon) const {
-    QString text = RoundedText(std::abs(lat), 4) + (lat >= 0 ? "° с.ш., " : "° ю.ш., ") +
-                   RoundedText(std::abs(lon), 4) + (lon >= 0 ? "° в.д." : "° з.д.");
+    QString text = RoundedText(std::abs(lat), 4) + (lat >= 0 ? tr("° с.ш., ") : tr("° ю.ш., ")) +
+                   RoundedText(std::abs(lon), 4) + (lon >= 0 ? tr("° в.д.") : tr("° з.д."));
     if (const std::optional<double> h = View->GroundAt(lat, lon))
-        text += QStringLiteral(";  высота %1 м").arg(RoundedText(*h, 0));
+        text += tr(";  высота %1 м").arg(RoundedText(*h, 0));
     if (wantedJob_) {
         const mapengine::Bearing b =
             mapengine::BearingOf(wantedJob_->lat, wantedJob_->lon, lat, lon);
-        text += QStringLiteral(";  %1 км, азимут %2°")
-                    .arg(RoundedText(b.distance, 2), RoundedText(b.azimuth, 1));
+        text +=
+            tr(";  %1 км, азимут %2°").arg(RoundedText(b.distance, 2), RoundedText(b.azimuth, 1));
     }
     if (const std::optional<double> E = View->FieldAt(lat, lon))
-        text += QStringLiteral(";  E = %1 дБмкВ/м").arg(RoundedText(*E, 1));
+        text += tr(";  E = %1 дБмкВ/м").arg(RoundedText(*E, 1));
     return text;
 }
 
@@ -258,16 +257,17 @@ void TMapForm::MakeSample() {
     const std::optional<double> lon = CoordinateOf(EditLongitude->text(), false);
     if (!lat || !lon) {
         ShowNote(
-            QStringLiteral("Пример рельефа строится вокруг передатчика: задайте его широту "
-                           "и долготу"));
+            tr("Пример рельефа строится вокруг передатчика: задайте его широту "
+               "и долготу"));
         return;
     }
     if (sampleWorker_.joinable()) return;  // one is being written
     if (!sampleFolder_) sampleFolder_ = std::make_unique<QTemporaryDir>();
     if (!sampleFolder_->isValid())
-        throw std::runtime_error("Не удалось создать временную папку для примера рельефа");
+        throw std::runtime_error(
+            tr("Не удалось создать временную папку для примера рельефа").toStdString());
     ButtonSample->setEnabled(false);
-    ShowNote(QStringLiteral("Пример рельефа создается…"));
+    ShowNote(tr("Пример рельефа создается…"));
     const std::string folder = sampleFolder_->path().toStdString();
     sampleWorker_ = std::thread([this, folder, la = *lat, lo = *lon] {
         QString file, error;
@@ -276,7 +276,7 @@ void TMapForm::MakeSample() {
         } catch (const std::exception& failure) {
             error = QString::fromUtf8(failure.what());
         } catch (...) {
-            error = QStringLiteral("неизвестная ошибка");
+            error = tr("неизвестная ошибка");
         }
         QMetaObject::invokeMethod(
             this,
@@ -298,11 +298,11 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
     QString error;
     try {
         if (format != ExportFormat::Png && (!shown_ || !MapCurrent()))
-            throw std::runtime_error("карта для нынешних данных еще не готова");
+            throw std::runtime_error(tr("карта для нынешних данных еще не готова").toStdString());
         if (format == ExportFormat::Kml && !Threshold())
-            throw std::runtime_error("порог — не число");
+            throw std::runtime_error(tr("порог — не число").toStdString());
         const QFileInfo target(fileName);
-        if (target.isDir()) throw std::runtime_error("это имя папки");
+        if (target.isDir()) throw std::runtime_error(tr("это имя папки").toStdString());
         const std::string path = target.absoluteFilePath().toStdString();
         switch (format) {
             // The library stages the file beside the name and renames it.
@@ -327,9 +327,9 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
     }
-    SetResultText(LabelStatus, error.isEmpty() ? QStringLiteral("Сохранено: ") + fileName
-                                               : QStringLiteral("Не удалось сохранить ") +
-                                                     fileName + QStringLiteral(": ") + error);
+    SetResultText(LabelStatus, error.isEmpty() ? tr("Сохранено: ") + fileName
+                                               : tr("Не удалось сохранить ") + fileName +
+                                                     QStringLiteral(": ") + error);
     return error;
 }
 

@@ -138,7 +138,7 @@ void TMapForm::Safely(Work work) noexcept {
     } catch (const std::exception& failure) {
         ShowNote(QString::fromUtf8(failure.what()));
     } catch (...) {
-        ShowNote(QStringLiteral("неизвестная ошибка"));
+        ShowNote(TMapForm::tr("неизвестная ошибка"));
     }
 }
 

@@ -129,7 +129,7 @@ void TMapForm::Launch(const MapJob& job) {
             } catch (const std::exception& failure) {
                 error = QString::fromUtf8(failure.what());
             } catch (...) {
-                error = QStringLiteral("неизвестная ошибка");
+                error = tr("неизвестная ошибка");
             }
             if (run->cancel) break;
             QMetaObject::invokeMethod(
@@ -181,7 +181,7 @@ void TMapForm::Cancel() {
     settle_.stop();
     if (run_) run_->cancel = true;
     ShowBusy(false);
-    ShowNote(QStringLiteral("Расчет отменен; карта — для прежних данных"));
+    ShowNote(tr("Расчет отменен; карта — для прежних данных"));
 }
 
 bool TMapForm::Busy() const {

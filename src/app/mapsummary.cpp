@@ -2,6 +2,7 @@
 // loop for the threshold in force.
 #include "mapsummary.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -55,9 +56,13 @@ MapSummary SummaryOf(const terrain::Raster& field, double threshold, double txLa
 }
 
 QString SummaryText(const std::optional<double>& threshold, const MapSummary& summary) {
-    if (!threshold) return QStringLiteral("Зона обслуживания: порог — не число");
-    if (!summary.nearest) return QStringLiteral("Зона обслуживания: нигде не достигает порога");
-    return QStringLiteral("Зона обслуживания: %1 км², граница от %2 до %3 км от передатчика")
+    if (!threshold)
+        return QCoreApplication::translate("TMapForm", "Зона обслуживания: порог — не число");
+    if (!summary.nearest)
+        return QCoreApplication::translate("TMapForm",
+                                           "Зона обслуживания: нигде не достигает порога");
+    return QCoreApplication::translate(
+               "TMapForm", "Зона обслуживания: %1 км², граница от %2 до %3 км от передатчика")
         .arg(RoundedText(summary.area, 0), RoundedText(*summary.nearest, 1),
              RoundedText(*summary.farthest, 1));
 }
@@ -88,7 +93,8 @@ void TMapForm::UpdateOverlay() {
     const std::shared_ptr<const MapPicture> picture = View->Map();
     if (!picture || !displayedJob_) {
         View->SetContour({});
-        SetResultText(LabelSummary, QStringLiteral("Зона обслуживания: нет карты"));
+        SetResultText(LabelSummary,
+                      QCoreApplication::translate("TMapForm", "Зона обслуживания: нет карты"));
         return;
     }
     if (overlayWorker_.joinable()) {

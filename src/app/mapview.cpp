@@ -345,7 +345,7 @@ void MapView::DrawScaleBar(QPainter& painter) {
     painter.drawLine(left, left + QPointF(0, -5));
     painter.drawLine(left + QPointF(pixels, 0), left + QPointF(pixels, -5));
     painter.drawText(QRectF(left - QPointF(0, 16), QSizeF(pixels, 14)), Qt::AlignCenter,
-                     Number(length) + " км");
+                     Number(length) + tr(" км"));
 }
 
 void MapView::DrawLegend(QPainter& painter) {
@@ -375,7 +375,7 @@ void MapView::DrawLegend(QPainter& painter) {
         painter.drawLine(QPointF(bar.left() - 2, y), QPointF(bar.right() + 4, y));
     }
     painter.drawText(QRectF(bar.left() - 50, bar.bottom() + 4, 96, 16), Qt::AlignCenter,
-                     QStringLiteral("дБмкВ/м"));
+                     tr("дБмкВ/м"));
 }
 
 void MapView::wheelEvent(QWheelEvent* event) {

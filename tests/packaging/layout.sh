@@ -67,7 +67,9 @@ if [ "$with_app" = ON ]; then
     key() { grep -m1 "^$1=" "$entry" | cut -d= -f2-; }
     [ "$(key Exec)" = polemer ] || fail "Exec is '$(key Exec)', not the installed polemer"
     [ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)', not the application id $id"
-    [ "$(key Name)" = "Полемер" ] || fail "Name is '$(key Name)'"
+    # The menu shows the English name, and under Russian the program's own.
+    [ "$(key Name)" = "Polemer" ] || fail "Name is '$(key Name)'"
+    [ "$(key 'Name\[ru\]')" = "Полемер" ] || fail "Name[ru] is '$(key 'Name\[ru\]')'"
     [ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)'"
 
     icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -79,6 +81,8 @@ if [ "$with_app" = ON ]; then
         fail "the metadata does not launch $id.desktop"
     grep -q "<release version=\"$version\"" "$meta" || fail "the metadata's release is not $version"
     ! grep -q '@' "$meta" || fail "the metadata keeps an unconfigured @VARIABLE@"
+    grep -q '<name>Polemer</name>' "$meta" || fail "the metadata's name is not Polemer"
+    grep -q '<name xml:lang="ru">Полемер</name>' "$meta" || fail "the metadata's Russian name is not Полемер"
 fi
 
 if [ -n "$python" ]; then
