@@ -282,7 +282,7 @@ std::string_view OptionOf(Quantity quantity, bool profile) {
 // Why a prediction has no result, in the options' words where they help.
 std::string Why(const p1546::InputError& error, const p1546::Inputs& in) {
     std::string why = error.what();
-    if (error.quantity() == Quantity::Distance && in.d > 0 && in.d < 1 && !in.ha) {
+    if (error.quantity() == Quantity::Distance && in.d >= 0.04 && in.d < 1 && !in.ha) {
         why += " (--tx-mast-height)";
     }
     return why;

@@ -85,6 +85,9 @@ PathParts ValidateInputs(const Inputs& in, std::uint32_t& warnings) {
         }
     }
     if (!(d > 0)) throw InputError(Quantity::Distance, "path length d must be above 0 km");
+    // Annex 5 §15 reads paths under 1 km down to 0.04 km and no shorter: nearer
+    // the transmitter the method gives no value.
+    if (d < 0.04) throw InputError(Quantity::Distance, "path length d must be 0.04 km or more");
     if (d > 1000) throw InputError(Quantity::Distance, "path length d must be 1000 km at most");
 
     RequireFinite(in.q, Quantity::Locations, "percentage of locations q");
@@ -214,8 +217,8 @@ double Corrections(const Inputs& in, const PathParts& path, double h1, double Em
         trace.troposcatterTaken = Ets > E;
         if (Ets > E) E = Ets;
     }
-    // Annex 6 Step 14. Within 40 m Step 17 takes free space instead, so the
-    // correction (whose R' has no meaning at 15 m) is left out there.
+    // Annex 6 Step 14. At 40 m, the shortest path, Step 17 takes free space
+    // instead, so the correction (whose R' would have no meaning there) is left out.
     if (d > 0.04) {
         const double R2 = in.R2 ? *in.R2 : DefaultClutterHeight(in.environment);
         const RxHeightCorrection rx =

@@ -195,6 +195,42 @@ TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
     EXPECT_NE(viaMap.err.find(tif + ": a coverage map"), std::string::npos) << viaMap.err;
 }
 
+// The pixel the transmitter stands in is nearer it than the method's 0.04 km:
+// no value there, whether the transmitter is on the pixel's centre or a few
+// metres off it; the pixels around it, 90 m away, have theirs.
+TEST(TerrainCli, TheTransmittersOwnPixelHasNoValue) {
+    const TempFolder folder;
+    const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
+    GDALAllRegister();
+    for (const terrain::GeoPoint tx : {terrain::GeoPoint{45.5, 7.5}, {45.50005, 7.50007}}) {
+        const std::string place = terrain::GeoPointText(tx);
+        SCOPED_TRACE(place);
+        const std::string tif = folder.Path("near.tif");
+        const CliRun map = RunPolemerCli(
+            Join({"map", "--dem", tile, "--tx", place, "--radius", "1", "--output", tif}, kInputs));
+        ASSERT_EQ(map.status, 0) << map.err;
+        GDALDatasetH dataset = GDALOpen(tif.c_str(), GA_ReadOnly);
+        ASSERT_NE(dataset, nullptr);
+        double gt[6];
+        ASSERT_EQ(GDALGetGeoTransform(dataset, gt), CE_None);
+        GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+        const double nodata = GDALGetRasterNoDataValue(band, nullptr);
+        // The transmitter's pixel and its eight neighbours.
+        const int column = static_cast<int>(std::floor((tx.lon - gt[0]) / gt[1]));
+        const int row = static_cast<int>(std::floor((tx.lat - gt[3]) / gt[5]));
+        float values[9];
+        ASSERT_EQ(
+            GDALRasterIO(band, GF_Read, column - 1, row - 1, 3, 3, values, 3, 3, GDT_Float32, 0, 0),
+            CE_None);
+        GDALClose(dataset);
+        EXPECT_EQ(values[4], nodata);
+        for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) {
+            EXPECT_NE(values[i], nodata) << i;
+            EXPECT_LT(values[i], 200) << i;  // dB(µV/m) at 90 m of 1 kW
+        }
+    }
+}
+
 TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
     const TempFolder folder;
     const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
