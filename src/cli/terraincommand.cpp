@@ -122,9 +122,15 @@ void ReadErp(const Options& options, p1546::Inputs& in) {
         throw UsageError{"--power " + Quoted(*Find(options, "--power")) +
                          ": the transmitter power must be a number of watts > 0"};
     }
+    // The gain over a half-wave dipole with its sign (an antenna may have a
+    // negative one); a feeder only loses.
     const double G = ReadNumber(options, "--gain", 0);
     const double Lf = ReadNumber(options, "--feeder-loss", 0);
-    in.erp = 10 * std::log10(P / 1000) + G - Lf;  // [dBkW], the gain over a half-wave dipole
+    if (!(Lf >= 0)) {
+        throw UsageError{"--feeder-loss " + Quoted(*Find(options, "--feeder-loss")) +
+                         ": the feeder loss must be 0 dB or more"};
+    }
+    in.erp = 10 * std::log10(P / 1000) + G - Lf;  // [dBkW]
 }
 
 // Ctrl+C while a map is computed: the progress callback reads the flag and stops.

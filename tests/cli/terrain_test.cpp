@@ -260,6 +260,50 @@ TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fractal.tif", "m.kml", "m.png", "m.tif"}));
 }
 
+// The e.r.p. of a map from --power, --gain and --feeder-loss: the gain over a
+// half-wave dipole with its sign, so -3 dB lowers the field where +3 dB raises it.
+TEST(TerrainCli, MapTakesTheGainWithItsSign) {
+    const TempFolder folder;
+    const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
+    GDALAllRegister();
+    const auto pixels = [&](const Args& erp) {
+        const std::string tif = folder.Path("erp.tif");
+        const CliRun map = RunPolemerCli(Join(
+            Join({"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "2", "--output", tif}, erp),
+            kInputs));
+        EXPECT_EQ(map.status, 0) << map.err;
+        std::vector<float> values;
+        GDALDatasetH dataset = GDALOpen(tif.c_str(), GA_ReadOnly);
+        if (!dataset) return values;
+        const int width = GDALGetRasterXSize(dataset), height = GDALGetRasterYSize(dataset);
+        values.resize(static_cast<std::size_t>(width) * height);
+        EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Read, 0, 0, width, height,
+                               values.data(), width, height, GDT_Float32, 0, 0),
+                  CE_None);
+        GDALClose(dataset);
+        return values;
+    };
+    const std::vector<float> erp = pixels({"--erp", "-5"});
+    const std::vector<float> negative =
+        pixels({"--power", "1000", "--gain", "-3", "--feeder-loss", "2"});
+    const std::vector<float> positive =
+        pixels({"--power", "1000", "--gain", "3", "--feeder-loss", "2"});
+    ASSERT_FALSE(erp.empty());
+    ASSERT_EQ(negative.size(), erp.size());
+    ASSERT_EQ(positive.size(), erp.size());
+    int values = 0;
+    for (std::size_t i = 0; i < erp.size(); ++i) {
+        if (erp[i] == -9999) {
+            EXPECT_EQ(negative[i], -9999);
+            continue;
+        }
+        ++values;
+        EXPECT_NEAR(negative[i], erp[i], 1e-4) << i;
+        EXPECT_NEAR(positive[i], erp[i] + 6, 1e-4) << i;
+    }
+    EXPECT_GT(values, 100);
+}
+
 // Ctrl+C while a map is computed: status 130 and no file, neither the
 // GeoTIFF nor a temporary one beside it.
 TEST(TerrainCli, AnInterruptedMapLeavesNoFile) {
@@ -374,6 +418,8 @@ TEST(TerrainCli, FaultsAreUsageErrorsNamingTheInputAndWriteNothing) {
         {Join(map, {"--tx", "45.5,7.5", "--erp", "3", "--power", "100"}),
          "--erp cannot be given with --power", 2},
         {Join(map, {"--tx", "45.5,7.5", "--time", "70"}), "--time '70': ", 2},
+        {Join(map, {"--tx", "45.5,7.5", "--feeder-loss", "-2"}),
+         "--feeder-loss '-2': the feeder loss must be 0 dB or more", 2},
         {{"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "3", "--output", out},
          "map needs --tx-mast-height",
          2},
