@@ -375,7 +375,7 @@ int RunOne(const Request& r, const Options& options, std::ostream& out, std::ost
     const bool explain = Given(options, "--explain");
     p1546::Trace trace;
     try {
-        p.result = p1546::Predict(r.in, explain ? &trace : nullptr);
+        p.result = p1546::Predict(r.in, &trace);
     } catch (const p1546::InputError& error) {
         throw UsageErrorOf(error, r, options);
     } catch (const p1546::ArithmeticError& error) {

@@ -34,7 +34,7 @@ void TraceCurves(const CurveInputs& c, Trace& trace) {
     trace.distance = NominalOf(kNominalDistances, c.distance);
     if (c.h1 >= 10) trace.height = NominalOf(kNominalHeights, c.height);
     trace.frequency = NominalOf(kNominalFrequencies, c.frequency);
-    trace.time = NominalOf(kNominalTimes, LogBracket(kNominalTimes, 3, c.t));
+    trace.time = NominalOf(kNominalTimes, c.time);
 }
 
 std::optional<double>& TracedField(Zone zone, Trace& trace) {
