@@ -176,8 +176,9 @@ struct NominalPair {
 };
 
 // The quantities a prediction derives on its way, for a reader who follows it
-// step by step. Predict fills one only when given one; an absent optional is
-// a step that did not apply.
+// step by step. Every step of Predict traces what it derives (into a trace of
+// its own when the caller gives none); an absent optional is a step that did
+// not apply.
 struct Trace {
     double h1 = 0;  // the transmitting height the curves were read at [m] (Annex 5 §3)
     double d = 0;   // path length [km]
