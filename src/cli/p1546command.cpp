@@ -275,7 +275,7 @@ std::string_view OptionOf(Quantity quantity, bool profile) {
 // Why a prediction has no result, in the options' words where they help.
 std::string Why(const p1546::InputError& error, const p1546::Inputs& in) {
     std::string why = error.what();
-    if (error.quantity() == Quantity::Distance && in.d > 0 && in.d < 1 && !in.ha) {
+    if (error.quantity() == Quantity::Distance && in.d >= 0.04 && in.d < 1 && !in.ha) {
         why += " (--tx-mast-height)";
     }
     return why;
@@ -368,7 +368,7 @@ int RunOne(const Request& r, const Options& options, std::ostream& out, std::ost
     const bool explain = Given(options, "--explain");
     p1546::Trace trace;
     try {
-        p.result = p1546::Predict(r.in, explain ? &trace : nullptr);
+        p.result = p1546::Predict(r.in, &trace);
     } catch (const p1546::InputError& error) {
         throw UsageErrorOf(error, r, options);
     } catch (const p1546::ArithmeticError& error) {

@@ -123,6 +123,8 @@ std::string_view MapOptionOf(p1546::Quantity quantity) {
     switch (fault.field) {
         case coverage::SpecField::Power:
             throw worded("--power", fault.why);
+        case coverage::SpecField::FeederLoss:
+            throw worded("--feeder-loss", fault.why);
         case coverage::SpecField::TxMastHeight:
             throw UsageError{
                 "map needs --tx-mast-height, the transmitting antenna's height above "
@@ -163,8 +165,11 @@ void ReadErp(const Options& options, coverage::MapSpec& spec) {
     erp.power = ReadNumber(options, "--power", 1000);
     spec.erpParts = erp;
     ThrowFault(spec, coverage::SpecField::Power, options);
+    // The gain over a half-wave dipole with its sign (an antenna may have a
+    // negative one); a feeder only loses.
     spec.erpParts->gain = ReadNumber(options, "--gain", 0);
     spec.erpParts->feederLoss = ReadNumber(options, "--feeder-loss", 0);
+    ThrowFault(spec, coverage::SpecField::FeederLoss, options);
 }
 
 // Ctrl+C or SIGTERM while a map is computed or written: the progress callback

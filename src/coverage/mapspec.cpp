@@ -62,6 +62,9 @@ std::vector<SpecFault> MapSpec::Check() const {
     if (erpParts && !(erpParts->power > 0 && std::isfinite(erpParts->power))) {
         faults.push_back({SpecField::Power, "the transmitter power must be a number of watts > 0"});
     }
+    if (erpParts && !(erpParts->feederLoss >= 0)) {
+        faults.push_back({SpecField::FeederLoss, "the feeder loss must be 0 dB or more"});
+    }
     if (!inputs.ha) {
         faults.push_back({SpecField::TxMastHeight,
                           "the transmitting antenna's height above ground is required"});

@@ -24,7 +24,7 @@ namespace coverage {
 struct ErpParts {
     double power = 1000;    // P, the transmitter's power [W]
     double gain = 0;        // G, the antenna's gain over a half-wave dipole [dB], with its sign
-    double feederLoss = 0;  // Lf, the feeder's loss [dB], with its sign
+    double feederLoss = 0;  // Lf, the feeder's loss [dB], 0 or more
 };
 
 // The e.r.p. [dBkW]: 10·lg(P / 1 kW) + G − Lf.
@@ -33,6 +33,7 @@ double ErpOf(const ErpParts& parts);
 // The field of a MapSpec that a fault is about.
 enum class SpecField {
     Power,         // erpParts->power
+    FeederLoss,    // erpParts->feederLoss
     Erp,           // the e.r.p. made of erpParts (as given, it is an Input)
     TxMastHeight,  // inputs.ha, which a map requires
     Radius,

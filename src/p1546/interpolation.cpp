@@ -50,6 +50,7 @@ CurveInputs PrepareCurves(double f, double t, double h1, double EmaxF, double d)
     c.frequency = LogBracket(kNominalFrequencies, kFrequencyCount, f);
     if (h1 >= 10) c.height = LogBracket(kNominalHeights, kHeightCount, h1);
     c.distance = DistanceBracket(d);
+    c.time = LogBracket(kNominalTimes, 3, t);
     return c;
 }
 
@@ -146,7 +147,7 @@ double FieldOfZone(Zone zone, const CurveInputs& c) {
         return FieldAtNominalTime(zone, tNominal, c, c.d, c.distance);
     };
 
-    const Bracket time = LogBracket(kNominalTimes, 3, c.t);
+    const Bracket& time = c.time;
     const double Einf = atTime(time.lower);
     if (time.upper == time.lower) return Einf;
     const double Esup = atTime(time.upper);

@@ -31,6 +31,7 @@ struct CurveInputs {
     Bracket frequency;  // of f among 100, 600, 2000 MHz
     Bracket height;     // of h1 among the eight nominal heights (used when h1 >= 10 m)
     Bracket distance;   // of d among the 78 nominal distances
+    Bracket time;       // of t among 1, 10, 50 %
 };
 CurveInputs PrepareCurves(double f, double t, double h1, double EmaxF, double d);
 

@@ -1,6 +1,6 @@
 // Recommendation ITU-R P.1546-6: the field strength of a point-to-area path
 // (30-4000 MHz, 1-1000 km and, with the antenna's height above ground, down to
-// a few metres; land, sea and mixed paths), computed as ITU-R's reference
+// 0.04 km; land, sea and mixed paths), computed as ITU-R's reference
 // implementation computes it (Annex 6, Steps 1-20, with the methods of Annex 5).
 //
 // Everything here is a pure function of its arguments: the tabulated curves are
@@ -85,7 +85,7 @@ struct Inputs {
 
     // The path: d and the zone of the whole path, or the lengths of a mixed
     // path's parts (then d is their sum and both d and zone are ignored).
-    double d = 10;  // horizontal path length [km], 0 < d <= 1000
+    double d = 10;  // horizontal path length [km], 0.04 <= d <= 1000
     Zone zone = Zone::Land;
     std::optional<ZoneLengths> subPaths;
 
@@ -176,8 +176,9 @@ struct NominalPair {
 };
 
 // The quantities a prediction derives on its way, for a reader who follows it
-// step by step. Predict fills one only when given one; an absent optional is
-// a step that did not apply.
+// step by step. Every step of Predict traces what it derives (into a trace of
+// its own when the caller gives none); an absent optional is a step that did
+// not apply.
 struct Trace {
     double h1 = 0;  // the transmitting height the curves were read at [m] (Annex 5 §3)
     double d = 0;   // path length [km]

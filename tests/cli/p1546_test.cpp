@@ -159,7 +159,8 @@ TEST(P1546Cli, ReferenceValuesForOneChangeAtATime) {
         {{"--distance", "9", "--tx-mast-height", "30"}, 67.117871, 126.753263, {}},
         {{"--distance", "9"}, 70.594147, 123.276987, {kH1FromHeffWarning}},
         {{"--distance", "0.5", "--tx-mast-height", "100"}, 108.371220, 85.499914, {}},
-        {{"--distance", "0.01", "--tx-mast-height", "100"}, 127.761861, 66.109272, {}},
+        // The shortest path: free space over the slope distance (Annex 5 §15).
+        {{"--distance", "0.04", "--tx-mast-height", "100"}, 127.032283, 66.838851, {}},
         {{"--environment", "urban", "--rx-height", "1.5"}, 11.623601, 182.247532, {}},
         {{"--environment", "suburban", "--rx-height", "1.5"}, 17.904331, 175.966803, {}},
         {{"--environment", "dense-urban", "--rx-height", "1.5"}, 8.417174, 185.453959, {}},
@@ -348,6 +349,13 @@ TEST(P1546Cli, UsageErrorsNameTheOption) {
         {{"--distance", "0.5"},
          "--distance 0.5: a path shorter than 1 km needs the transmitting antenna's height above "
          "ground ha (--tx-mast-height)"},
+        // Nearer the transmitter than 0.04 km the method gives no value, with
+        // the mast height or without it.
+        {{"--distance", "1e-10", "--tx-mast-height", "10"},
+         "--distance 1e-10: path length d must be 0.04 km or more"},
+        {{"--distance", "0.0399", "--tx-mast-height", "100"},
+         "--distance 0.0399: path length d must be 0.04 km or more"},
+        {{"--distance", "0.01"}, "--distance 0.01: path length d must be 0.04 km or more"},
         // In a grid, an input out of range but the distance fails before any row.
         {{"--from", "1", "--to", "5", "--time", "60"},
          "--time 60: percentage of time t must be 1–50 %"},
@@ -562,6 +570,16 @@ TEST(P1546Cli, SweepDefaultsAndRowsWithoutResults) {
     EXPECT_NE(farRows[2][1], "");
     EXPECT_EQ(farRows[3], (Args{"1000.5", "", "", "path length d must be 1000 km at most"}));
     EXPECT_EQ(far.status, 0);
+
+    // Under 0.04 km a row says why, at 0.04 km and beyond the rows stand.
+    const CliRun near = RunPolemerCli(
+        {"p1546", "--from", "0.02", "--to", "0.06", "--step", "0.02", "--tx-mast-height", "30"});
+    const auto nearRows = Rows(near);
+    ASSERT_EQ(nearRows.size(), 3u) << near.out;
+    EXPECT_EQ(nearRows[0], (Args{"0.02", "", "", "path length d must be 0.04 km or more"}));
+    EXPECT_NE(nearRows[1][1], "");
+    EXPECT_NE(nearRows[2][1], "");
+    EXPECT_EQ(near.status, 0);
 
     // Every row a message: exit 1.
     const CliRun none = RunPolemerCli({"p1546", "--from", "0.1", "--to", "0.9", "--step", "0.1"});

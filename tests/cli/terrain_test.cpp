@@ -195,6 +195,42 @@ TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
     EXPECT_NE(viaMap.err.find(tif + ": a coverage map"), std::string::npos) << viaMap.err;
 }
 
+// The pixel the transmitter stands in is nearer it than the method's 0.04 km:
+// no value there, whether the transmitter is on the pixel's centre or a few
+// metres off it; the pixels around it, 90 m away, have theirs.
+TEST(TerrainCli, TheTransmittersOwnPixelHasNoValue) {
+    const TempFolder folder;
+    const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
+    GDALAllRegister();
+    for (const terrain::GeoPoint tx : {terrain::GeoPoint{45.5, 7.5}, {45.50005, 7.50007}}) {
+        const std::string place = terrain::GeoPointText(tx);
+        SCOPED_TRACE(place);
+        const std::string tif = folder.Path("near.tif");
+        const CliRun map = RunPolemerCli(
+            Join({"map", "--dem", tile, "--tx", place, "--radius", "1", "--output", tif}, kInputs));
+        ASSERT_EQ(map.status, 0) << map.err;
+        GDALDatasetH dataset = GDALOpen(tif.c_str(), GA_ReadOnly);
+        ASSERT_NE(dataset, nullptr);
+        double gt[6];
+        ASSERT_EQ(GDALGetGeoTransform(dataset, gt), CE_None);
+        GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+        const double nodata = GDALGetRasterNoDataValue(band, nullptr);
+        // The transmitter's pixel and its eight neighbours.
+        const int column = static_cast<int>(std::floor((tx.lon - gt[0]) / gt[1]));
+        const int row = static_cast<int>(std::floor((tx.lat - gt[3]) / gt[5]));
+        float values[9];
+        ASSERT_EQ(
+            GDALRasterIO(band, GF_Read, column - 1, row - 1, 3, 3, values, 3, 3, GDT_Float32, 0, 0),
+            CE_None);
+        GDALClose(dataset);
+        EXPECT_EQ(values[4], nodata);
+        for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) {
+            EXPECT_NE(values[i], nodata) << i;
+            EXPECT_LT(values[i], 200) << i;  // dB(µV/m) at 90 m of 1 kW
+        }
+    }
+}
+
 TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
     const TempFolder folder;
     const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
@@ -222,6 +258,50 @@ TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
                                           {"--tx-mast-height", "50"}));
     ASSERT_EQ(map.status, 0) << map.err;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fractal.tif", "m.kml", "m.png", "m.tif"}));
+}
+
+// The e.r.p. of a map from --power, --gain and --feeder-loss: the gain over a
+// half-wave dipole with its sign, so -3 dB lowers the field where +3 dB raises it.
+TEST(TerrainCli, MapTakesTheGainWithItsSign) {
+    const TempFolder folder;
+    const std::string tile = Tile(folder, Shape(TerrainKind::Fractal), "fractal.tif");
+    GDALAllRegister();
+    const auto pixels = [&](const Args& erp) {
+        const std::string tif = folder.Path("erp.tif");
+        const CliRun map = RunPolemerCli(Join(
+            Join({"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "2", "--output", tif}, erp),
+            kInputs));
+        EXPECT_EQ(map.status, 0) << map.err;
+        std::vector<float> values;
+        GDALDatasetH dataset = GDALOpen(tif.c_str(), GA_ReadOnly);
+        if (!dataset) return values;
+        const int width = GDALGetRasterXSize(dataset), height = GDALGetRasterYSize(dataset);
+        values.resize(static_cast<std::size_t>(width) * height);
+        EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Read, 0, 0, width, height,
+                               values.data(), width, height, GDT_Float32, 0, 0),
+                  CE_None);
+        GDALClose(dataset);
+        return values;
+    };
+    const std::vector<float> erp = pixels({"--erp", "-5"});
+    const std::vector<float> negative =
+        pixels({"--power", "1000", "--gain", "-3", "--feeder-loss", "2"});
+    const std::vector<float> positive =
+        pixels({"--power", "1000", "--gain", "3", "--feeder-loss", "2"});
+    ASSERT_FALSE(erp.empty());
+    ASSERT_EQ(negative.size(), erp.size());
+    ASSERT_EQ(positive.size(), erp.size());
+    int values = 0;
+    for (std::size_t i = 0; i < erp.size(); ++i) {
+        if (erp[i] == -9999) {
+            EXPECT_EQ(negative[i], -9999);
+            continue;
+        }
+        ++values;
+        EXPECT_NEAR(negative[i], erp[i], 1e-4) << i;
+        EXPECT_NEAR(positive[i], erp[i] + 6, 1e-4) << i;
+    }
+    EXPECT_GT(values, 100);
 }
 
 // Ctrl+C while a map is computed: status 130 and no file, neither the
@@ -338,6 +418,8 @@ TEST(TerrainCli, FaultsAreUsageErrorsNamingTheInputAndWriteNothing) {
         {Join(map, {"--tx", "45.5,7.5", "--erp", "3", "--power", "100"}),
          "--erp cannot be given with --power", 2},
         {Join(map, {"--tx", "45.5,7.5", "--time", "70"}), "--time '70': ", 2},
+        {Join(map, {"--tx", "45.5,7.5", "--feeder-loss", "-2"}),
+         "--feeder-loss '-2': the feeder loss must be 0 dB or more", 2},
         {{"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "3", "--output", out},
          "map needs --tx-mast-height",
          2},

@@ -52,7 +52,8 @@ const Case kCases[] = {
     {"d 9, ha 30 (eq. 5)", [](Inputs& in) { in.d = 9, in.ha = 30; }, 67.117871, 126.753263},
     {"d 9, no ha (h1 = heff)", [](Inputs& in) { in.d = 9; }, 70.594147, 123.276987},
     {"d 0.5, ha 100", [](Inputs& in) { in.d = 0.5, in.ha = 100; }, 108.371220, 85.499914},
-    {"d 0.01, ha 100", [](Inputs& in) { in.d = 0.01, in.ha = 100; }, 127.761861, 66.109272},
+    // The shortest path: free space over the slope distance (Annex 5 §15).
+    {"d 0.04, ha 100", [](Inputs& in) { in.d = 0.04, in.ha = 100; }, 127.032283, 66.838851},
     {"urban, R2 20, h2 1.5",
      [](Inputs& in) { in.environment = Environment::Urban, in.R2 = 20, in.h2 = 1.5; }, 11.623601,
      182.247532},
@@ -262,7 +263,7 @@ TEST(P1546Prediction, EdgesOfTheRangesAreAccepted) {
         [](Inputs& in) { in.d = 1000; },
         [](Inputs& in) { in.h2 = 1; },
         [](Inputs& in) { in.environment = Environment::Sea, in.h2 = 3; },
-        [](Inputs& in) { in.d = 0.001, in.ha = 10; },
+        [](Inputs& in) { in.d = 0.04, in.ha = 10; },
         [](Inputs& in) { in.wa = 0; },  // not used without terrain data
     };
     for (const auto& change : changes) {
@@ -270,6 +271,37 @@ TEST(P1546Prediction, EdgesOfTheRangesAreAccepted) {
         change(in);
         EXPECT_TRUE(std::isfinite(Predict(in).E));
     }
+}
+
+// Annex 5 §15 reads a path down to 0.04 km, where the field is free space over
+// the slope distance; nearer the transmitter, a whole path or the sum of its
+// parts, there is no value.
+TEST(P1546Prediction, NoValueUnder40Metres) {
+    const std::function<void(Inputs&)> refused[] = {
+        [](Inputs& in) { in.d = 1e-10; },
+        [](Inputs& in) { in.d = 0.01; },
+        [](Inputs& in) { in.d = 0.0399999; },
+        [](Inputs& in) { in.d = 0.01, in.ha.reset(); },
+        [](Inputs& in) { in.subPaths = ZoneLengths{.land = 0.02, .sea = 0.0199}; },
+        [](Inputs& in) { in.d = 0.02, in.terrainInfo = true, in.hb = 10; },
+    };
+    for (const auto& change : refused) {
+        Inputs in = Base();
+        in.ha = 10;
+        change(in);
+        try {
+            Predict(in);
+            ADD_FAILURE() << "d " << in.d << ": no error";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.quantity(), Quantity::Distance) << e.what();
+            EXPECT_STREQ(e.what(), "path length d must be 0.04 km or more");
+        }
+    }
+    // At 0.04 km with the antennas at one height: free space over 40 m.
+    Inputs in = Base();
+    in.d = 0.04;
+    in.ha = in.h2;
+    EXPECT_NEAR(Predict(in).E1kW, 106.9 - 20 * std::log10(0.04), 1e-9);
 }
 
 TEST(P1546Prediction, WarningsLeaveAResult) {
