@@ -65,6 +65,8 @@ void AddIdentities(const std::string& path, std::vector<FileIdentity>& key) {
     for (const std::string& entry : entries) key.push_back(IdentityOf(entry));
 }
 
+}  // namespace
+
 // A place given as (lat, lon) or as a text the commands read.
 terrain::GeoPoint PlaceOf(const py::handle& place, const char* name) {
     try {
@@ -79,8 +81,6 @@ terrain::GeoPoint PlaceOf(const py::handle& place, const char* name) {
                              " must be (lat, lon) or a text such as '55.75,37.62'");
     }
 }
-
-}  // namespace
 
 std::shared_ptr<const Models> ModelsOf(const std::vector<std::string>& dem,
                                        const std::optional<std::string>& seaMask) {

@@ -19,9 +19,9 @@ import collections as _collections
 import warnings as _warnings
 
 from . import _core
-from . import network, p1546, terrain
+from . import network, p1546, p1812, terrain
 
-__all__ = ["FieldStrength", "field_strength", "network", "p1546", "terrain"]
+__all__ = ["FieldStrength", "field_strength", "network", "p1546", "p1812", "terrain"]
 
 FieldStrength = _collections.namedtuple(
     "FieldStrength", ["frequency_mhz", "los_km", "erp_dbkw", "e_real_dbuvm", "e_free_dbuvm"])
