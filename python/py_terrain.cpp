@@ -205,6 +205,7 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
     in.R2 = Get<double>(d, "rx_clutter_height");
     in.R1 = Get<double>(d, "tx_clutter_height");
     in.wa = Get<double>(d, "area_width").value_or(500);
+    in.sigmaL = Get<double>(d, "location_sigma");
     if (const auto erp = Get<double>(d, "erp")) {
         in.erp = *erp;
     } else {
