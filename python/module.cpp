@@ -12,4 +12,5 @@ PYBIND11_MODULE(_core, m) {
     BindP1812(m);
     BindTerrain(m);
     BindNetwork(m);
+    BindWindow(m);
 }

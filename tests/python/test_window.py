@@ -1,0 +1,67 @@
+"""The window's other calculations: polemer.feeder_loss, sweep and coverage against
+polemer-cli feeder, sweep and coverage."""
+
+import warnings
+
+import numpy as np
+import pytest
+
+import polemer
+from conftest import rows
+
+
+def options(inputs):
+    return sum((["--" + k.replace("_", "-"), v] for k, v in inputs.items()), [])
+
+
+@pytest.mark.parametrize("inputs", [
+    dict(length=30, attenuation=0.05, at_frequency=400),
+    dict(band="I", length=120, attenuation="0.021", at_frequency=100),
+    dict(band="V", length="12.5"),
+    dict(length="x"),
+    dict(length=10, at_frequency=0),
+])
+def test_feeder_loss_equals_the_command(cli, inputs):
+    status, out, err = cli("feeder", "--separator", ".", *options(inputs))
+    if status == 0:
+        assert polemer.feeder_loss(**inputs) == float(out)
+    else:
+        with pytest.raises(ValueError, match=out.strip() or err.strip()):
+            polemer.feeder_loss(**inputs)
+
+
+@pytest.mark.parametrize("inputs", [
+    dict(),
+    dict(band="III", power=1000, tx_height=150, rx_height=3, terrain=120, locations=90),
+    dict(band="II", power="0.5", gain=6, feeder_loss=2, density=30, time=1, tx_height=20),
+    dict(tx_height=5, power=1e-3),
+])
+def test_sweep_and_coverage_equal_the_command(cli, inputs):
+    status, out, err = cli("sweep", "--separator", ".", "--from", 0.5, "--to", 300, "--step",
+                           2.5, *options(inputs))
+    table = rows(out)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        s = polemer.sweep(start=0.5, stop=300, step=2.5, **inputs)
+    assert len(table) == len(s.distance_km)
+    for i, cells in enumerate(table):
+        assert float(cells[0]) == s.distance_km[i]
+        if cells[1]:
+            got = [s.los_km[i], s.erp_dbkw[i], s.e_real_dbuvm[i], s.e_free_dbuvm[i]]
+            assert [float(c) for c in cells[1:5]] == [float(f"{x:.15g}") for x in got]
+            assert s.message[i] == ""
+        else:
+            assert np.isnan(s.e_real_dbuvm[i]) and s.message[i].replace("\n", " ") == cells[5]
+    for threshold in (30, 55.5, 70):
+        status, out, err = cli("coverage", "--separator", ".", "--threshold", threshold,
+                               "--step", 0.5, *options(inputs))
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            try:
+                c = polemer.coverage(threshold=threshold, step=0.5, **inputs)
+            except ValueError as error:
+                assert out.strip() == str(error)
+                continue
+        lines = out.splitlines()
+        assert float(lines[0]) == c.radius_km
+        assert [tuple(float(x) for x in line.split("\t")) for line in lines[1:]] == c.stretches
