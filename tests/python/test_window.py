@@ -54,11 +54,11 @@ def test_sweep_and_coverage_equal_the_command(cli, inputs):
             assert np.isnan(s.e_real_dbuvm[i]) and s.message[i].replace("\n", " ") == cells[5]
     for threshold in (30, 55.5, 70):
         status, out, err = cli("coverage", "--separator", ".", "--threshold", threshold,
-                               "--step", 0.5, *options(inputs))
+                               "--step", 0.1, *options(inputs))
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
             try:
-                c = polemer.coverage(threshold=threshold, step=0.5, **inputs)
+                c = polemer.coverage(threshold=threshold, step=0.1, **inputs)
             except ValueError as error:
                 assert out.strip() == str(error)
                 continue
