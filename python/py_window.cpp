@@ -119,7 +119,7 @@ py::tuple Sweep(const py::dict& d, double from, double to, double step) {
                 const double none = std::numeric_limits<double>::quiet_NaN();
                 const bool results =
                     point.failure.empty() && point.result.outcome == Outcome::Results;
-                out[0][i] = grid.At(i);
+                out[0][i] = WrittenValue(grid.At(i));
                 out[1][i] = results ? RoundToTenth(point.result.Rlos) : none;
                 out[2][i] = results ? RoundToTenth(point.result.ERP) : none;
                 out[3][i] = results ? point.result.Ereal : none;
@@ -137,6 +137,23 @@ py::tuple Sweep(const py::dict& d, double from, double to, double step) {
     return py::make_tuple(R, los, erp, ereal, efree, messages, all);
 }
 
+// A note on a covered stretch, in the words of polemer-cli coverage.
+std::string NoteText(const StretchNote& note, const DistanceGrid& grid) {
+    const std::string stretch = note.first == 0
+                                    ? "the radius " + RealToText(grid.At(note.last)) + " km"
+                                    : "the stretch " + RealToText(grid.At(note.first)) + " to " +
+                                          RealToText(grid.At(note.last)) + " km";
+    if (note.kind == StretchNote::Kind::BeginsAtStep) {
+        return stretch + " begins at a step of the formulas, at " +
+               (note.lineOfSight
+                    ? "the line-of-sight distance " + RealToText(RoundToTenth(note.bound)) + " km"
+                    : RealToText(note.bound) + " km");
+    }
+    return stretch + " reaches " + RealToText(grid.At(note.noLaw)) +
+           " km, where the basic curve has no law: there the field strength has no physical "
+           "meaning";
+}
+
 // The radius a threshold covers from 1 km and the farther stretches; the
 // message of the first distance instead when it has one.
 py::tuple CoverageOf(const py::dict& d, double threshold, double to, double step) {
@@ -145,10 +162,12 @@ py::tuple CoverageOf(const py::dict& d, double threshold, double to, double step
     const Point start = CalculateAt(in, grid.At(0));
     if (start.failure.empty() && start.result.outcome != Outcome::Results) {
         return py::make_tuple(py::none(), std::vector<std::pair<double, double>>{},
-                              ResultsText(start.result));
+                              ResultsText(start.result), std::vector<std::string>{});
     }
     const std::size_t n = grid.Rows();
-    std::vector<char> covered(n);
+    // Per row: covered, covered where the basic curve has no law, not finite.
+    enum : char { kCovered = 1, kNoLaw = 2, kNotFinite = 4 };
+    std::vector<char> flags(n);
     const auto blocks = pyconvert::BlocksOf(n, 0);
     {
         const py::gil_scoped_release release;
@@ -156,16 +175,47 @@ py::tuple CoverageOf(const py::dict& d, double threshold, double to, double step
             const ThreadMathErrorReport quiet([](const char*, const char*) {});
             for (std::size_t i = blocks[b].first; i < blocks[b].second; ++i) {
                 const Point point = i == 0 ? start : CalculateAt(in, grid.At(i));
-                covered[i] = point.failure.empty() && point.result.outcome == Outcome::Results &&
-                             Reaches(point.result.Ereal, threshold, CoverageRule::AsWritten);
+                if (!point.failure.empty() || point.result.outcome != Outcome::Results) continue;
+                char& f = flags[i];
+                if (!std::isfinite(point.result.Ereal)) f |= kNotFinite;
+                if (Reaches(point.result.Ereal, threshold, CoverageRule::AsWritten)) {
+                    f |= kCovered;
+                    if (!BasicCurveHasLaw(WrittenValue(grid.At(i)), point.result.Rlos)) f |= kNoLaw;
+                }
             }
         });
     }
+    // The line-of-sight distance, the same wherever the calculation gives
+    // results; asked at a covered distance when 1 km failed.
+    std::optional<double> Rlos;
+    if (start.failure.empty()) Rlos = start.result.Rlos;
+    StretchNotes notes([&grid](std::size_t row) { return WrittenValue(grid.At(row)); },
+                       [&](std::size_t row) {
+                           if (!Rlos) {
+                               const ThreadMathErrorReport quiet([](const char*, const char*) {});
+                               Rlos = CalculateAt(in, grid.At(row)).result.Rlos;
+                           }
+                           return *Rlos;
+                       });
+    // The distances as the command writes them (to 15 significant digits).
     Coverage coverage;
-    for (std::size_t i = 0; i < n; ++i) coverage.Add(grid.At(i), covered[i] != 0);
+    std::optional<std::size_t> notFinite;
+    for (std::size_t i = 0; i < n; ++i) {
+        coverage.Add(WrittenValue(grid.At(i)), (flags[i] & kCovered) != 0);
+        notes.Add(i, (flags[i] & kCovered) != 0, (flags[i] & kNoLaw) != 0);
+        if ((flags[i] & kNotFinite) && !notFinite) notFinite = i;
+    }
+    notes.Finish();
+    std::vector<std::string> warnings;
+    for (const StretchNote& note : notes.Notes()) warnings.push_back(NoteText(note, grid));
+    if (notFinite) {
+        warnings.push_back("the real field strength is not a finite number, first at " +
+                           RealToText(grid.At(*notFinite)) +
+                           " km: the inputs lie beyond the range of the formulas");
+    }
     py::object radius = py::none();
     if (coverage.Radius()) radius = py::float_(*coverage.Radius());
-    return py::make_tuple(radius, coverage.Stretches(), py::none());
+    return py::make_tuple(radius, coverage.Stretches(), py::none(), warnings);
 }
 
 }  // namespace

@@ -145,12 +145,16 @@ def coverage(*, threshold, stop=None, step=0.1, **inputs):
     1 km, then the farther stretches where it comes back, as ``polemer-cli coverage``
     computes it along the grid from 1 km to stop (default: the basic curve's last
     law) by step. The other arguments are field_strength's. Returns a Coverage;
-    raises ValueError with the window's message where 1 km has one."""
+    raises ValueError with the window's message where 1 km has one. The command's
+    notes on the stretches (one that begins at a step of the formulas, or reaches
+    where the basic curve has no law) are UserWarnings."""
     texts = _texts(_inputs(inputs))
-    radius, stretches, message = _core.coverage(
+    radius, stretches, message, notes = _core.coverage(
         texts, float(threshold), 600.0 if stop is None else float(stop), float(step))
     if message is not None:
         raise ValueError(message)
+    for note in notes:
+        _warnings.warn(note, UserWarning, stacklevel=2)
     return Coverage(0.0 if radius is None else radius, [tuple(s) for s in stretches])
 
 

@@ -52,16 +52,30 @@ def test_sweep_and_coverage_equal_the_command(cli, inputs):
             assert s.message[i] == ""
         else:
             assert np.isnan(s.e_real_dbuvm[i]) and s.message[i].replace("\n", " ") == cells[5]
-    for threshold in (30, 55.5, 70):
-        status, out, err = cli("coverage", "--separator", ".", "--threshold", threshold,
-                               "--step", 0.1, *options(inputs))
-        with warnings.catch_warnings():
-            warnings.simplefilter("ignore")
-            try:
-                c = polemer.coverage(threshold=threshold, step=0.1, **inputs)
-            except ValueError as error:
-                assert out.strip() == str(error)
-                continue
-        lines = out.splitlines()
-        assert float(lines[0]) == c.radius_km
-        assert [tuple(float(x) for x in line.split("\t")) for line in lines[1:]] == c.stretches
+
+
+@pytest.mark.parametrize("inputs", [
+    dict(threshold=55.5),
+    dict(threshold=30, band="III", power=1000, tx_height=150, rx_height=3, terrain=120),
+    dict(threshold=60, tx_height=20, power=0.5),
+    # A stretch that begins at a step of the formulas, and two of them, one at Rlos.
+    dict(threshold=40, tx_height=400),
+    dict(threshold=0, band="II", rx_height=2, tx_height=30, density=45),
+    # Past the basic curve's last law, where it has none.
+    dict(threshold=-30, stop=1000),
+])
+def test_coverage_equals_the_command(cli, inputs):
+    args = {("to" if k == "stop" else k): v for k, v in inputs.items()}
+    status, out, err = cli("coverage", "--separator", ".", "--step", 0.1, *options(args))
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        try:
+            c = polemer.coverage(step=0.1, **inputs)
+        except ValueError as error:
+            assert status != 0 and out.strip() == str(error)
+            return
+    lines = out.splitlines()
+    assert float(lines[0]) == c.radius_km
+    assert [tuple(float(x) for x in line.split("\t")) for line in lines[1:]] == c.stretches
+    assert [str(w.message) for w in caught if w.category is UserWarning] == \
+        [line[len("warning: "):] for line in err.splitlines() if line.startswith("warning: ")]
