@@ -8,13 +8,7 @@ import numpy as np
 import pytest
 
 import polemer
-from conftest import rows
-
-
-def written(x):
-    """A number as polemer-cli p1546 --digits 6 writes it (no sign on a zero)."""
-    text = f"{x:.6f}"
-    return text[1:] if text.startswith("-") and set(text[1:]) <= set("0.") else text
+from conftest import rows, written
 
 
 def test_broadcasts_like_numpy():
@@ -73,7 +67,8 @@ def test_numbers_are_not_expanded_to_the_result_s_size():
     results = r.e_dbuvm.nbytes + r.lb_db.nbytes
     assert peak < results + d.nbytes / 2, (peak, d.nbytes)
     # A view with strides of its own (every other element, repeated along an axis).
-    grid = polemer.p1546.predict(distance=d[:8:2], time=np.array([[1.0], [50.0]]), tx_mast_height=30)
+    grid = polemer.p1546.predict(distance=d[:8:2], time=np.array([[1.0], [50.0]]),
+                                 tx_mast_height=30)
     for (i, j), e in np.ndenumerate(grid.e_dbuvm):
         assert e == polemer.p1546.predict(distance=d[2 * j], time=[1.0, 50.0][i],
                                           tx_mast_height=30).e_dbuvm

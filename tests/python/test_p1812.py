@@ -8,8 +8,7 @@ import numpy as np
 import pytest
 
 import polemer
-from conftest import rows
-from test_p1546 import written
+from conftest import rows, written
 
 VALIDATION = os.path.join(os.environ["POLEMER_SOURCE_DIR"], "data", "p1812", "validation")
 
@@ -116,3 +115,36 @@ def test_a_terrain_profile_object_as_dem_gives_it(cli, site):
     cells = rows(out)[0]
     r = polemer.p1546.predict(profile=path, tx_mast_height=50)
     assert (written(r.e_dbuvm), written(r.lb_db)) == (cells[1], cells[2])
+
+
+POINTS = "d_km,h_m,r_m,zone\n" + "".join(f"{d},100,0,inland\n" for d in (0, 1, 2, 3, 4))
+
+
+@pytest.mark.parametrize("change, match", [
+    (dict(polarization="circular"), "^polarization must be horizontal or vertical, not "),
+    (dict(profile=POINTS.replace("\n2,", "\n0.5,")), "^profile, line 4: the distances "),
+    (dict(profile=POINTS.replace("inland\n", "moor\n", 1)), "^profile, line 2: "),
+    (dict(profile=None), "^profile and dem exclude each other, and one of them is needed"),
+    (dict(sea_mask="mask.tif"), "^sea_mask cannot be given with profile"),
+    (dict(tx="north"), "^tx: "),
+    (dict(maps="no such folder", delta_n=None), "^maps: DN50.TXT: "),
+])
+def test_refusals_name_the_argument(change, match):
+    kwargs = dict(profile=POINTS, frequency=600, time=10, tx_mast_height=30, rx_height=10,
+                  polarization="vertical", delta_n=45, n0=325, tx=(45.5, 7.5), rx=(45.53, 7.5))
+    with pytest.raises(ValueError, match=match):
+        polemer.p1812.predict(**{**kwargs, **change})
+
+
+def test_a_path_too_short_on_the_model_is_refused_as_the_command_refuses_it(cli, site):
+    common = dict(frequency=600, time=10, tx_mast_height=30, rx_height=10,
+                  polarization="vertical", delta_n=45, n0=325)
+    status, _, err = cli("p1812", "--dem", site / "hills.tif", "--tx", "45.5,7.5", "--rx",
+                         "45.5001,7.5001", *sum((["--" + k.replace("_", "-"), v]
+                                                 for k, v in common.items()), []))
+    assert status == 2
+    message = err.splitlines()[0].removeprefix("polemer-cli: ")
+    with pytest.raises(ValueError) as refused:
+        polemer.p1812.predict(dem=site / "hills.tif", tx=(45.5, 7.5), rx=(45.5001, 7.5001),
+                              **common)
+    assert str(refused.value) == message.replace("--tx", "tx").replace("--rx", "rx")
