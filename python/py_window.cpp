@@ -134,7 +134,19 @@ py::tuple Sweep(const py::dict& d, double from, double to, double step) {
     }
     std::vector<std::string> all;
     for (const auto& block : reports) all.insert(all.end(), block.begin(), block.end());
-    return py::make_tuple(R, los, erp, ereal, efree, messages, all);
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < n; ++i) {
+        // A row of results (one without a message) with an infinity or a NaN.
+        bool finite = true;
+        for (std::size_t k = 1; k < 5; ++k) finite = finite && std::isfinite(out[k][i]);
+        if (messages[i].empty() && !finite) {
+            warnings.push_back("a result is not a finite number, first at " +
+                               RealToText(grid.At(i)) +
+                               " km: the inputs lie beyond the range of the formulas");
+            break;
+        }
+    }
+    return py::make_tuple(R, los, erp, ereal, efree, messages, all, warnings);
 }
 
 // A note on a covered stretch, in the words of polemer-cli coverage.

@@ -127,30 +127,33 @@ def feeder_loss(*, band="IV", length=0, attenuation="0.01", at_frequency=100):
     return loss
 
 
-def sweep(*, start=1, stop=100, step=1, **inputs):
-    """The window's calculation at every distance start, start + step, ... up to stop
+def sweep(*, from_=1, to=100, step=1, **inputs):
+    """The window's calculation at every distance from_, from_ + step, ... up to to
     (km), as ``polemer-cli sweep --from --to --step`` computes it, on every core.
     The other arguments are field_strength's (numbers, or texts as typed). Returns a
-    Sweep; the maths-error reports are RuntimeWarnings, as in field_strength."""
+    Sweep; the maths-error reports are RuntimeWarnings, as in field_strength, and a
+    result that is not a finite number gives the command's UserWarning."""
     texts = _texts(_inputs(inputs))
-    distance, los, erp, ereal, efree, messages, reports = _core.sweep(
-        texts, float(start), float(stop), float(step))
+    distance, los, erp, ereal, efree, messages, reports, notes = _core.sweep(
+        texts, float(from_), float(to), float(step))
     for report in dict.fromkeys(reports):
         _warnings.warn(report, RuntimeWarning, stacklevel=2)
+    for note in notes:
+        _warnings.warn(note, UserWarning, stacklevel=2)
     return Sweep(distance, los, erp, ereal, efree, messages)
 
 
-def coverage(*, threshold, stop=None, step=0.1, **inputs):
+def coverage(*, threshold, to=None, step=0.1, **inputs):
     """The radius that a threshold of the real field strength, dB(uV/m), covers from
     1 km, then the farther stretches where it comes back, as ``polemer-cli coverage``
-    computes it along the grid from 1 km to stop (default: the basic curve's last
+    computes it along the grid from 1 km to to (default: the basic curve's last
     law) by step. The other arguments are field_strength's. Returns a Coverage;
     raises ValueError with the window's message where 1 km has one. The command's
     notes on the stretches (one that begins at a step of the formulas, or reaches
     where the basic curve has no law) are UserWarnings."""
     texts = _texts(_inputs(inputs))
     radius, stretches, message, notes = _core.coverage(
-        texts, float(threshold), 600.0 if stop is None else float(stop), float(step))
+        texts, float(threshold), 600.0 if to is None else float(to), float(step))
     if message is not None:
         raise ValueError(message)
     for note in notes:
