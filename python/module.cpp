@@ -9,6 +9,8 @@ PYBIND11_MODULE(_core, m) {
     m.doc() = "The compiled calculations of polemer; use the package's functions.";
     BindFieldStrength(m);
     BindP1546(m);
+    BindP1812(m);
     BindTerrain(m);
     BindNetwork(m);
+    BindWindow(m);
 }

@@ -7,8 +7,12 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "p1546.h"
 #include "raster.h"
@@ -19,17 +23,49 @@ namespace py = pybind11;
 
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
-// One numeric input of a prediction: a pointer into a broadcast array, or absent.
+// The shape of a job's broadcast inputs.
+using Shape = std::vector<py::ssize_t>;
+
+// One numeric input of a job: a float64 view broadcast to the job's shape (its
+// strides 0 along the axes it is repeated on, so that a number stays one
+// number however large the job), or absent. Element i is the one at the
+// multi-index of i in C order.
 struct Column {
-    const double* data = nullptr;
+    const char* data = nullptr;
+    Shape strides;  // bytes, one per axis of the shape
+    const Shape* shape = nullptr;
+    bool constant = false;  // every stride 0: the one value at data
+
     std::optional<double> At(std::size_t i) const {
         if (!data) return std::nullopt;
-        return data[i];
+        py::ssize_t offset = 0;
+        if (!constant) {
+            for (std::size_t k = shape->size(); k-- > 0;) {
+                const auto extent = static_cast<std::size_t>((*shape)[k]);
+                offset += static_cast<py::ssize_t>(i % extent) * strides[k];
+                i /= extent;
+            }
+        }
+        double value;
+        std::memcpy(&value, data + offset, sizeof value);
+        return value;
     }
 };
 
-// The array's column, which must hold n elements; absent without an array.
-Column ColumnOf(const std::optional<Array>& array, std::size_t n);
+// The column of a named view of the dict (float64, of the shape given); absent
+// when the dict has no such name or holds None for it.
+Column ColumnOf(const py::dict& columns, const char* name, const Shape& shape);
+
+// The number of elements of a shape.
+std::size_t SizeOf(const Shape& shape);
+
+// The blocks [from, to) of [0, n) in order: a small job in one block, a large
+// one in a block per thread (threads = 0: one per core).
+std::vector<std::pair<std::size_t, std::size_t>> BlocksOf(std::size_t n, unsigned threads);
+
+// Runs work(block) for each block, on this thread for one block, else on a
+// thread each. Called without the GIL.
+void RunBlocks(std::size_t blocks, const std::function<void(std::size_t)>& work);
 
 // The environments by the names the command reads; ValueError for another.
 p1546::Environment EnvironmentOf(const std::string& name);

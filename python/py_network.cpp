@@ -61,6 +61,7 @@ network::NetworkRequest NetworkRequestOf(const py::dict& d) {
         pyconvert::EnvironmentOf(Get<std::string>(d, "environment").value_or("rural"));
     r.common.R2 = Get<double>(d, "rx_clutter_height");
     r.common.wa = Get<double>(d, "area_width").value_or(500);
+    r.common.sigmaL = Get<double>(d, "location_sigma");
     r.threshold = Get<double>(d, "threshold").value_or(network::kDefaultThreshold);
     if (const auto wanted = Get<std::string>(d, "wanted")) {
         for (std::size_t s = 0; s < r.stations.size(); ++s) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "bindings.h"
@@ -33,36 +33,58 @@ struct Failure {
     std::string message;
 };
 
-py::tuple Predict1546(std::size_t n, const std::string& environment, const std::string& path,
-                      bool pathGiven, const std::optional<Array>& f, const std::optional<Array>& t,
-                      const std::optional<Array>& q, const std::optional<Array>& heff,
-                      const std::optional<Array>& ha, const std::optional<Array>& h2,
-                      const std::optional<Array>& R2, const std::optional<Array>& R1,
-                      const std::optional<Array>& tca, const std::optional<Array>& wa,
-                      const std::optional<Array>& erp, const std::optional<Array>& d,
-                      const std::optional<std::string>& profile, unsigned threads) {
+// A profile given as its text, or as the arrays and zone names of a profile
+// that polemer.terrain.profile returns.
+std::vector<p1546::ProfilePoint> PointsOf(const py::object& profile) {
+    if (py::isinstance<py::str>(profile)) {
+        try {
+            return p1546::ReadProfileText(profile.cast<std::string>()).points;
+        } catch (const p1546::ProfileSyntaxError& error) {
+            throw py::value_error("profile, line " + std::to_string(error.line()) + ": " +
+                                  error.what());
+        }
+    }
+    const auto [distance, height, zones] =
+        profile.cast<std::tuple<Array, Array, std::vector<std::string>>>();
+    if (distance.size() != height.size() ||
+        static_cast<std::size_t>(distance.size()) != zones.size()) {
+        throw py::value_error("profile: its distances, heights and zones differ in number");
+    }
+    std::vector<p1546::ProfilePoint> points;
+    for (std::size_t i = 0; i < zones.size(); ++i) {
+        p1546::Zone zone = p1546::Zone::Land;
+        if (!p1546::ZoneFromName(zones[i], zone)) {
+            throw py::value_error("profile: point " + std::to_string(i) +
+                                  " has no zone land, sea, warm-sea or cold-sea but " +
+                                  Quoted(zones[i]));
+        }
+        points.push_back({distance.data()[i], height.data()[i], zone});
+    }
+    return points;
+}
+
+py::tuple Predict1546(const pyconvert::Shape& shape, const std::string& environment,
+                      const std::string& path, bool pathGiven, const py::dict& columns,
+                      const py::object& profile, unsigned threads) {
     p1546::Inputs base;
     base.environment = pyconvert::EnvironmentOf(environment);
     if (pathGiven && !p1546::ZoneFromName(path, base.zone)) {
         throw py::value_error("path must be one of land, sea, warm-sea, cold-sea, not " +
                               Quoted(path));
     }
-
-    const Column cf = ColumnOf(f, n), ct = ColumnOf(t, n), cq = ColumnOf(q, n),
-                 cheff = ColumnOf(heff, n), cha = ColumnOf(ha, n), ch2 = ColumnOf(h2, n),
-                 cR2 = ColumnOf(R2, n), cR1 = ColumnOf(R1, n), ctca = ColumnOf(tca, n),
-                 cwa = ColumnOf(wa, n), cerp = ColumnOf(erp, n), cd = ColumnOf(d, n);
+    const std::size_t n = pyconvert::SizeOf(shape);
+    const auto column = [&](const char* name) { return ColumnOf(columns, name, shape); };
+    const Column cf = column("frequency"), ct = column("time"), cq = column("locations"),
+                 cheff = column("tx_height"), cha = column("tx_mast_height"),
+                 ch2 = column("rx_height"), cR2 = column("rx_clutter_height"),
+                 cR1 = column("tx_clutter_height"), ctca = column("tca"),
+                 cwa = column("area_width"), cerp = column("erp"), cd = column("distance"),
+                 csigma = column("location_sigma");
 
     // A profile's points, read once; each element analyses it with its own heights.
+    const bool withProfile = !profile.is_none();
     std::vector<p1546::ProfilePoint> points;
-    if (profile) {
-        try {
-            points = p1546::ReadProfileText(*profile).points;
-        } catch (const p1546::ProfileSyntaxError& error) {
-            throw py::value_error("profile, line " + std::to_string(error.line()) + ": " +
-                                  error.what());
-        }
-    }
+    if (withProfile) points = PointsOf(profile);
 
     Array e(static_cast<py::ssize_t>(n)), lb(static_cast<py::ssize_t>(n));
     double* eOut = e.mutable_data();
@@ -83,7 +105,8 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
         if (auto x = cwa.At(i)) in.wa = *x;
         if (auto x = cerp.At(i)) in.erp = *x;
         if (auto x = cd.At(i)) in.d = *x;
-        if (profile) p1546::ApplyProfile(p1546::AnalyseProfile(points, *in.ha, in.h2), in);
+        in.sigmaL = csigma.At(i);
+        if (withProfile) p1546::ApplyProfile(p1546::AnalyseProfile(points, *in.ha, in.h2), in);
         const p1546::Result r = p1546::Predict(in);
         eOut[i] = r.E;
         lbOut[i] = r.Lb;
@@ -113,25 +136,12 @@ py::tuple Predict1546(std::size_t n, const std::string& environment, const std::
         }
     };
 
+    const auto ranges = pyconvert::BlocksOf(n, threads);
     std::vector<Block> blocks;
+    for (const auto& [from, to] : ranges) blocks.push_back(Block{from, to, 0, std::nullopt});
     {
         py::gil_scoped_release release;
-        // Small arrays on this thread; large ones in one block per thread
-        // (threads = 0: one per core).
-        const std::size_t cores =
-            threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t workers = n < 4096 ? 1 : cores;
-        const std::size_t size = (n + workers - 1) / workers;
-        for (std::size_t from = 0; from < n; from += size) {
-            blocks.push_back(Block{from, std::min(n, from + size), 0, std::nullopt});
-        }
-        if (blocks.size() == 1) {
-            run(blocks[0]);
-        } else {
-            std::vector<std::thread> workersRunning;
-            for (Block& block : blocks) workersRunning.emplace_back([&run, &block] { run(block); });
-            for (std::thread& worker : workersRunning) worker.join();
-        }
+        pyconvert::RunBlocks(blocks.size(), [&](std::size_t block) { run(blocks[block]); });
     }
 
     std::uint32_t all = 0;

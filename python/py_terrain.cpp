@@ -66,6 +66,8 @@ void AddIdentities(const std::string& path, std::vector<FileIdentity>& key) {
     for (const std::string& entry : entries) key.push_back(IdentityOf(entry));
 }
 
+}  // namespace
+
 // A place given as (lat, lon) or as a text the commands read.
 terrain::GeoPoint PlaceOf(const py::handle& place, const char* name) {
     try {
@@ -80,8 +82,6 @@ terrain::GeoPoint PlaceOf(const py::handle& place, const char* name) {
                              " must be (lat, lon) or a text such as '55.75,37.62'");
     }
 }
-
-}  // namespace
 
 std::shared_ptr<const Models> ModelsOf(const std::vector<std::string>& dem,
                                        const std::optional<std::string>& seaMask) {
@@ -206,6 +206,7 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
     in.R2 = Get<double>(d, "rx_clutter_height");
     in.R1 = Get<double>(d, "tx_clutter_height");
     in.wa = Get<double>(d, "area_width").value_or(500);
+    in.sigmaL = Get<double>(d, "location_sigma");
     coverage::MapSpec spec;
     if (const auto erp = Get<double>(d, "erp")) {
         in.erp = *erp;

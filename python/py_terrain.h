@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dem.h"
+#include "geodesy.h"
 #include "mapfile.h"
 
 namespace pyterrain {
@@ -24,6 +25,10 @@ struct Models {
     std::optional<terrain::ElevationModel> seaMask;
     const terrain::ElevationModel* SeaMask() const { return seaMask ? &*seaMask : nullptr; }
 };
+
+// A place given as (lat, lon) or as a text the commands read; ValueError or
+// TypeError naming the argument.
+terrain::GeoPoint PlaceOf(const py::handle& place, const char* name);
 
 // The models of these files, read once and kept while the files stay as they
 // were: a worker of a cluster reads its files at its first task and keeps them

@@ -44,7 +44,8 @@ _TILE_ROWS = 64
 
 
 def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolution=None,
-            time=50, locations=50, rx_height=10, environment="rural", wanted=None,
+            time=50, locations=50, rx_height=10, environment="rural", location_sigma=None,
+            wanted=None,
             protection_ratio=None, channel_spacing=None, threshold=None, output=None,
             client=None, tile_rows=_TILE_ROWS, threads=None, progress=None):
     """The composite field, best server and C/I of a network of stations.
@@ -56,7 +57,8 @@ def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolutio
     sea_mask: a raster whose non-zero pixels are sea
     radius: km around each station that the grid covers; or bounds=(S, W, N, E)
     resolution: the pixel size, arc seconds
-    time, locations, rx_height, environment: as for polemer.p1546.predict
+    time, locations, rx_height, environment, location_sigma: as for
+        polemer.p1546.predict
     wanted, protection_ratio, channel_spacing: the station (its id) whose C/I
         is computed, its protection ratio (dB) and the channel spacing (MHz)
     threshold: dB(uV/m), for the served areas
@@ -80,6 +82,9 @@ def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolutio
     """
     if progress is not None and not callable(progress):
         raise TypeError(f"progress must be callable with the fraction done, not {progress!r}")
+    if location_sigma is not None and not float(location_sigma) >= 0:
+        raise ValueError("location_sigma: the standard deviation of location variability "
+                         "must be 0 dB or more")
     request = _request(locals())
     output = request.pop("output", None)
     threads = _threads(threads)

@@ -6,7 +6,7 @@ import warnings as _warnings
 
 import numpy as _np
 
-from . import _core
+from . import _arrays, _core
 
 __all__ = ["Prediction", "predict", "BAND_FREQUENCIES"]
 
@@ -25,17 +25,19 @@ _QUANTITY_ARGUMENTS = ["frequency", "time", "locations", "tx_height", "tx_mast_h
                        "distance", "tca", "profile", "area_width", "erp"]
 
 _NUMERIC = ["frequency", "time", "locations", "tx_height", "tx_mast_height", "rx_height",
-            "rx_clutter_height", "tx_clutter_height", "tca", "area_width", "erp", "distance"]
+            "rx_clutter_height", "tx_clutter_height", "tca", "area_width", "erp", "distance",
+            "location_sigma"]
 
 
 def predict(*, band="IV", frequency=None, time=50, locations=50, tx_height=None,
             tx_mast_height=None, rx_height=10, environment="rural", rx_clutter_height=None,
             tx_clutter_height=None, path=None, tca=None, area_width=500, erp=0,
-            distance=None, profile=None, threads=None):
+            distance=None, profile=None, location_sigma=None, threads=None):
     """The field strength and basic transmission loss by ITU-R P.1546-6.
 
-    Every numeric argument is a number or a NumPy array; they are broadcast
-    together by NumPy's rules and the prediction is made for each element
+    Every numeric argument is a number or a NumPy array of real numbers; they
+    are broadcast together by NumPy's rules (without copying a number into an
+    array of the result's size) and the prediction is made for each element
     (on every core, without the GIL, for large arrays). The arguments are the
     options of ``polemer-cli p1546``:
 
@@ -52,9 +54,12 @@ def predict(*, band="IV", frequency=None, time=50, locations=50, tx_height=None,
     area_width: the width of the area of location variability, m
     erp: effective radiated power, dBkW
     distance: km (default 10)
+    location_sigma: the standard deviation of location variability itself, dB
+        (such as 5.5 for digital broadcasting), instead of the method's
     profile: a path profile file (the format ``polemer-cli profile`` writes and
-        ``polemer-cli p1546 --profile`` reads), or its text; it gives the
-        distance, heff, tca and the zones, which may then not be given.
+        ``polemer-cli p1546 --profile`` reads), its text, or the Profile that
+        polemer.terrain.profile returns; it gives the distance, heff, tca and
+        the zones, which may then not be given.
     threads: how many threads share a large array (default: one per core; at
         most 1024, a larger number is refused with ValueError).
 
@@ -70,8 +75,9 @@ def predict(*, band="IV", frequency=None, time=50, locations=50, tx_height=None,
     given = dict(frequency=frequency, time=time, locations=locations, tx_height=tx_height,
                  tx_mast_height=tx_mast_height, rx_height=rx_height,
                  rx_clutter_height=rx_clutter_height, tx_clutter_height=tx_clutter_height,
-                 tca=tca, area_width=area_width, erp=erp, distance=distance)
-    profile_text = None
+                 tca=tca, area_width=area_width, erp=erp, distance=distance,
+                 location_sigma=location_sigma)
+    profile_given = None
     if profile is not None:
         determined = [("tx_height", "the effective height heff"), ("tca", "the terrain clearance angle"),
                       ("path", "the zones of the path"), ("distance", "the path length")]
@@ -81,44 +87,43 @@ def predict(*, band="IV", frequency=None, time=50, locations=50, tx_height=None,
         if tx_mast_height is None:
             raise ValueError("profile needs tx_mast_height, the transmitting antenna's height "
                              "above ground")
-        profile_text = _profile_text(profile)
+        profile_given = _profile(profile)
     else:
         if given["tx_height"] is None:
             given["tx_height"] = 100
         if given["distance"] is None:
             given["distance"] = 10
 
-    names = [name for name in _NUMERIC if given[name] is not None]
-    arrays = []
-    for name in names:
-        try:
-            arrays.append(_np.asarray(given[name], dtype=_np.float64))
-        except (TypeError, ValueError):
-            raise TypeError(f"{name} must be a number or an array of numbers") from None
-    try:
-        broadcast = _np.broadcast_arrays(*arrays) if arrays else []
-    except ValueError as error:
-        raise ValueError(f"the arrays cannot be broadcast together: {error}") from None
-    shape = broadcast[0].shape if broadcast else ()
-    flat = {name: _np.ascontiguousarray(a).reshape(-1) for name, a in zip(names, broadcast)}
-    n = int(_np.prod(shape, dtype=_np.int64))
-
+    numbers = {name: _arrays.numbers(name, given[name]) for name in _NUMERIC
+               if given[name] is not None}
+    if "location_sigma" in numbers and not _np.all(numbers["location_sigma"] >= 0):
+        raise ValueError("location_sigma: the standard deviation of location variability "
+                         "must be 0 dB or more")
+    shape, columns = _arrays.broadcast(numbers)
     e, lb, warnings, index, quantity, arithmetic, message = _core.predict_1546(
-        n, environment, path or "land", path is not None,
-        *(flat.get(name) for name in _NUMERIC), profile_text, _threads(threads))
+        shape, environment, path or "land", path is not None, columns, profile_given,
+        _threads(threads))
     if message is not None:
-        where = ""
-        if shape:
-            where = f" (element {_np.unravel_index(index, shape)})"
+        where = _arrays.element(index, shape)
         if arithmetic:
             raise ValueError(f"{message}{where}")
         argument = _QUANTITY_ARGUMENTS[quantity]
-        if profile_text is not None and argument in ("tx_height", "distance", "tca"):
+        if profile_given is not None and argument in ("tx_height", "distance", "tca"):
             argument = "profile"
         raise ValueError(f"{argument}: {message}{where}")
     for text in warnings:
         _warnings.warn(text, UserWarning, stacklevel=2)
     return Prediction(e.reshape(shape), lb.reshape(shape))
+
+
+def _profile(profile):
+    """A profile given as a path, as the text itself, or as the Profile of
+    polemer.terrain.profile (its arrays and zones)."""
+    if all(hasattr(profile, name) for name in ("distance_km", "height_m", "zone")):
+        return (_np.ascontiguousarray(profile.distance_km, dtype=_np.float64),
+                _np.ascontiguousarray(profile.height_m, dtype=_np.float64),
+                [str(z) for z in profile.zone])
+    return _profile_text(profile)
 
 
 def _profile_text(profile):

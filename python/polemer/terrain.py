@@ -41,14 +41,14 @@ def profile(*, dem, from_, to, step=None, sea_mask=None):
 
 def map(*, dem, tx, radius, tx_mast_height, resolution=None, band="IV", frequency=None, time=50,
         locations=50, rx_height=10, environment="rural", rx_clutter_height=None,
-        tx_clutter_height=None, area_width=500, erp=None, power=None, gain=None,
+        tx_clutter_height=None, area_width=500, location_sigma=None, erp=None, power=None, gain=None,
         feeder_loss=None, antenna=None, azimuth=None, sea_mask=None, output=None, kml=None,
         threshold=None, threads=None, progress=None):
     """The coverage map of a transmitter, as ``polemer-cli map`` computes it: each
     pixel the P.1546-6 prediction along the profile to its centre.
 
     The arguments are the command's options (see polemer.p1546.predict for the
-    method's); erp in dBkW, or power (W), gain and feeder_loss (dB). With output,
+    method's, location_sigma among them); erp in dBkW, or power (W), gain and feeder_loss (dB). With output,
     the GeoTIFF is written too, with the command's metadata (the same job gives
     the command's file byte for byte); with kml and threshold, the contour as KML.
     threads: how many threads share the map (default: one per core; at most 1024).
@@ -68,13 +68,16 @@ def map(*, dem, tx, radius, tx_mast_height, resolution=None, band="IV", frequenc
         raise ValueError("erp cannot be given with power, gain or feeder_loss")
     if power is not None and not float(power) > 0:
         raise ValueError("power must be a number of watts > 0")
+    if location_sigma is not None and not float(location_sigma) >= 0:
+        raise ValueError("location_sigma: the standard deviation of location variability "
+                         "must be 0 dB or more")
     if (kml is None) != (threshold is None):
         raise ValueError("kml and threshold go together: the KML draws the threshold's contour")
     request = dict(dem=_paths(dem), tx=tx, radius=float(radius), frequency=float(frequency),
                    time=time, locations=locations, tx_mast_height=tx_mast_height,
                    rx_height=rx_height, environment=environment,
                    rx_clutter_height=rx_clutter_height, tx_clutter_height=tx_clutter_height,
-                   area_width=area_width, erp=erp, power=power, gain=gain,
+                   area_width=area_width, location_sigma=location_sigma, erp=erp, power=power, gain=gain,
                    feeder_loss=feeder_loss, resolution=resolution,
                    antenna=None if antenna is None else _os.fspath(antenna), azimuth=azimuth,
                    sea_mask=None if sea_mask is None else _os.fspath(sea_mask),

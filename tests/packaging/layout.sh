@@ -22,7 +22,8 @@ fi
 if [ -n "$python" ]; then
     module=/usr/lib/python3/dist-packages/polemer
     suffix=$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
-    expected+=("$module/__init__.py" "$module/p1546.py" "$module/network.py" "$module/terrain.py" "$module/_core$suffix")
+    expected+=("$module/__init__.py" "$module/_arrays.py" "$module/p1546.py" "$module/p1812.py"
+               "$module/network.py" "$module/terrain.py" "$module/_core$suffix")
 fi
 installed=$(cd "$root" && find . ! -type d | sed 's|^\.||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)

@@ -37,6 +37,12 @@ def rows(table):
     return [line.split("\t") for line in table.splitlines()[1:]]
 
 
+def written(x):
+    """A number as polemer-cli p1546 and p1812 --digits 6 write it (no sign on a zero)."""
+    text = f"{x:.6f}"
+    return text[1:] if text.startswith("-") and set(text[1:]) <= set("0.") else text
+
+
 def write_dem(path, heights, west, north, res, data_type=gdal.GDT_Int16):
     """A GeoTIFF of heights in EPSG:4326 whose first post stands at (north, west)."""
     rows_, columns = heights.shape

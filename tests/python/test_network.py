@@ -157,3 +157,22 @@ def test_terrain_profile_and_map_equal_the_commands(site, cli, tmp_path):
     assert (tmp_path / "py.kml").exists() and (tmp_path / "py.png").exists()
     with pytest.raises(ValueError, match="tx: "):
         polemer.terrain.map(dem=dem, tx=(10, 10), radius=5, tx_mast_height=45)
+
+
+def test_location_sigma_shifts_every_field_by_its_correction(site):
+    """σ = 5.5 dB at 95 % of locations: every station's field, and so the composite, lower
+    by the same correction as p1546.predict's, on a map and on a network."""
+    shift = (polemer.p1546.predict(distance=5, tx_mast_height=30, locations=95,
+                                   location_sigma=5.5).e_dbuvm -
+             polemer.p1546.predict(distance=5, tx_mast_height=30).e_dbuvm)
+    assert shift < -9
+    base = polemer.network.compute(**arguments(site))
+    dtt = polemer.network.compute(**arguments(site), locations=95, location_sigma=5.5)
+    assert np.allclose(dtt.composite, base.composite + shift, atol=1e-3, equal_nan=True)
+    one = dict(dem=site / "hills.tif", tx=(45.5, 7.5), radius=5, tx_mast_height=60, erp=3,
+               resolution=15)
+    m50 = polemer.terrain.map(**one)
+    m95 = polemer.terrain.map(**one, locations=95, location_sigma=5.5)
+    assert np.allclose(m95.e_dbuvm, m50.e_dbuvm + shift, atol=1e-3, equal_nan=True)
+    with pytest.raises(ValueError, match="^location_sigma: "):
+        polemer.terrain.map(**one, location_sigma=-1)

@@ -8,13 +8,7 @@ import numpy as np
 import pytest
 
 import polemer
-from conftest import rows
-
-
-def written(x):
-    """A number as polemer-cli p1546 --digits 6 writes it (no sign on a zero)."""
-    text = f"{x:.6f}"
-    return text[1:] if text.startswith("-") and set(text[1:]) <= set("0.") else text
+from conftest import rows, written
 
 
 def test_broadcasts_like_numpy():
@@ -42,12 +36,53 @@ def test_erp_shifts_the_field_not_the_loss():
     (dict(band="VI"), ValueError, "band must be one of"),
     (dict(environment="forest"), ValueError, "environment must be one of"),
     (dict(path="lake"), ValueError, "path must be one of"),
-    (dict(distance=np.zeros(2), time=np.zeros(3)), ValueError, "cannot be broadcast"),
+    (dict(distance=np.zeros(2), time=np.zeros(3)), ValueError,
+     r"^time of shape \(3,\) and distance of shape \(2,\) cannot be broadcast together$"),
     (dict(distance="far"), TypeError, "distance"),
+    (dict(distance=np.array([10 + 1j, 20])), TypeError, "^distance .*complex numbers"),
+    (dict(erp=np.array([True, False])), TypeError, "^erp .*booleans"),
+    (dict(rx_height=True), TypeError, "^rx_height "),
+    (dict(time=np.array(["1", "10"])), TypeError, "^time .*texts"),
+    (dict(frequency=np.ma.masked_array([600.0, 700.0], mask=[0, 1])), TypeError,
+     "^frequency .*masked array"),
+    (dict(distance=np.zeros(2, dtype=[("d", "f8")])), TypeError, "^distance .*structured"),
+    (dict(location_sigma=-1, locations=90), ValueError, "^location_sigma: "),
 ])
 def test_refusals_name_the_argument(arguments, error, match):
     with pytest.raises(error, match=match):
         polemer.p1546.predict(**arguments)
+
+
+def test_numbers_are_not_expanded_to_the_result_s_size():
+    """A number beside a large array stays one number: what the call allocates is its
+    two results and little else, not a copy of every argument of the result's size."""
+    import tracemalloc
+    d = np.linspace(1, 1000, 10_000_000)
+    tracemalloc.start()
+    try:
+        r = polemer.p1546.predict(distance=d, tx_mast_height=30, time=10, erp=np.float32(3))
+        peak = tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+    results = r.e_dbuvm.nbytes + r.lb_db.nbytes
+    assert peak < results + d.nbytes / 2, (peak, d.nbytes)
+    # A view with strides of its own (every other element, repeated along an axis).
+    grid = polemer.p1546.predict(distance=d[:8:2], time=np.array([[1.0], [50.0]]),
+                                 tx_mast_height=30)
+    for (i, j), e in np.ndenumerate(grid.e_dbuvm):
+        assert e == polemer.p1546.predict(distance=d[2 * j], time=[1.0, 50.0][i],
+                                          tx_mast_height=30).e_dbuvm
+
+
+def test_location_sigma_as_the_command_takes_it(cli):
+    for sigma in (0, 5.5, 9):
+        status, out, _ = cli("p1546", "--distance", 30, "--locations", 95, "--location-sigma",
+                             sigma, "--digits", 6, "--separator", ".")
+        cells = rows(out)[0]
+        r = polemer.p1546.predict(distance=30, locations=95, location_sigma=sigma)
+        assert (written(r.e_dbuvm), written(r.lb_db)) == (cells[1], cells[2])
+    spread = polemer.p1546.predict(distance=30, locations=95, location_sigma=np.array([0, 5.5]))
+    assert spread.e_dbuvm[0] - spread.e_dbuvm[1] == pytest.approx(1.6449 * 5.5, abs=0.01)
 
 
 def test_large_arrays_equal_element_by_element():

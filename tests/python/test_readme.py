@@ -24,6 +24,8 @@ def test_python_examples_give_the_output_shown(tmp_path, monkeypatch):
     sys.path.insert(0, os.path.join(os.environ["POLEMER_SOURCE_DIR"], "tools"))
     import synthetic_network
     synthetic_network.write(tmp_path / "demo", 20, 0.5)
+    # The data the examples read, where a reader of the source tree finds it.
+    (tmp_path / "data").symlink_to(os.path.join(os.environ["POLEMER_SOURCE_DIR"], "data"))
     monkeypatch.chdir(tmp_path)
     # One session, as a reader types the blocks one after another.
     test = parser.get_doctest("\n".join(blocks), {}, "README, Python", None, 0)
