@@ -15,6 +15,7 @@
 #include "geodesy.h"
 #include "map.h"
 #include "mapspec.h"
+#include "models.h"
 #include "pattern.h"
 #include "profile.h"
 #include "py_convert.h"
@@ -27,44 +28,6 @@ namespace pyterrain {
 namespace {
 
 using pyconvert::Get;
-
-// What tells one version of a file from another: the file it names (device
-// and inode, a file renamed onto the name is another), its size and its
-// modification time to the nanosecond. A name that cannot be read has none.
-struct FileIdentity {
-    std::string path;
-    bool exists = false;
-    std::uint64_t device = 0, inode = 0;
-    std::int64_t size = 0, modified = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity IdentityOf(const std::string& path) {
-    FileIdentity identity{path};
-    struct stat s {};
-    if (stat(path.c_str(), &s) != 0) return identity;
-    identity.exists = true;
-    identity.device = static_cast<std::uint64_t>(s.st_dev);
-    identity.inode = static_cast<std::uint64_t>(s.st_ino);
-    identity.size = static_cast<std::int64_t>(s.st_size);
-    identity.modified = static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1000000000 +
-                        static_cast<std::int64_t>(s.st_mtim.tv_nsec);
-    return identity;
-}
-
-// The identities of a named file, or of a folder and every entry in it (a
-// tile rewritten inside a folder leaves the folder's own times as they were).
-void AddIdentities(const std::string& path, std::vector<FileIdentity>& key) {
-    key.push_back(IdentityOf(path));
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) return;
-    std::vector<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-        entries.push_back(entry.path().string());
-    }
-    std::sort(entries.begin(), entries.end());
-    for (const std::string& entry : entries) key.push_back(IdentityOf(entry));
-}
 
 }  // namespace
 
@@ -85,35 +48,11 @@ terrain::GeoPoint PlaceOf(const py::handle& place, const char* name) {
 
 std::shared_ptr<const Models> ModelsOf(const std::vector<std::string>& dem,
                                        const std::optional<std::string>& seaMask) {
-    static std::mutex mutex;
-    static std::vector<FileIdentity> key;
-    static std::shared_ptr<const Models> cached;
-    // The files as they are before they are read: one changed while it is
-    // being read is read again at the next call.
-    std::vector<FileIdentity> wanted;
-    for (const std::string& path : dem) AddIdentities(path, wanted);
-    wanted.push_back(FileIdentity{seaMask ? "mask" : "no mask"});
-    if (seaMask) AddIdentities(*seaMask, wanted);
-    const std::lock_guard lock(mutex);
-    if (cached && key == wanted) return cached;
-    auto models = std::make_shared<Models>();
     try {
-        for (const std::string& path : dem) models->dem.Add(path);
-    } catch (const terrain::RasterFileError& error) {
-        throw py::value_error(std::string("dem: ") + error.what());
+        return coverage::CachedModels(dem, seaMask);
+    } catch (const coverage::ModelsError& error) {
+        throw py::value_error(std::string(error.seaMask() ? "sea_mask: " : "dem: ") + error.what());
     }
-    if (models->dem.Empty()) throw py::value_error("dem: no elevation file given");
-    if (seaMask) {
-        models->seaMask.emplace();
-        try {
-            models->seaMask->Add(*seaMask);
-        } catch (const terrain::RasterFileError& error) {
-            throw py::value_error(std::string("sea_mask: ") + error.what());
-        }
-    }
-    key = std::move(wanted);
-    cached = std::move(models);
-    return cached;
 }
 
 void WriteBands(const std::string& path, const std::vector<terrain::NamedBand>& bands,

@@ -14,17 +14,14 @@
 #include "dem.h"
 #include "geodesy.h"
 #include "mapfile.h"
+#include "models.h"
 
 namespace pyterrain {
 
 namespace py = pybind11;
 
-// The elevation models of a process.
-struct Models {
-    terrain::ElevationModel dem;
-    std::optional<terrain::ElevationModel> seaMask;
-    const terrain::ElevationModel* SeaMask() const { return seaMask ? &*seaMask : nullptr; }
-};
+// The elevation models of a process, as the engine keeps them.
+using coverage::Models;
 
 // A place given as (lat, lon) or as a text the commands read; ValueError or
 // TypeError naming the argument.

@@ -16,6 +16,7 @@
 #include "map.h"
 #include "mapfile.h"
 #include "mapspec.h"
+#include "models.h"
 #include "p1546.h"
 #include "pattern.h"
 #include "profile.h"
@@ -30,42 +31,15 @@ using terrain::GeoPoint;
 
 constexpr float kNodata = terrain::Raster::kNodata;
 
-ElevationModel ReadModel(const std::vector<std::string>& paths) {
-    ElevationModel dem;
-    for (const std::string& path : paths) dem.Add(path);
-    if (dem.Empty()) throw std::runtime_error("no elevation files");
-    return dem;
-}
-
-// The files of a model as they stand on disk: their names, sizes and times.
-std::vector<std::string> Stamps(const std::vector<std::string>& paths) {
-    std::vector<std::string> stamps;
-    for (const std::string& path : paths) {
-        std::error_code code;
-        const auto size = std::filesystem::file_size(path, code);
-        const auto time = std::filesystem::last_write_time(path, code);
-        stamps.push_back(path + '\n' + std::to_string(size) + '\n' +
-                         std::to_string(time.time_since_epoch().count()));
+// The models of the job's files, kept by the engine while the files stay as
+// they were: a change of the power reads no tile again.
+std::shared_ptr<const coverage::Models> ModelsOf(const MapJob& job) {
+    try {
+        return coverage::CachedModels(
+            job.dem, job.seaMask.empty() ? std::nullopt : std::optional<std::string>(job.seaMask));
+    } catch (const coverage::ModelsError& error) {
+        throw std::runtime_error(error.what());
     }
-    return stamps;
-}
-
-// The model of the last files read, while they stay as they were: a change of
-// the power reads no tile again.
-std::shared_ptr<const ElevationModel> SharedModel(const std::vector<std::string>& paths) {
-    static std::mutex mutex;
-    static std::vector<std::string> stamps;
-    static std::shared_ptr<const ElevationModel> model;
-    const std::vector<std::string> now = Stamps(paths);
-    {
-        const std::lock_guard lock(mutex);
-        if (model && stamps == now) return model;
-    }
-    auto read = std::make_shared<const ElevationModel>(ReadModel(paths));
-    const std::lock_guard lock(mutex);
-    stamps = now;
-    model = read;
-    return read;
 }
 
 // The job as the command reads its options: the rural surroundings and the
@@ -94,20 +68,15 @@ coverage::MapSpec SpecOf(const MapJob& job) {
 
 double DefaultResolution(const MapJob& job) {
     try {
-        return SharedModel(job.dem)->PostSpacingDegrees() * 3600;
+        return ModelsOf(job)->dem.PostSpacingDegrees() * 3600;
     } catch (const std::exception&) {
         return 3;
     }
 }
 
 std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress) {
-    const std::shared_ptr<const ElevationModel> model = SharedModel(job.dem);
-    const ElevationModel& dem = *model;
-    std::optional<ElevationModel> mask;
-    if (!job.seaMask.empty()) {
-        mask.emplace();
-        mask->Add(job.seaMask);
-    }
+    const std::shared_ptr<const coverage::Models> models = ModelsOf(job);
+    const ElevationModel& dem = models->dem;
     const coverage::MapSpec spec = SpecOf(job);
     // The inputs the method refuses, it refuses at every pixel: they are said once.
     if (const auto faults = spec.Check(); !faults.empty())
@@ -118,7 +87,7 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
     if (const auto fault = coverage::CheckPlace(dem, spec.tx)) throw coverage::SpecError(*fault);
 
     std::optional<terrain::Raster> field = coverage::ComputeMap(
-        spec, dem, mask ? &*mask : nullptr, pattern ? &*pattern : nullptr,
+        spec, dem, models->SeaMask(), pattern ? &*pattern : nullptr,
         [&progress](double fraction, std::string_view) { return !progress || progress(fraction); });
     if (!field) return std::nullopt;
 
@@ -142,7 +111,7 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
 
 void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
     terrain::WriteGeoTiff(path, field,
-                          coverage::MapMetadataOf(SpecOf(job), *SharedModel(job.dem), field));
+                          coverage::MapMetadataOf(SpecOf(job), ModelsOf(job)->dem, field));
 }
 
 void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,
