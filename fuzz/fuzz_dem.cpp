@@ -1,0 +1,139 @@
+// An elevation file of arbitrary bytes, read as the elevation model reads a
+// --dem file: a RasterFileError naming the file, or a model whose heights at a
+// few places and along a path are the tile's own (finite, between its lowest
+// and highest post) or a NoHeightError/ProfileMakingError.
+//
+// The first byte names the file (and so picks the drivers that go by the name:
+// an SRTM tile must be called like one); the rest is its content. The model
+// asks the file system whether the file exists, so the bytes are written to a
+// file in a private temporary folder rather than to GDAL's /vsimem/.
+//
+// A tiny file may declare a raster of billions of posts. Run with
+// -malloc_limit_mb (tools/fuzz.sh gives 1024) so that a reader which allocates
+// what a header claims is reported as a finding, not left to swap.
+#include <gdal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "cpl_conv.h"
+#include "dem.h"
+#include "geodesy.h"
+#include "profile.h"
+
+namespace {
+
+// A folder of this process's own, removed at exit.
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_dem.XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+// GDAL's reports kept from the fuzzer's output; the drivers that would reach
+// for the network left out.
+void QuietGdal() {
+    static const bool done = [] {
+        CPLSetErrorHandler(CPLQuietErrorHandler);
+        CPLSetConfigOption("GDAL_SKIP",
+                           "WMS WCS WMTS HTTP DAAS EEDA EEDAI PLMosaic OGCAPI NGW "
+                           "STACTA STACIT ESRIC");
+        CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
+        return true;
+    }();
+    (void)done;
+}
+
+constexpr const char* kNames[] = {"dem.tif",     "N55E037.hgt", "dem.asc", "dem.vrt",
+                                  "S01W001.hgt", "dem.dt1",     "dem.img", "dem"};
+
+// The lowest and highest post of the file's first band, as GDAL sees it.
+bool PostRange(const std::string& path, double& low, double& high) {
+    const GDALDatasetH dataset =
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (!dataset) return false;
+    double range[2] = {0, 0};
+    const bool ok = GDALGetRasterCount(dataset) >= 1 &&
+                    GDALComputeRasterMinMax(GDALGetRasterBand(dataset, 1), FALSE, range) == CE_None;
+    GDALClose(dataset);
+    low = range[0];
+    high = range[1];
+    return ok;
+}
+
+void CheckHeight(double height, double low, double high) {
+    const double slack = 1e-6 * std::max(1.0, std::max(std::abs(low), std::abs(high)));
+    if (!std::isfinite(height) || height < low - slack || height > high + slack) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    QuietGdal();
+    const std::string path = (Folder() / kNames[data[0] % std::size(kNames)]).string();
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        if (std::fwrite(data + 1, 1, size - 1, file) != size - 1) std::abort();
+        std::fclose(file);
+    } else {
+        std::abort();
+    }
+    struct Remove {
+        const std::string& path;
+        ~Remove() { std::filesystem::remove(path); }
+    } remove{path};
+
+    terrain::ElevationModel dem;
+    try {
+        dem.Add(path);
+    } catch (const terrain::RasterFileError& error) {
+        if (error.path() != path) std::abort();
+        return 0;
+    }
+    if (dem.Empty()) std::abort();
+    double low = 0, high = 0;
+    const bool ranged = PostRange(path, low, high);
+
+    // Places over the tile and around it: corners, inner points, beyond the edges.
+    const terrain::ElevationModel::Tile& tile = dem.Tiles().front();
+    const double north = tile.lat0, west = tile.lon0;
+    const double south = north - tile.dlat * static_cast<double>(tile.height - 1);
+    const double east = west + tile.dlon * static_cast<double>(tile.width - 1);
+    const auto place = [&](double fy, double fx) {
+        return terrain::GeoPoint{std::clamp(north + (south - north) * fy, -90.0, 90.0),
+                                 std::clamp(west + (east - west) * fx, -180.0, 180.0)};
+    };
+    constexpr double kFractions[] = {-0.1, 0, 0.013, 0.5, 0.77, 1, 1.1};
+    for (const double fy : kFractions) {
+        for (const double fx : kFractions) {
+            try {
+                const double height = dem.Height(place(fy, fx));
+                if (ranged) CheckHeight(height, low, high);
+            } catch (const terrain::NoHeightError&) {
+            }
+        }
+    }
+    // A path across the tile, at the model's own spacing but no more than a
+    // few thousand points.
+    const terrain::GeoPoint from = place(0.1, 0.2), to = place(0.9, 0.7);
+    const double distance = terrain::Inverse(from, to).distance;
+    const double step = std::max(dem.PostSpacingMetres(), distance / 4000);
+    try {
+        for (const p1546::ProfilePoint& p : terrain::MakeProfile(dem, nullptr, from, to, step)) {
+            if (ranged) CheckHeight(p.height, low, high);
+        }
+    } catch (const terrain::ProfileMakingError&) {
+    }
+    return 0;
+}
