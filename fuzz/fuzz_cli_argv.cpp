@@ -312,7 +312,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "-> %d\n%s%s\n", status, out.str().substr(0, 300).c_str(),
                      err.str().c_str());
     }
-    if (status < 0 || status > 255) std::abort();
+    // One of the tool's statuses; nothing interrupts a fuzz run.
+    if (status < kExitResults || status > kExitWrite) std::abort();
     if (err.str().starts_with("polemer-cli: unknown command ")) std::abort();
     return 0;
 }

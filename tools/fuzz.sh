@@ -23,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 for target in text_to_real real_to_text field_strength feeder_loss p1546_method p1546_profile \
         p1812_method p1812_profile antenna_pattern geo_point stations dem cli_argv; do
-    mkdir -p "$work/$target"
+    mkdir -p "$work/$target" "$work/tmp"
     cp fuzz/corpus/$target/* "$work/$target/"
     limits=()
     case $target in
@@ -31,8 +31,9 @@ for target in text_to_real real_to_text field_strength feeder_loss p1546_method 
         cli_argv) limits=(-timeout=10) ;;
     esac
     echo "== fuzz_$target for ${seconds}s"
-    if ! build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -print_final_stats=0 \
-            "${limits[@]}" -artifact_prefix="$work/" "$work/$target" \
+    # Their own temporary files, even those a crash leaves, go with $work.
+    if ! TMPDIR="$work/tmp" build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" \
+            -print_final_stats=0 "${limits[@]}" -artifact_prefix="$work/" "$work/$target" \
             > "$work/$target.log" 2>&1 < /dev/null; then
         tail -n 40 "$work/$target.log"
         for crash in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
