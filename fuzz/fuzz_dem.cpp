@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cpl_conv.h"
 #include "dem.h"
@@ -43,16 +44,35 @@ const std::filesystem::path& Folder() {
     return folder;
 }
 
-// GDAL's reports kept from the fuzzer's output; the drivers that would reach
-// for the network left out.
+// The formats elevation models come in. GDAL reads some two hundred; some of
+// the others allocate at opening what their headers claim (a CTable2 grid of
+// 2^28 columns takes 1.4 GB for its line buffer in GDALOpen itself), which is
+// GDAL's own and no fault of the model, and some reach for the network.
+constexpr std::string_view kDrivers[] = {"GTiff",   "SRTMHGT", "AAIGrid", "VRT",  "DTED", "HFA",
+                                         "USGSDEM", "XYZ",     "GSAG",    "GSBG", "GS7BG"};
+
+// GDAL's reports kept from the fuzzer's output; every other driver skipped,
+// also when the model registers the drivers again (GDAL_SKIP).
 void QuietGdal() {
     static const bool done = [] {
         CPLSetErrorHandler(CPLQuietErrorHandler);
-        CPLSetConfigOption("GDAL_SKIP",
-                           "WMS WCS WMTS HTTP DAAS EEDA EEDAI PLMosaic OGCAPI NGW "
-                           "STACTA STACIT ESRIC");
         CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
         GDALAllRegister();
+        std::string skip;
+        std::vector<GDALDriverH> others;
+        for (int i = 0; i < GDALGetDriverCount(); ++i) {
+            GDALDriverH driver = GDALGetDriver(i);
+            const std::string_view name = GDALGetDriverShortName(driver);
+            if (std::find(std::begin(kDrivers), std::end(kDrivers), name) != std::end(kDrivers))
+                continue;
+            skip += std::string(name) + ' ';
+            others.push_back(driver);
+        }
+        for (GDALDriverH driver : others) {
+            GDALDeregisterDriver(driver);
+            GDALDestroyDriver(driver);
+        }
+        CPLSetConfigOption("GDAL_SKIP", skip.c_str());
         return true;
     }();
     (void)done;
@@ -60,8 +80,8 @@ void QuietGdal() {
 
 constexpr double kMaxPosts = 1 << 24;  // 64 MB of heights
 
-constexpr const char* kNames[] = {"dem.tif",     "N55E037.hgt", "dem.asc", "dem.vrt",
-                                  "S01W001.hgt", "dem.dt1",     "dem.img", "dem"};
+constexpr const char* kNames[] = {"dem.tif", "N55E037.hgt", "dem.asc", "dem.vrt", "S01W001.hgt",
+                                  "dem.dt1", "dem.img",     "dem.dem", "dem.xyz", "dem.grd"};
 
 // What GDAL itself sees in the file: the posts it claims, and the lowest and
 // highest of its first band (when GDAL can tell them).
