@@ -117,6 +117,7 @@ struct Fixture {
 
 const std::vector<Fixture>& Fixtures() {
     static const std::vector<Fixture> fixtures = [] {
+        CPLSetConfigOption("GDAL_CACHEMAX", "64");  // MB: the block cache within the RSS limit
         GDALAllRegister();
         CPLSetErrorHandler(CPLQuietErrorHandler);  // the commands say what went wrong
         return std::vector<Fixture>{
@@ -142,7 +143,14 @@ void WriteFixtures() {
     for (const Fixture& f : Fixtures()) {
         std::ofstream file(f.name, std::ios::binary | std::ios::trunc);
         file << f.content;
-        if (!file.flush()) std::abort();
+        if (!file.flush()) {
+            std::error_code error;
+            const auto status = std::filesystem::symlink_status(f.name, error);
+            std::fprintf(stderr, "fixture %s cannot be written: type %d, permissions %o\n", f.name,
+                         static_cast<int>(status.type()),
+                         static_cast<unsigned>(status.permissions()));
+            std::abort();
+        }
     }
 }
 

@@ -57,6 +57,7 @@ void QuietGdal() {
     static const bool done = [] {
         CPLSetErrorHandler(CPLQuietErrorHandler);
         CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
+        CPLSetConfigOption("GDAL_CACHEMAX", "64");  // MB: the block cache within the RSS limit
         GDALAllRegister();
         std::string skip;
         std::vector<GDALDriverH> others;
