@@ -32,16 +32,21 @@
 
 namespace {
 
-// A folder of this process's own, removed at exit.
+// A folder of this process's own, removed at exit (after the static objects
+// are gone, hence a name that is never destroyed).
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path* const folder = [] {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_dem.XXXXXX";
         if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return std::filesystem::path(pattern);
+        const auto* made = new std::filesystem::path(pattern);
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(Folder(), error);
+        });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 // The formats elevation models come in. GDAL reads some two hundred; some of
