@@ -1,6 +1,7 @@
 #include "geodesy.h"
 
 #include <GeographicLib/DMS.hpp>
+#include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
@@ -338,6 +339,26 @@ void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size
         const double t = (s - h * static_cast<double>(k)) * perH;
         points[i] = {lat.At(t), InRange(lon.At(t))};
     }
+}
+
+double WrapLongitude(double lon) {
+    return GeographicLib::Math::AngNormalize(lon);
+}
+
+double CellArea(double lat, double dlat, double dlon) {
+    if (!(dlat > 0) || !(dlon > 0) || !std::isfinite(lat)) return 0;
+    const double south = std::max(-90.0, lat - dlat / 2), north = std::min(90.0, lat + dlat / 2);
+    if (!(south < north)) return 0;
+    // Between two parallels the ellipsoid has the area of the sphere of the
+    // authalic radius between the authalic latitudes: 2πR²·(sin ξ2 − sin ξ1)
+    // a whole turn, written as a product to keep the digits of a thin cell.
+    static const GeographicLib::Ellipsoid ellipsoid = GeographicLib::Ellipsoid::WGS84();
+    constexpr double rad = std::numbers::pi / 180;
+    const double xi1 = ellipsoid.AuthalicLatitude(south) * rad;
+    const double xi2 = ellipsoid.AuthalicLatitude(north) * rad;
+    const double R2 = ellipsoid.Area() / (4 * std::numbers::pi);  // the authalic radius squared
+    const double band = 2 * std::cos((xi1 + xi2) / 2) * std::sin((xi2 - xi1) / 2);
+    return R2 * std::min(dlon, 360.0) * rad * band;
 }
 
 }  // namespace terrain

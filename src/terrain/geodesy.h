@@ -66,4 +66,14 @@ GeodesicPath PointsAlong(GeoPoint from, GeoPoint to, std::size_t n, std::span<Ge
 void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size_t n,
                  std::span<GeoPoint> points);
 
+// A longitude [deg] brought into -180..180 (180 stays 180, -180 stays -180),
+// as GeographicLib's AngNormalize does: the same meridian.
+double WrapLongitude(double lon);
+
+// The area [m²] on the WGS84 ellipsoid of the cell between latitudes
+// lat - dlat/2 and lat + dlat/2 (cut at ±90°) and `dlon` degrees of longitude
+// wide (at most 360): exact, through the authalic latitude, and finite for a
+// cell at a pole. 0 for a cell wholly beyond a pole or of no size.
+double CellArea(double lat, double dlat, double dlon);
+
 }  // namespace terrain

@@ -1,0 +1,28 @@
+// Reading the rasters of an elevation model with GDAL: a file's place and
+// size when it is added, its heights a block at a time when first needed.
+// The model's own business (dem.cpp); no other part of the program needs it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dem.h"
+
+namespace terrain::dem_reading {
+
+// What reading a file as a tile gives: the tile, or why it is none.
+// A coverage map carries the method in its metadata: it is no elevation model,
+// even in the folder of the tiles it was made from.
+enum class Reading { Tile, NotARaster, NotGeoreferenced, CoverageMap };
+
+std::shared_ptr<ElevationModel::Reader> NewReader();
+
+// Reads where the file's posts lie, not yet its heights. Throws
+// RasterFileError for a raster that cannot be a tile.
+Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
+                 const std::shared_ptr<ElevationModel::Reader>& reader);
+
+// The bytes of the blocks read so far.
+std::uint64_t BytesHeld(const ElevationModel::Reader& reader);
+
+}  // namespace terrain::dem_reading
