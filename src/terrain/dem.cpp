@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "demread.h"
@@ -90,8 +91,9 @@ std::string NoHeightText(GeoPoint point, NoHeightError::Reason reason) {
         case NoHeightError::Reason::Void:
             break;
         case NoHeightError::Reason::OutOfRange:
-            return place + " has a height in the elevation model outside " +
-                   NumberText(kLowestHeight) + " to " + NumberText(kHighestHeight) + " m";
+            return place + " lies beside a height of the elevation model outside " +
+                   NumberText(kLowestHeight) + " to " + NumberText(kHighestHeight) +
+                   " m, which no terrain has";
     }
     return place + " lies beside a void (no data) of the elevation model";
 }
@@ -161,7 +163,7 @@ bool ElevationModel::HeightAtAnyTile(GeoPoint p, double& height, std::size_t& hi
     if (tile) {
         const std::size_t col = std::min(static_cast<std::size_t>(g.x), tile->width - 2);
         const std::size_t row = std::min(static_cast<std::size_t>(g.y), tile->height - 2);
-        const std::size_t mask = (std::size_t{1} << tile->shift) - 1, stride = tile->Stride();
+        const std::size_t mask = tile->mask, stride = tile->stride;
         const float* post = tile->Block(col, row) + (row & mask) * stride + (col & mask);
         v00 = post[0];
         v01 = post[1];
@@ -196,28 +198,32 @@ bool ElevationModel::HeightAtAnyTile(GeoPoint p, double& height, std::size_t& hi
         fx = g.x - x0;
         fy = g.y - y0;
     }
-    const auto plausible = [&] {
-        if (height >= kLowestHeight && height <= kHighestHeight) return true;
-        if (reason) *reason = NoHeightError::Reason::OutOfRange;
-        return false;
-    };
     if (!std::isnan(v00 + v01 + v10 + v11)) {
         height = (v00 * (1 - fx) + v01 * fx) * (1 - fy) + (v10 * (1 - fx) + v11 * fx) * fy;
-        return plausible();
+        return true;
     }
-    // A void with no weight does not count: a place on a post or on the line
-    // between two posts needs those only.
-    const bool isVoid =
-        (std::isnan(v00) && fx < 1 && fy < 1) || (std::isnan(v01) && fx > 0 && fy < 1) ||
-        (std::isnan(v10) && fx < 1 && fy > 0) || (std::isnan(v11) && fx > 0 && fy > 0);
-    if (isVoid) {
-        if (reason) *reason = NoHeightError::Reason::Void;
+    // A void or a post out of range with no weight does not count: a place on
+    // a post or on the line between two posts needs those only.
+    const float weighted[] = {fx < 1 && fy < 1 ? v00 : 0, fx > 0 && fy < 1 ? v01 : 0,
+                              fx < 1 && fy > 0 ? v10 : 0, fx > 0 && fy > 0 ? v11 : 0};
+    bool isVoid = false, outOfRange = false;
+    for (const float v : weighted) {
+        if (dem_reading::OutOfRange(v)) {
+            outOfRange = true;
+        } else if (std::isnan(v)) {
+            isVoid = true;
+        }
+    }
+    if (isVoid || outOfRange) {
+        if (reason) {
+            *reason = isVoid ? NoHeightError::Reason::Void : NoHeightError::Reason::OutOfRange;
+        }
         return false;
     }
     const auto term = [](float v, double w) { return w == 0 ? 0.0 : w * static_cast<double>(v); };
     height = term(v00, (1 - fx) * (1 - fy)) + term(v01, fx * (1 - fy)) + term(v10, (1 - fx) * fy) +
              term(v11, fx * fy);
-    return plausible();
+    return true;
 }
 
 double ElevationModel::Height(GeoPoint p) const {
@@ -229,11 +235,6 @@ double ElevationModel::Height(GeoPoint p) const {
         case NoHeightError::Reason::Outside:
             throw NoHeightError(p, reason, OutsideText(p));
         case NoHeightError::Reason::OutOfRange:
-            throw NoHeightError(p, reason,
-                                "the place " + PlaceText(p) + " has a height of " +
-                                    NumberText(height) + " m in the elevation model, outside " +
-                                    NumberText(kLowestHeight) + " to " +
-                                    NumberText(kHighestHeight) + " m");
         case NoHeightError::Reason::Void:
             break;
     }
@@ -249,6 +250,12 @@ bool ElevationModel::NearestAt(GeoPoint p, double& value, std::size_t& hint) con
             return false;
         }
         const float v = t.Post(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+        if (dem_reading::OutOfRange(v)) {
+            value = std::bit_cast<std::uint32_t>(v) == dem_reading::kTooLowBits
+                        ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+            return true;
+        }
         if (std::isnan(v)) return false;
         value = v;
         return true;
@@ -374,8 +381,7 @@ std::uint64_t ElevationModel::BytesToHold(double south, double north, double wes
             }
         }
         const auto columns = static_cast<std::size_t>(std::count(met.begin(), met.end(), true));
-        bytes +=
-            static_cast<std::uint64_t>(rows) * columns * t.Stride() * t.Stride() * sizeof(float);
+        bytes += static_cast<std::uint64_t>(rows) * columns * t.blockBytes;
     }
     return bytes;
 }

@@ -12,8 +12,9 @@
 // GeoTIFF marked pixel-is-point has them once GDAL has shifted its
 // geotransform. The height at a place is the bilinear interpolation of the four
 // posts around it; a place outside every raster, or with a void (nodata) among
-// its four posts, has no height: nothing is guessed; nor has a place whose
-// height lies outside kLowestHeight..kHighestHeight, which no terrain has.
+// its four posts, has no height: nothing is guessed; nor has a place with a
+// post among its four outside kLowestHeight..kHighestHeight, which no terrain
+// has (a post of no weight, on a post or a line between two, does not count).
 //
 // Longitudes are one circle: a place at longitude 180.5 or -179.5 is the same,
 // and a raster whose longitudes run beyond ±180° answers for either.
@@ -41,6 +42,9 @@ class RasterFileError : public std::runtime_error {
   private:
     std::string path_;
 };
+
+// The most posts of a raster read whole (64 MiB): an SRTM tile of 1" is.
+inline constexpr std::size_t kWholeTile = std::size_t{1} << 24;
 
 // The heights terrain has [m]: a height read outside them is a fault of the
 // model (a wrong scale or nodata value), never a place to predict at.
@@ -74,22 +78,37 @@ class ElevationModel {
     struct TileSource;  // the file of a tile and the blocks read from it
     struct Reader;      // what the tiles' reading shares: the lock on GDAL, the bytes held
 
-    // One raster: where its posts lie, row 0 the northernmost, and the blocks
-    // of its posts read so far. Block (i, j) holds the posts from row i·2^shift
-    // and column j·2^shift on, 2^shift + 1 of each (the last row and column
-    // are the first of the next block), row-major at a stride of
-    // 2^shift + 1: the four posts around a place lie in one block. Voids are NaN.
+    // One raster: where its posts lie, row 0 the northernmost, and its posts
+    // read so far. A tile of up to kWholeTile posts is read whole, at its
+    // first height: one block, row-major. A larger raster is read in blocks:
+    // block (i, j) holds the posts from row i·2^shift and column j·2^shift
+    // on, 2^shift + 1 of each (the last row and column are the first of the
+    // next blocks), row-major at a stride of 2^shift + 1, so that the four
+    // posts around a place lie in one block. Voids are NaN.
     struct Tile {
         std::string path;
         std::size_t width = 0, height = 0;
         double lat0 = 0, lon0 = 0;  // the north-west post [deg]
         double dlat = 0, dlon = 0;  // post spacing [deg], > 0
-        unsigned shift = 8;
-        std::size_t blocksAcross = 0;
+        bool whole = true;
+        unsigned shift = 32;  // whole: beyond any row or column
+        std::size_t mask = ~std::size_t{0};
+        std::size_t stride = 0;  // whole: the width
+        std::size_t blocksAcross = 1;
+        std::uint64_t blockBytes = 0;
         std::atomic<const float*>* blocks = nullptr;  // null until read; owned by source
+        // A tile read whole: its one block, once read (the quick way to it).
+        struct Posts {
+            mutable std::atomic<const float*> value{nullptr};
+            Posts() = default;
+            Posts(const Posts& other) : value(other.value.load()) {}
+            Posts& operator=(const Posts& other) {
+                value.store(other.value.load());
+                return *this;
+            }
+        } posts;
         std::shared_ptr<TileSource> source;
 
-        std::size_t Stride() const { return (std::size_t{1} << shift) + 1; }
         // The block of a post, read now if it was not (throws RasterFileError
         // when the file cannot be read, MemoryError when the machine cannot hold it).
         const float* Block(std::size_t column, std::size_t row) const {
@@ -99,8 +118,7 @@ class ElevationModel {
         }
         // The post itself.
         float Post(std::size_t column, std::size_t row) const {
-            const std::size_t mask = (std::size_t{1} << shift) - 1;
-            return Block(column, row)[(row & mask) * Stride() + (column & mask)];
+            return Block(column, row)[(row & mask) * stride + (column & mask)];
         }
         const float* ReadBlock(std::size_t column, std::size_t row) const;
     };
@@ -116,14 +134,14 @@ class ElevationModel {
     const std::vector<Tile>& Tiles() const { return tiles_; }
 
     // The height [m] at a place, bilinear between the four posts around it,
-    // or false when the place is outside every tile, beside a void, or its
-    // height out of range (then `reason` says which, and `height` holds the
-    // height out of range). `hint` remembers the tile of the last place, for
-    // a caller walking a path: start it at 0, one per thread. Throws
-    // RasterFileError when a tile's file cannot be read any more, MemoryError
-    // when the heights read would be more than the machine holds.
-    bool HeightAt(GeoPoint p, double& height, std::size_t& hint,
-                  NoHeightError::Reason* reason = nullptr) const {
+    // or false when the place is outside every tile, beside a void, or beside
+    // a post out of range (then `reason` says which). `hint` remembers the
+    // tile of the last place, for a caller walking a path: start it at 0, one
+    // per thread. Throws RasterFileError when a tile's file cannot be read
+    // any more, MemoryError when the heights read would be more than the
+    // machine holds.
+    [[gnu::always_inline]] bool HeightAt(GeoPoint p, double& height, std::size_t& hint,
+                                         NoHeightError::Reason* reason = nullptr) const {
         // The common case inline: inside the tile of the last place, in a
         // block read already, no void near.
         if (hint < tiles_.size()) {
@@ -133,20 +151,17 @@ class ElevationModel {
                 y < static_cast<double>(t.height - 1)) {
                 const auto column = static_cast<std::size_t>(x);
                 const auto row = static_cast<std::size_t>(y);
-                const float* block =
-                    t.blocks[(row >> t.shift) * t.blocksAcross + (column >> t.shift)].load(
-                        std::memory_order_acquire);
-                if (block) {
-                    const std::size_t mask = (std::size_t{1} << t.shift) - 1, stride = mask + 2;
-                    const float* post = block + (row & mask) * stride + (column & mask);
-                    const double v00 = post[0], v01 = post[1], v10 = post[stride],
-                                 v11 = post[stride + 1];
+                const float* posts = t.posts.value.load(std::memory_order_acquire);
+                if (posts) {
+                    const float* post = posts + row * t.width + column;
+                    const double v00 = post[0], v01 = post[1], v10 = post[t.width],
+                                 v11 = post[t.width + 1];
                     const double fx = x - static_cast<double>(column),
                                  fy = y - static_cast<double>(row);
                     if (!std::isnan(v00 + v01 + v10 + v11)) {
                         height = (v00 * (1 - fx) + v01 * fx) * (1 - fy) +
                                  (v10 * (1 - fx) + v11 * fx) * fy;
-                        if (height >= kLowestHeight && height <= kHighestHeight) return true;
+                        return true;
                     }
                 }
             }
@@ -174,7 +189,8 @@ class ElevationModel {
     std::uint64_t BytesHeld() const;
 
     // The value of the post nearest a place (of the pixel the place lies in),
-    // or false outside every tile or on a void: the reading of a mask.
+    // or false outside every tile or on a void: the reading of a mask. A post
+    // out of kLowestHeight..kHighestHeight reads as -inf or +inf.
     bool NearestAt(GeoPoint p, double& value, std::size_t& hint) const;
 
     // The finest post spacing of the tiles along the meridian [m] (an arc

@@ -88,20 +88,27 @@ struct ElevationModel::TileSource {
         dataset = nullptr;
         std::erase(reader->open, this);
     }
-    // The dataset, opened again if it was closed; the lock held.
-    GDALDatasetH Open() {
+    // Holds an open dataset, closing the one used least recently when too
+    // many are open; the lock held.
+    void Keep(GDALDatasetH handle) {
         lastUse = ++reader->clock;
-        if (dataset) return dataset;
         if (reader->open.size() >= kOpenFiles) {
             (*std::min_element(
                  reader->open.begin(), reader->open.end(),
                  [](const TileSource* a, const TileSource* b) { return a->lastUse < b->lastUse; }))
                 ->Close();
         }
-        dataset =
-            GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-        if (!dataset) throw RasterFileError(path, "cannot be opened again to read its heights");
+        dataset = handle;
         reader->open.push_back(this);
+    }
+    // The dataset, opened again if it was closed; the lock held.
+    GDALDatasetH Open() {
+        lastUse = ++reader->clock;
+        if (dataset) return dataset;
+        GDALDatasetH handle =
+            GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+        if (!handle) throw RasterFileError(path, "cannot be opened again to read its heights");
+        Keep(handle);
         if (GDALGetRasterCount(dataset) < 1 ||
             static_cast<std::size_t>(GDALGetRasterXSize(dataset)) != width ||
             static_cast<std::size_t>(GDALGetRasterYSize(dataset)) != height) {
@@ -118,7 +125,7 @@ namespace dem_reading {
 Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
                  const std::shared_ptr<ElevationModel::Reader>& reader) {
     const QuietGdal quiet;
-    const Dataset dataset(path);
+    Dataset dataset(path);
     if (!dataset.handle || GDALGetRasterCount(dataset.handle) < 1) return Reading::NotARaster;
     double gt[6];
     if (GDALGetGeoTransform(dataset.handle, gt) != CE_None) return Reading::NotGeoreferenced;
@@ -146,19 +153,27 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
         throw fault("the raster is not a grid of latitudes and longitudes of two posts or more");
     }
     const auto blocksOf = [&tile](std::size_t posts) { return ((posts - 1) >> tile.shift) + 1; };
-    tile.shift = 8;
-    while (tile.shift < kLargestShift &&
-           blocksOf(tile.width) * blocksOf(tile.height) > kMostBlocks) {
-        ++tile.shift;
+    tile.whole = tile.width * tile.height <= kWholeTile;
+    if (!tile.whole) {
+        tile.shift = 8;
+        while (tile.shift < kLargestShift &&
+               blocksOf(tile.width) * blocksOf(tile.height) > kMostBlocks) {
+            ++tile.shift;
+        }
+        if (blocksOf(tile.width) * blocksOf(tile.height) > kMostBlocks) {
+            throw fault("the raster of " + std::to_string(tile.width) + " by " +
+                        std::to_string(tile.height) + " posts is too large to read");
+        }
+        tile.mask = (std::size_t{1} << tile.shift) - 1;
     }
-    if (blocksOf(tile.width) * blocksOf(tile.height) > kMostBlocks) {
-        throw fault("the raster of " + std::to_string(tile.width) + " by " +
-                    std::to_string(tile.height) + " posts is too large to read");
-    }
+    tile.stride = tile.whole ? tile.width : tile.mask + 2;
     tile.blocksAcross = blocksOf(tile.width);
+    tile.blockBytes =
+        (tile.whole ? tile.width * tile.height : tile.stride * tile.stride) * sizeof(float);
     auto source = std::make_shared<ElevationModel::TileSource>();
     source->reader = reader;
     source->path = path;
+    source->blockBytes = tile.blockBytes;
     source->width = tile.width;
     source->height = tile.height;
     GDALRasterBandH band = GDALGetRasterBand(dataset.handle, 1);
@@ -169,8 +184,14 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
     const std::size_t count = tile.blocksAcross * blocksOf(tile.height);
     source->slots = std::make_unique<std::atomic<const float*>[]>(count);
     for (std::size_t i = 0; i < count; ++i) source->slots[i].store(nullptr);
-    source->blockBytes = tile.Stride() * tile.Stride() * sizeof(float);
     tile.blocks = source->slots.get();
+    // The file stays open for its heights (up to kOpenFiles of them): read
+    // from the file as it was when it was added.
+    {
+        const std::lock_guard lock(reader->mutex);
+        source->Keep(dataset.handle);
+        dataset.handle = nullptr;
+    }
     tile.source = std::move(source);
     return Reading::Tile;
 }
@@ -190,13 +211,13 @@ const float* ElevationModel::Tile::ReadBlock(std::size_t column, std::size_t row
     const std::lock_guard lock(s.reader->mutex);
     const std::size_t index = (row >> shift) * blocksAcross + (column >> shift);
     if (const float* block = blocks[index].load(std::memory_order_acquire)) return block;
-    const std::size_t stride = Stride();
-    const std::size_t x0 = (column >> shift) << shift, y0 = (row >> shift) << shift;
-    const std::size_t w = std::min(stride, width - x0), h = std::min(stride, height - y0);
-    CheckMemory(s.reader->held + s.blockBytes, "the heights read from the elevation model");
+    const std::size_t x0 = column & ~mask, y0 = row & ~mask;
+    const std::size_t w = whole ? width : std::min(stride, width - x0);
+    const std::size_t h = whole ? height : std::min(stride, height - y0);
+    CheckMemory(s.reader->held + blockBytes, "the heights read from the elevation model");
     std::unique_ptr<float[]> block;
     try {
-        block = std::make_unique<float[]>(stride * stride);
+        block = std::make_unique<float[]>(blockBytes / sizeof(float));
     } catch (const std::bad_alloc&) {
         throw RasterFileError(path, "the raster's heights are too many to hold in memory");
     }
@@ -212,13 +233,21 @@ const float* ElevationModel::Tile::ReadBlock(std::size_t column, std::size_t row
     for (std::size_t r = 0; r < h; ++r) {
         float* line = block.get() + r * stride;
         for (std::size_t c = 0; c < w; ++c) {
-            if ((s.hasNodata && line[c] == s.voidValue) || !std::isfinite(line[c])) line[c] = kVoid;
+            float& post = line[c];
+            if ((s.hasNodata && post == s.voidValue) || !std::isfinite(post)) {
+                post = kVoid;
+            } else if (post < kLowestHeight) {
+                post = std::bit_cast<float>(dem_reading::kTooLowBits);
+            } else if (post > kHighestHeight) {
+                post = std::bit_cast<float>(dem_reading::kTooHighBits);
+            }
         }
     }
     const float* read = block.get();
     s.blocks.push_back(std::move(block));
-    s.reader->held += s.blockBytes;
+    s.reader->held += blockBytes;
     blocks[index].store(read, std::memory_order_release);
+    if (whole) posts.value.store(read, std::memory_order_release);
     return read;
 }
 

@@ -3,6 +3,8 @@
 // The model's own business (dem.cpp); no other part of the program needs it.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,14 @@ namespace terrain::dem_reading {
 // A coverage map carries the method in its metadata: it is no elevation model,
 // even in the folder of the tiles it was made from.
 enum class Reading { Tile, NotARaster, NotGeoreferenced, CoverageMap };
+
+// A post read below kLowestHeight or above kHighestHeight: a NaN, as a void
+// is, so that a place beside it leaves the quick way, but one of its own.
+inline constexpr std::uint32_t kTooLowBits = 0x7fc0'0001, kTooHighBits = 0x7fc0'0002;
+inline bool OutOfRange(float post) {
+    const auto bits = std::bit_cast<std::uint32_t>(post);
+    return bits == kTooLowBits || bits == kTooHighBits;
+}
 
 std::shared_ptr<ElevationModel::Reader> NewReader();
 
