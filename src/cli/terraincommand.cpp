@@ -61,20 +61,15 @@ std::optional<ElevationModel> ReadSeaMask(const Options& options) {
     return mask;
 }
 
-// A terminal of a path must have a height of its own; off the model, the
-// message gives the model's extent and says when latitude and longitude
-// look swapped.
+// A terminal of a path must have a height of its own.
 void CheckInModel(const ElevationModel& dem, GeoPoint place, const Options& options,
                   std::string_view name) {
-    std::string why;
     try {
         (void)dem.Height(place);
-        return;
     } catch (const terrain::NoHeightError& error) {
-        why = error.reason() == terrain::NoHeightError::Reason::Outside ? dem.OutsideText(place)
-                                                                        : error.what();
+        throw UsageError{std::string(name) + " " + Quoted(*Find(options, name)) + ": " +
+                         error.what()};
     }
-    throw UsageError{std::string(name) + " " + Quoted(*Find(options, name)) + ": " + why};
 }
 
 // The profile between the places of two options, with usage errors naming

@@ -1,8 +1,11 @@
 // Places as planners type them, and the points along a geodesic against
 // GeographicLib's own Line.
 #include <gtest/gtest.h>
+#include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
+#include <GeographicLib/PolygonArea.hpp>
+#include <GeographicLib/Rhumb.hpp>
 
 #include <cmath>
 #include <string>
@@ -127,6 +130,47 @@ TEST(Geodesic, PointsAlongAreGeographicLibsToAMillimetre) {
         EXPECT_EQ(points.front().lat, c.from.lat);
         EXPECT_EQ(points.back().lon, c.to.lon);
     }
+}
+
+// A cell's area against GeographicLib's polygon of rhumb lines (a rhumb line
+// along a parallel is the parallel): the cells of a map from the equator to
+// the poles, the thinnest of a second, and the cells that touch a pole.
+TEST(CellArea, IsTheEllipsoidsAreaBetweenTheParallels) {
+    const auto polygon = [](double south, double north, double west, double east) {
+        GeographicLib::PolygonAreaRhumb p(GeographicLib::Rhumb::WGS84());
+        p.AddPoint(south, west);
+        p.AddPoint(south, east);
+        p.AddPoint(north, east);
+        p.AddPoint(north, west);
+        double perimeter = 0, area = 0;
+        p.Compute(false, true, perimeter, area);
+        return area;
+    };
+    const struct {
+        double lat, dlat, dlon;
+    } cells[] = {{0, 1, 1},        {45.5, 1.0 / 3600, 1.0 / 3600}, {-60.25, 0.5, 0.5}, {89.5, 1, 1},
+                 {-89.75, 0.5, 2}, {70, 1.0 / 1200, 1.0 / 1200},   {30, 10, 10}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.lat);
+        const double expected = polygon(c.lat - c.dlat / 2, c.lat + c.dlat / 2, 10, 10 + c.dlon);
+        EXPECT_NEAR(terrain::CellArea(c.lat, c.dlat, c.dlon), expected, 1e-9 * expected);
+    }
+    // Cells touching or crossing the poles: finite, and all of them the ellipsoid.
+    double sum = 0;
+    for (double lat = -90; lat <= 90; lat += 1) sum += terrain::CellArea(lat, 1, 360);
+    EXPECT_TRUE(std::isfinite(sum));
+    const double whole = GeographicLib::Ellipsoid::WGS84().Area();
+    EXPECT_NEAR(sum, whole, 1e-9 * whole);
+    EXPECT_NEAR(terrain::CellArea(90, 2, 360), terrain::CellArea(89.5, 1, 360), 1e-6);
+    EXPECT_EQ(terrain::CellArea(91, 1, 1), 0);
+    EXPECT_EQ(terrain::CellArea(0, 0, 1), 0);
+}
+
+TEST(WrapLongitude, BringsAnyTurnIntoOne) {
+    EXPECT_EQ(terrain::WrapLongitude(180.5), -179.5);
+    EXPECT_EQ(terrain::WrapLongitude(-180.5), 179.5);
+    EXPECT_EQ(terrain::WrapLongitude(540), 180);
+    EXPECT_EQ(terrain::WrapLongitude(37.62), 37.62);
 }
 
 }  // namespace
