@@ -127,7 +127,7 @@ void ElevationModel::Add(const std::string& path) {
         if (found == 0) throw RasterFileError(path, "the folder holds no raster GDAL reads");
         return;
     }
-    if (!std::filesystem::exists(path, error)) throw RasterFileError(path, "no such file");
+    if (!dem_reading::Exists(path)) throw RasterFileError(path, "no such file");
     Tile tile;
     switch (dem_reading::ReadTile(path, tile, reader_)) {
         case Reading::Tile:
@@ -307,12 +307,11 @@ ModelExtent ElevationModel::Extent() const {
     }
     std::sort(spans.begin(), spans.end());
     double reach = spans.front().second;  // the east of the spans so far
-    double gap = spans.front().first + 360 -
-                 std::max_element(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
-                     return a.second < b.second;
-                 })->second;
+    double east = reach;
+    for (const auto& span : spans) east = std::max(east, span.second);
+    double gap = spans.front().first + 360 - east;  // across the west of the first
     extent.west = spans.front().first;
-    extent.east = extent.west + 360 - std::max(gap, 0.0);
+    extent.east = gap > 0 ? east : extent.west + 360;
     for (std::size_t i = 1; i < spans.size(); ++i) {
         if (spans[i].first - reach > gap) {
             gap = spans[i].first - reach;
@@ -321,6 +320,7 @@ ModelExtent ElevationModel::Extent() const {
         }
         reach = std::max(reach, spans[i].second);
     }
+    extent.east = std::max(extent.east, extent.west);  // no rounding below it
     if (extent.west >= 180) {
         extent.west -= 360;
         extent.east -= 360;

@@ -1,6 +1,7 @@
 #include "demread.h"
 
 #include <cpl_error.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
@@ -194,6 +195,11 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
     }
     tile.source = std::move(source);
     return Reading::Tile;
+}
+
+bool Exists(const std::string& path) {
+    VSIStatBufL stat;
+    return VSIStatExL(path.c_str(), &stat, VSI_STAT_EXISTS_FLAG) == 0;
 }
 
 std::shared_ptr<ElevationModel::Reader> NewReader() {

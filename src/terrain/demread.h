@@ -27,6 +27,10 @@ inline bool OutOfRange(float post) {
 
 std::shared_ptr<ElevationModel::Reader> NewReader();
 
+// Whether GDAL finds a file at the path: on a disk, or in its own file
+// systems (/vsimem/, /vsizip/, ...).
+bool Exists(const std::string& path);
+
 // Reads where the file's posts lie, not yet its heights. Throws
 // RasterFileError for a raster that cannot be a tile.
 Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
