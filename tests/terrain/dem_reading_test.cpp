@@ -3,6 +3,7 @@
 // read are GDAL's posts as they are in the file. Sizes a machine cannot hold
 // are refused with their figure.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
@@ -162,6 +163,26 @@ TEST(Memory, ASizeTheMachineCannotHoldIsRefusedWithItsFigure) {
         EXPECT_NE(what.find(terrain::MemoryText(usable + 1)), std::string::npos) << what;
         EXPECT_EQ(error.bytes(), usable + 1);
     }
+}
+
+// A process limited below the machine (ulimit -v) can hold only its limit:
+// a job that fits the machine but not the limit is refused all the same.
+[[noreturn]] void RefuseBeyondTheLimit() {
+    const rlim_t limit = rlim_t{3} << 30;
+    rlimit l{};
+    l.rlim_cur = l.rlim_max = limit;
+    if (setrlimit(RLIMIT_AS, &l) != 0) std::exit(2);
+    if (terrain::UsableMemory() > limit) std::exit(3);
+    try {
+        terrain::CheckMemory(std::uint64_t{4} << 30, "the job");
+    } catch (const terrain::MemoryError&) {
+        std::exit(0);
+    }
+    std::exit(4);
+}
+
+TEST(Memory, TheProcesssLimitIsWhatItCanHold) {
+    EXPECT_EXIT(RefuseBeyondTheLimit(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
