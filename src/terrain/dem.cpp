@@ -76,6 +76,46 @@ std::string NumberText(double x) {
     return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
 }
 
+// NearestAt the general way: any tile, a block not read yet, a post out of
+// range, a longitude at another turn of the circle.
+[[gnu::noinline]] bool NearestAtAnyTile(const std::vector<ElevationModel::Tile>& tiles, GeoPoint p,
+                                        double& value, std::size_t& hint) {
+    using Tile = ElevationModel::Tile;
+    const auto read = [&](const Tile& t) {
+        const auto inside = [&t](double x, double y) {
+            return x >= 0 && y >= 0 && x <= static_cast<double>(t.width - 1) &&
+                   y <= static_cast<double>(t.height - 1);
+        };
+        // The longitude as written first, then at the turn nearest the tile.
+        double x = std::floor((p.lon - t.lon0) / t.dlon + 0.5);
+        const double y = std::floor((t.lat0 - p.lat) / t.dlat + 0.5);
+        if (!inside(x, y)) {
+            x = std::floor(OnGrid(t, p).x + 0.5);
+            if (!inside(x, y)) return false;
+        }
+        const auto column = static_cast<std::size_t>(x), row = static_cast<std::size_t>(y);
+        const float* posts = t.posts.value.load(std::memory_order_acquire);
+        const float v = posts ? posts[row * t.width + column] : t.Post(column, row);
+        if (!std::isnan(v)) {
+            value = v;
+            return true;
+        }
+        if (!dem_reading::OutOfRange(v)) return false;  // a void
+        value = std::bit_cast<std::uint32_t>(v) == dem_reading::kTooLowBits
+                    ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+        return true;
+    };
+    if (hint < tiles.size() && read(tiles[hint])) return true;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (read(tiles[i])) {
+            hint = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 RasterFileError::RasterFileError(std::string path, const std::string& what)
@@ -242,32 +282,23 @@ double ElevationModel::Height(GeoPoint p) const {
 }
 
 bool ElevationModel::NearestAt(GeoPoint p, double& value, std::size_t& hint) const {
-    const auto read = [&](const Tile& t) {
-        const GridPlace g = OnGrid(t, p);
-        const double x = std::floor(g.x + 0.5), y = std::floor(g.y + 0.5);
-        if (!(x >= 0 && y >= 0 && x <= static_cast<double>(t.width - 1) &&
-              y <= static_cast<double>(t.height - 1))) {
-            return false;
-        }
-        const float v = t.Post(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
-        if (dem_reading::OutOfRange(v)) {
-            value = std::bit_cast<std::uint32_t>(v) == dem_reading::kTooLowBits
-                        ? -std::numeric_limits<double>::infinity()
-                        : std::numeric_limits<double>::infinity();
-            return true;
-        }
-        if (std::isnan(v)) return false;
-        value = v;
-        return true;
-    };
-    if (hint < tiles_.size() && read(tiles_[hint])) return true;
-    for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        if (read(tiles_[i])) {
-            hint = i;
-            return true;
+    // The common case: in the tile of the last place, read whole already.
+    if (hint < tiles_.size()) {
+        const Tile& t = tiles_[hint];
+        const double x = std::floor((p.lon - t.lon0) / t.dlon + 0.5);
+        const double y = std::floor((t.lat0 - p.lat) / t.dlat + 0.5);
+        const float* posts = t.posts.value.load(std::memory_order_acquire);
+        if (posts && x >= 0 && y >= 0 && x <= static_cast<double>(t.width - 1) &&
+            y <= static_cast<double>(t.height - 1)) {
+            const float v =
+                posts[static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x)];
+            if (!std::isnan(v)) {
+                value = v;
+                return true;
+            }
         }
     }
-    return false;
+    return NearestAtAnyTile(tiles_, p, value, hint);
 }
 
 double ElevationModel::PostSpacingDegrees() const {
