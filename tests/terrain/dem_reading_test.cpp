@@ -8,7 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dem.h"
 #include "memory.h"
@@ -104,6 +107,32 @@ TEST(ElevationModelReading, HeightsFromBlocksAreThePostsOfTheFile) {
     const double corner =
         (double(SmallValue(1, 1)) + SmallValue(1, 2) + SmallValue(2, 1) + SmallValue(2, 2)) / 4;
     EXPECT_DOUBLE_EQ(dem.Height(LargePost(2 * kScale - 0.5, 2 * kScale - 0.5)), corner);
+}
+
+// Threads meeting blocks not read yet: each block read once, every height
+// the file's.
+TEST(ElevationModelReading, ThreadsReadTheBlocksTogether) {
+    const TempFolder folder;
+    ElevationModel dem;
+    dem.Add(WriteLargeVrt(folder));
+    std::vector<int> wrong(8, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&dem, &wrong, i] {
+            std::mt19937 random(7);  // the same places in every thread, in turn
+            std::uniform_int_distribution<int> post(0, 8 * 256 - 1);  // 64 blocks
+            for (int k = 0; k < 2000; ++k) {
+                const int row = post(random), column = post(random);
+                if (dem.Height(LargePost(row, column)) !=
+                    SmallValue(row / kScale, column / kScale)) {
+                    ++wrong[i];
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong, std::vector<int>(8, 0));
+    EXPECT_EQ(dem.BytesHeld(), std::uint64_t{64} * 257 * 257 * 4);  // each once
 }
 
 // 40 tiles of 11 x 11 posts at 0.01°, side by side along the equator (their
