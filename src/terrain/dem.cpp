@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "demread.h"
@@ -71,7 +72,8 @@ std::string DegreesText(double degrees) {
     return std::string(text, std::to_chars(text, text + sizeof text, rounded).ptr);
 }
 
-std::string NumberText(double x) {
+template <typename Real>
+std::string NumberText(Real x) {
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
 }
@@ -114,6 +116,31 @@ std::string NumberText(double x) {
         }
     }
     return false;
+}
+
+// The height as the file has it of a post out of range among the four with
+// weight around a place in a tile, for the message that refuses it.
+std::optional<float> HeightOutOfRange(const std::vector<ElevationModel::Tile>& tiles, GeoPoint p) {
+    for (const ElevationModel::Tile& t : tiles) {
+        const GridPlace g = OnGrid(t, p);
+        if (!Covers(t, g)) continue;
+        const std::size_t col = std::min(static_cast<std::size_t>(g.x), t.width - 2);
+        const std::size_t row = std::min(static_cast<std::size_t>(g.y), t.height - 2);
+        const double fx = g.x - static_cast<double>(col), fy = g.y - static_cast<double>(row);
+        const struct {
+            std::size_t c, r;
+            bool weighted;
+        } posts[] = {{col, row, fx < 1 && fy < 1},
+                     {col + 1, row, fx > 0 && fy < 1},
+                     {col, row + 1, fx < 1 && fy > 0},
+                     {col + 1, row + 1, fx > 0 && fy > 0}};
+        for (const auto& post : posts) {
+            if (post.weighted && dem_reading::OutOfRange(t.Post(post.c, post.r))) {
+                return dem_reading::FileValue(t, post.c, post.r);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -275,6 +302,14 @@ double ElevationModel::Height(GeoPoint p) const {
         case NoHeightError::Reason::Outside:
             throw NoHeightError(p, reason, OutsideText(p));
         case NoHeightError::Reason::OutOfRange:
+            if (const auto h = HeightOutOfRange(tiles_, p)) {
+                throw NoHeightError(p, reason,
+                                    "the place " + PlaceText(p) + " lies beside a height of " +
+                                        NumberText(*h) + " m in the elevation model, outside " +
+                                        NumberText(kLowestHeight) + " to " +
+                                        NumberText(kHighestHeight) + " m, which no terrain has");
+            }
+            break;
         case NoHeightError::Reason::Void:
             break;
     }

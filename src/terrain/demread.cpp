@@ -206,6 +206,19 @@ std::shared_ptr<ElevationModel::Reader> NewReader() {
     return std::make_shared<ElevationModel::Reader>();
 }
 
+std::optional<float> FileValue(const ElevationModel::Tile& tile, std::size_t column,
+                               std::size_t row) {
+    ElevationModel::TileSource& s = *tile.source;
+    const std::lock_guard lock(s.reader->mutex);
+    const QuietGdal quiet;
+    float value = 0;  // as the heights are read
+    if (GDALRasterIO(GDALGetRasterBand(s.Open(), 1), GF_Read, static_cast<int>(column),
+                     static_cast<int>(row), 1, 1, &value, 1, 1, GDT_Float32, 0, 0) != CE_None) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::uint64_t BytesHeld(const ElevationModel::Reader& reader) {
     return reader.held.load();
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dem.h"
@@ -35,6 +36,10 @@ bool Exists(const std::string& path);
 // RasterFileError for a raster that cannot be a tile.
 Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
                  const std::shared_ptr<ElevationModel::Reader>& reader);
+
+// The value of a post as the file holds it, read again (for a message).
+std::optional<float> FileValue(const ElevationModel::Tile& tile, std::size_t column,
+                               std::size_t row);
 
 // The bytes of the blocks read so far.
 std::uint64_t BytesHeld(const ElevationModel::Reader& reader);

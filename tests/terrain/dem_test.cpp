@@ -223,10 +223,24 @@ TEST(ElevationModel, NoHeightBesideAHeightNoTerrainHasNamingThePlace) {
             ADD_FAILURE() << "a height";
         } catch (const terrain::NoHeightError& error) {
             EXPECT_EQ(error.reason(), terrain::NoHeightError::Reason::OutOfRange);
-            EXPECT_EQ(std::string(error.what()),
-                      "the place " + text +
-                          " lies beside a height of the elevation model outside -500 to 9000 m, "
-                          "which no terrain has");
+            const std::string what = error.what();
+            EXPECT_TRUE(what.starts_with("the place " + text + " lies beside a height of "))
+                << what;
+            EXPECT_TRUE(what.ends_with(
+                " m in the elevation model, outside -500 to 9000 m, which no terrain has"))
+                << what;
+        }
+    }
+    // The height the file has, in the message.
+    for (const auto& [place, height] :
+         {std::pair{GeoPoint{45.97, 7.04}, "1e+30"}, std::pair{GeoPoint{45.985, 7.015}, "20000"},
+          std::pair{GeoPoint{46, 7}, "-600"}}) {
+        try {
+            (void)dem.Height(place);
+        } catch (const terrain::NoHeightError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("a height of ") + height + " m"),
+                      std::string::npos)
+                << error.what();
         }
     }
     EXPECT_NEAR(dem.Height({46, 7.05}), 9000, 1e-9);
