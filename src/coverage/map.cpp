@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -90,7 +91,7 @@ Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
             "resolution or a smaller radius");
     }
     // Its values, 4 bytes a pixel, are the bulk of a map's memory.
-    CheckMemory(rows * columns * sizeof(float), "the map");
+    terrain::CheckMemory(static_cast<std::uint64_t>(rows * columns) * sizeof(float), "the map");
     Raster raster;
     raster.width = static_cast<std::size_t>(columns);
     raster.height = static_cast<std::size_t>(rows);

@@ -102,44 +102,13 @@ std::vector<p1546::Warning> MapSpec::Warnings() const {
     return ProbeInputs(PixelInputs()).warnings;
 }
 
-namespace {
-
-// A number of degrees to the ten-thousandth, as short as it reads.
-std::string Degrees(double x) {
-    return terrain::ShortestText(std::round(x * 1e4) / 1e4);
-}
-
-// The extent of the model's tiles: "latitudes S to N, longitudes W to E".
-std::string ExtentText(const ElevationModel& dem) {
-    double south = 90, north = -90, west = 540, east = -540;
-    for (const ElevationModel::Tile& t : dem.Tiles()) {
-        north = std::max(north, t.lat0);
-        south = std::min(south, t.lat0 - static_cast<double>(t.height - 1) * t.dlat);
-        west = std::min(west, t.lon0);
-        east = std::max(east, t.lon0 + static_cast<double>(t.width - 1) * t.dlon);
-    }
-    return "latitudes " + Degrees(south) + " to " + Degrees(north) + ", longitudes " +
-           Degrees(west) + " to " + Degrees(east);
-}
-
-}  // namespace
-
 std::optional<SpecFault> CheckPlace(const ElevationModel& dem, GeoPoint place) {
     try {
         (void)dem.Height(place);
     } catch (const terrain::NoHeightError& error) {
-        std::string why = error.what();
-        // A place off the model whose halves, exchanged, lie on it was most
-        // likely written longitude first.
-        double height;
-        std::size_t hint = 0;
-        const GeoPoint swapped{place.lon, place.lat};
-        if (error.reason() == terrain::NoHeightError::Reason::Outside &&
-            std::abs(swapped.lat) <= 90 && dem.HeightAt(swapped, height, hint)) {
-            why += " (" + ExtentText(dem) + "); with latitude and longitude swapped, " +
-                   terrain::GeoPointText(swapped) + " lies on it";
-        }
-        return SpecFault{SpecField::Tx, why};
+        // Off the model, the words give its extent and a likely swap of the
+        // latitude and the longitude.
+        return SpecFault{SpecField::Tx, error.what()};
     }
     return std::nullopt;
 }

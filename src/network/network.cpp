@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -185,7 +186,7 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
     const double res = plan.grid.transform.dlat;
     GeoTransform tileGrid = plan.grid.transform;
     tileGrid.north -= static_cast<double>(rowFrom) * res;
-    coverage::CheckMemory(TileBytes(plan, rows), "the network's grid");
+    terrain::CheckMemory(static_cast<std::uint64_t>(TileBytes(plan, rows)), "the network's grid");
     Combiner combiner(tileGrid, width, rows, plan.maps.size(), plan.combine);
 
     const StationWalk walk(plan);

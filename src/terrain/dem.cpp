@@ -1,111 +1,25 @@
 #include "dem.h"
 
-#include <cpl_error.h>
-#include <gdal.h>
-#include <ogr_srs_api.h>
 #include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <mutex>
-#include <new>
+#include <optional>
 #include <system_error>
+
+#include "demread.h"
 
 namespace terrain {
 
 namespace {
 
+using dem_reading::Reading;
+
 std::string PlaceText(GeoPoint p) {
     return GeoPointText(p);
-}
-
-// GDAL's own reports are kept from stderr while a file is read: the library
-// prints nothing, and the error it throws says what went wrong.
-class QuietGdal {
-  public:
-    QuietGdal() {
-        static std::once_flag registered;
-        std::call_once(registered, [] { GDALAllRegister(); });
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietGdal() { CPLPopErrorHandler(); }
-    QuietGdal(const QuietGdal&) = delete;
-    QuietGdal& operator=(const QuietGdal&) = delete;
-
-    static std::string LastMessage() {
-        const char* message = CPLGetLastErrorMsg();
-        return message && *message ? std::string(" (") + message + ")" : std::string();
-    }
-};
-
-struct Dataset {
-    GDALDatasetH handle;
-    explicit Dataset(const std::string& path)
-        : handle(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr,
-                            nullptr)) {}
-    ~Dataset() {
-        if (handle) GDALClose(handle);
-    }
-    Dataset(const Dataset&) = delete;
-    Dataset& operator=(const Dataset&) = delete;
-};
-
-// What reading a file as a tile gives: the tile, or why it is none.
-// A coverage map carries the method in its metadata: it is no elevation model,
-// even in the folder of the tiles it was made from.
-enum class Reading { Tile, NotARaster, NotGeoreferenced, CoverageMap };
-
-Reading ReadTile(const std::string& path, ElevationModel::Tile& tile) {
-    const QuietGdal quiet;
-    const Dataset dataset(path);
-    if (!dataset.handle || GDALGetRasterCount(dataset.handle) < 1) return Reading::NotARaster;
-    double gt[6];
-    if (GDALGetGeoTransform(dataset.handle, gt) != CE_None) return Reading::NotGeoreferenced;
-    if (GDALGetMetadataItem(dataset.handle, "POLEMER_METHOD", nullptr)) return Reading::CoverageMap;
-    const auto fault = [&path](const std::string& what) { return RasterFileError(path, what); };
-    if (const OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset.handle)) {
-        if (!OSRIsGeographic(srs)) {
-            throw fault("the raster is not in geographic coordinates (latitude and longitude)");
-        }
-    }
-    if (gt[2] != 0 || gt[4] != 0 || !(gt[1] > 0) || !(gt[5] < 0)) {
-        throw fault("the raster's rows must run from north to south along the parallels");
-    }
-    tile.path = path;
-    tile.width = static_cast<std::size_t>(GDALGetRasterXSize(dataset.handle));
-    tile.height = static_cast<std::size_t>(GDALGetRasterYSize(dataset.handle));
-    tile.dlon = gt[1];
-    tile.dlat = -gt[5];
-    tile.lon0 = gt[0] + tile.dlon / 2;
-    tile.lat0 = gt[3] - tile.dlat / 2;
-    const double south = tile.lat0 - tile.dlat * static_cast<double>(tile.height - 1);
-    const double east = tile.lon0 + tile.dlon * static_cast<double>(tile.width - 1);
-    if (tile.width < 2 || tile.height < 2 || !(tile.lat0 <= 90.5) || !(south >= -90.5) ||
-        !(tile.lon0 >= -540) || !(east <= 540)) {
-        throw fault("the raster is not a grid of latitudes and longitudes of two posts or more");
-    }
-    GDALRasterBandH band = GDALGetRasterBand(dataset.handle, 1);
-    try {
-        tile.posts.resize(tile.width * tile.height);
-    } catch (const std::bad_alloc&) {
-        throw fault("the raster is too large to hold in memory");
-    }
-    if (GDALRasterIO(band, GF_Read, 0, 0, static_cast<int>(tile.width),
-                     static_cast<int>(tile.height), tile.posts.data(), static_cast<int>(tile.width),
-                     static_cast<int>(tile.height), GDT_Float32, 0, 0) != CE_None) {
-        throw fault("cannot read the heights" + QuietGdal::LastMessage());
-    }
-    int hasNodata = 0;
-    const double nodata = GDALGetRasterNoDataValue(band, &hasNodata);
-    const float voidValue = static_cast<float>(nodata);
-    constexpr float kVoid = std::numeric_limits<float>::quiet_NaN();
-    for (float& post : tile.posts) {
-        if ((hasNodata && post == voidValue) || !std::isfinite(post)) post = kVoid;
-    }
-    return Reading::Tile;
 }
 
 // Files beside rasters that GDAL would read as rasters of their own.
@@ -117,12 +31,16 @@ bool Companion(const std::filesystem::path& path) {
     return false;
 }
 
-// The tile's grid coordinates of a place: column and row, fractional.
+// The tile's grid coordinates of a place: column and row, fractional. The
+// place's longitude is taken at the turn of the circle nearest the tile's
+// middle, where the tile has it if it has it at all.
 struct GridPlace {
     double x, y;
 };
 GridPlace OnGrid(const ElevationModel::Tile& t, GeoPoint p) {
-    return {(p.lon - t.lon0) / t.dlon, (t.lat0 - p.lat) / t.dlat};
+    const double middle = t.lon0 + t.dlon * static_cast<double>(t.width - 1) / 2;
+    const double turns = std::round((middle - p.lon) / 360);
+    return {(p.lon + 360 * turns - t.lon0) / t.dlon, (t.lat0 - p.lat) / t.dlat};
 }
 
 bool Covers(const ElevationModel::Tile& t, GridPlace g) {
@@ -140,10 +58,89 @@ bool PostAt(const std::vector<ElevationModel::Tile>& tiles, GeoPoint p, float& v
             y > static_cast<double>(t.height - 1)) {
             continue;
         }
-        value = t.posts[static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x)];
+        value = t.Post(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
         return true;
     }
     return false;
+}
+
+// A degree of an extent as a message gives it: to a millionth.
+std::string DegreesText(double degrees) {
+    double rounded = std::round(degrees * 1e6) / 1e6;
+    if (rounded == 0) rounded = 0;  // no "-0"
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, rounded).ptr);
+}
+
+template <typename Real>
+std::string NumberText(Real x) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+}
+
+// NearestAt the general way: any tile, a block not read yet, a post out of
+// range, a longitude at another turn of the circle.
+[[gnu::noinline]] bool NearestAtAnyTile(const std::vector<ElevationModel::Tile>& tiles, GeoPoint p,
+                                        double& value, std::size_t& hint) {
+    using Tile = ElevationModel::Tile;
+    const auto read = [&](const Tile& t) {
+        const auto inside = [&t](double x, double y) {
+            return x >= 0 && y >= 0 && x <= static_cast<double>(t.width - 1) &&
+                   y <= static_cast<double>(t.height - 1);
+        };
+        // The longitude as written first, then at the turn nearest the tile.
+        double x = std::floor((p.lon - t.lon0) / t.dlon + 0.5);
+        const double y = std::floor((t.lat0 - p.lat) / t.dlat + 0.5);
+        if (!inside(x, y)) {
+            x = std::floor(OnGrid(t, p).x + 0.5);
+            if (!inside(x, y)) return false;
+        }
+        const auto column = static_cast<std::size_t>(x), row = static_cast<std::size_t>(y);
+        const float* posts = t.posts.value.load(std::memory_order_acquire);
+        const float v = posts ? posts[row * t.width + column] : t.Post(column, row);
+        if (!std::isnan(v)) {
+            value = v;
+            return true;
+        }
+        if (!dem_reading::OutOfRange(v)) return false;  // a void
+        value = std::bit_cast<std::uint32_t>(v) == dem_reading::kTooLowBits
+                    ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+        return true;
+    };
+    if (hint < tiles.size() && read(tiles[hint])) return true;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        if (read(tiles[i])) {
+            hint = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The height as the file has it of a post out of range among the four with
+// weight around a place in a tile, for the message that refuses it.
+std::optional<float> HeightOutOfRange(const std::vector<ElevationModel::Tile>& tiles, GeoPoint p) {
+    for (const ElevationModel::Tile& t : tiles) {
+        const GridPlace g = OnGrid(t, p);
+        if (!Covers(t, g)) continue;
+        const std::size_t col = std::min(static_cast<std::size_t>(g.x), t.width - 2);
+        const std::size_t row = std::min(static_cast<std::size_t>(g.y), t.height - 2);
+        const double fx = g.x - static_cast<double>(col), fy = g.y - static_cast<double>(row);
+        const struct {
+            std::size_t c, r;
+            bool weighted;
+        } posts[] = {{col, row, fx < 1 && fy < 1},
+                     {col + 1, row, fx > 0 && fy < 1},
+                     {col, row + 1, fx < 1 && fy > 0},
+                     {col + 1, row + 1, fx > 0 && fy > 0}};
+        for (const auto& post : posts) {
+            if (post.weighted && dem_reading::OutOfRange(t.Post(post.c, post.r))) {
+                return dem_reading::FileValue(t, post.c, post.r);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -151,15 +148,33 @@ bool PostAt(const std::vector<ElevationModel::Tile>& tiles, GeoPoint p, float& v
 RasterFileError::RasterFileError(std::string path, const std::string& what)
     : std::runtime_error(path + ": " + what), path_(std::move(path)) {}
 
+namespace {
+
+std::string NoHeightText(GeoPoint point, NoHeightError::Reason reason) {
+    const std::string place = "the place " + PlaceText(point);
+    switch (reason) {
+        case NoHeightError::Reason::Outside:
+            return place + " lies outside the elevation model";
+        case NoHeightError::Reason::Void:
+            break;
+        case NoHeightError::Reason::OutOfRange:
+            return place + " lies beside a height of the elevation model outside " +
+                   NumberText(kLowestHeight) + " to " + NumberText(kHighestHeight) +
+                   " m, which no terrain has";
+    }
+    return place + " lies beside a void (no data) of the elevation model";
+}
+
+}  // namespace
+
 NoHeightError::NoHeightError(GeoPoint point, Reason reason)
-    : std::runtime_error(reason == Reason::Outside
-                             ? "the place " + PlaceText(point) + " lies outside the elevation model"
-                             : "the place " + PlaceText(point) +
-                                   " lies beside a void (no data) of the elevation model"),
-      point_(point),
-      reason_(reason) {}
+    : NoHeightError(point, reason, NoHeightText(point, reason)) {}
+
+NoHeightError::NoHeightError(GeoPoint point, Reason reason, const std::string& what)
+    : std::runtime_error(what), point_(point), reason_(reason) {}
 
 void ElevationModel::Add(const std::string& path) {
+    if (!reader_) reader_ = dem_reading::NewReader();
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         std::vector<std::filesystem::path> entries;
@@ -172,16 +187,16 @@ void ElevationModel::Add(const std::string& path) {
         for (const std::filesystem::path& entry : entries) {
             if (Companion(entry)) continue;
             Tile tile;
-            if (ReadTile(entry.string(), tile) != Reading::Tile) continue;
+            if (dem_reading::ReadTile(entry.string(), tile, reader_) != Reading::Tile) continue;
             tiles_.push_back(std::move(tile));
             ++found;
         }
         if (found == 0) throw RasterFileError(path, "the folder holds no raster GDAL reads");
         return;
     }
-    if (!std::filesystem::exists(path, error)) throw RasterFileError(path, "no such file");
+    if (!dem_reading::Exists(path)) throw RasterFileError(path, "no such file");
     Tile tile;
-    switch (ReadTile(path, tile)) {
+    switch (dem_reading::ReadTile(path, tile, reader_)) {
         case Reading::Tile:
             tiles_.push_back(std::move(tile));
             return;
@@ -215,11 +230,12 @@ bool ElevationModel::HeightAtAnyTile(GeoPoint p, double& height, std::size_t& hi
     if (tile) {
         const std::size_t col = std::min(static_cast<std::size_t>(g.x), tile->width - 2);
         const std::size_t row = std::min(static_cast<std::size_t>(g.y), tile->height - 2);
-        const float* post = tile->posts.data() + row * tile->width + col;
+        const std::size_t mask = tile->mask, stride = tile->stride;
+        const float* post = tile->Block(col, row) + (row & mask) * stride + (col & mask);
         v00 = post[0];
         v01 = post[1];
-        v10 = post[tile->width];
-        v11 = post[tile->width + 1];
+        v10 = post[stride];
+        v11 = post[stride + 1];
         fx = g.x - static_cast<double>(col);
         fy = g.y - static_cast<double>(row);
     } else {
@@ -253,13 +269,22 @@ bool ElevationModel::HeightAtAnyTile(GeoPoint p, double& height, std::size_t& hi
         height = (v00 * (1 - fx) + v01 * fx) * (1 - fy) + (v10 * (1 - fx) + v11 * fx) * fy;
         return true;
     }
-    // A void with no weight does not count: a place on a post or on the line
-    // between two posts needs those only.
-    const bool isVoid =
-        (std::isnan(v00) && fx < 1 && fy < 1) || (std::isnan(v01) && fx > 0 && fy < 1) ||
-        (std::isnan(v10) && fx < 1 && fy > 0) || (std::isnan(v11) && fx > 0 && fy > 0);
-    if (isVoid) {
-        if (reason) *reason = NoHeightError::Reason::Void;
+    // A void or a post out of range with no weight does not count: a place on
+    // a post or on the line between two posts needs those only.
+    const float weighted[] = {fx < 1 && fy < 1 ? v00 : 0, fx > 0 && fy < 1 ? v01 : 0,
+                              fx < 1 && fy > 0 ? v10 : 0, fx > 0 && fy > 0 ? v11 : 0};
+    bool isVoid = false, outOfRange = false;
+    for (const float v : weighted) {
+        if (dem_reading::OutOfRange(v)) {
+            outOfRange = true;
+        } else if (std::isnan(v)) {
+            isVoid = true;
+        }
+    }
+    if (isVoid || outOfRange) {
+        if (reason) {
+            *reason = isVoid ? NoHeightError::Reason::Void : NoHeightError::Reason::OutOfRange;
+        }
         return false;
     }
     const auto term = [](float v, double w) { return w == 0 ? 0.0 : w * static_cast<double>(v); };
@@ -272,32 +297,43 @@ double ElevationModel::Height(GeoPoint p) const {
     double height = 0;
     std::size_t hint = 0;
     NoHeightError::Reason reason = NoHeightError::Reason::Outside;
-    if (!HeightAt(p, height, hint, &reason)) throw NoHeightError(p, reason);
-    return height;
+    if (HeightAt(p, height, hint, &reason)) return height;
+    switch (reason) {
+        case NoHeightError::Reason::Outside:
+            throw NoHeightError(p, reason, OutsideText(p));
+        case NoHeightError::Reason::OutOfRange:
+            if (const auto h = HeightOutOfRange(tiles_, p)) {
+                throw NoHeightError(p, reason,
+                                    "the place " + PlaceText(p) + " lies beside a height of " +
+                                        NumberText(*h) + " m in the elevation model, outside " +
+                                        NumberText(kLowestHeight) + " to " +
+                                        NumberText(kHighestHeight) + " m, which no terrain has");
+            }
+            break;
+        case NoHeightError::Reason::Void:
+            break;
+    }
+    throw NoHeightError(p, reason);
 }
 
 bool ElevationModel::NearestAt(GeoPoint p, double& value, std::size_t& hint) const {
-    const auto read = [&](const Tile& t) {
-        const GridPlace g = OnGrid(t, p);
-        const double x = std::floor(g.x + 0.5), y = std::floor(g.y + 0.5);
-        if (!(x >= 0 && y >= 0 && x <= static_cast<double>(t.width - 1) &&
-              y <= static_cast<double>(t.height - 1))) {
-            return false;
-        }
-        const float v =
-            t.posts[static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x)];
-        if (std::isnan(v)) return false;
-        value = v;
-        return true;
-    };
-    if (hint < tiles_.size() && read(tiles_[hint])) return true;
-    for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        if (read(tiles_[i])) {
-            hint = i;
-            return true;
+    // The common case: in the tile of the last place, read whole already.
+    if (hint < tiles_.size()) {
+        const Tile& t = tiles_[hint];
+        const double x = std::floor((p.lon - t.lon0) / t.dlon + 0.5);
+        const double y = std::floor((t.lat0 - p.lat) / t.dlat + 0.5);
+        const float* posts = t.posts.value.load(std::memory_order_acquire);
+        if (posts && x >= 0 && y >= 0 && x <= static_cast<double>(t.width - 1) &&
+            y <= static_cast<double>(t.height - 1)) {
+            const float v =
+                posts[static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x)];
+            if (!std::isnan(v)) {
+                value = v;
+                return true;
+            }
         }
     }
-    return false;
+    return NearestAtAnyTile(tiles_, p, value, hint);
 }
 
 double ElevationModel::PostSpacingDegrees() const {
@@ -320,6 +356,104 @@ double ElevationModel::PostSpacingMetres() const {
         if (spacing == 0 || s12 < spacing) spacing = s12;
     }
     return spacing;
+}
+
+ModelExtent ElevationModel::Extent() const {
+    if (tiles_.empty()) return {};
+    ModelExtent extent{90, -90, 0, 0};
+    // Each tile's longitudes from a west in -180..180; the extent is the
+    // circle less the widest gap between them.
+    std::vector<std::pair<double, double>> spans;
+    for (const Tile& t : tiles_) {
+        extent.south = std::min(extent.south, t.lat0 - t.dlat * static_cast<double>(t.height - 1));
+        extent.north = std::max(extent.north, t.lat0);
+        const double width = t.dlon * static_cast<double>(t.width - 1);
+        const double west = t.lon0 - 360 * std::floor((t.lon0 + 180) / 360);
+        spans.emplace_back(west, west + width);
+    }
+    std::sort(spans.begin(), spans.end());
+    double reach = spans.front().second;  // the east of the spans so far
+    double east = reach;
+    for (const auto& span : spans) east = std::max(east, span.second);
+    double gap = spans.front().first + 360 - east;  // across the west of the first
+    extent.west = spans.front().first;
+    extent.east = gap > 0 ? east : extent.west + 360;
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].first - reach > gap) {
+            gap = spans[i].first - reach;
+            extent.west = spans[i].first;
+            extent.east = reach + 360;
+        }
+        reach = std::max(reach, spans[i].second);
+    }
+    extent.east = std::max(extent.east, extent.west);  // no rounding below it
+    if (extent.west >= 180) {
+        extent.west -= 360;
+        extent.east -= 360;
+    }
+    return extent;
+}
+
+bool ElevationModel::Encloses(GeoPoint p) const {
+    for (const Tile& t : tiles_) {
+        if (Covers(t, OnGrid(t, p))) return true;
+    }
+    return false;
+}
+
+std::string ElevationModel::OutsideText(GeoPoint p) const {
+    std::string text = NoHeightText(p, NoHeightError::Reason::Outside);
+    if (tiles_.empty()) return text;
+    const ModelExtent e = Extent();
+    const std::string lat = DegreesText(e.south) + " to " + DegreesText(e.north);
+    std::string lon = DegreesText(e.west) + " to " + DegreesText(e.east);
+    if (e.east > 180) {
+        lon = DegreesText(e.west) + " to 180 and -180 to " + DegreesText(e.east - 360);
+    }
+    text += ", which covers latitudes " + lat + " and longitudes " + lon;
+    const GeoPoint swapped{p.lon, p.lat};
+    if (std::abs(p.lon) <= 90 && Encloses(swapped)) {
+        text +=
+            "; are latitude and longitude swapped? " + GeoPointText(swapped) + " lies within it";
+    }
+    return text;
+}
+
+std::uint64_t ElevationModel::BytesToHold(double south, double north, double west,
+                                          double east) const {
+    if (!(south <= north) || !std::isfinite(south) || !std::isfinite(north) ||
+        !std::isfinite(west) || !std::isfinite(east)) {
+        return 0;
+    }
+    if (west > east) east += 360;
+    std::uint64_t bytes = 0;
+    for (const Tile& t : tiles_) {
+        const double top = std::max(0.0, std::floor((t.lat0 - north) / t.dlat));
+        const double bottom =
+            std::min(static_cast<double>(t.height - 1), std::ceil((t.lat0 - south) / t.dlat));
+        if (top > bottom) continue;
+        const std::size_t rows = ((static_cast<std::size_t>(bottom) >> t.shift) -
+                                  (static_cast<std::size_t>(top) >> t.shift) + 1);
+        // The block columns the box meets, at any turn of the circle.
+        std::vector<bool> met(t.blocksAcross, false);
+        for (int turn = -2; turn <= 2; ++turn) {
+            const double left = std::max(0.0, std::floor((west + 360 * turn - t.lon0) / t.dlon));
+            const double right = std::min(static_cast<double>(t.width - 1),
+                                          std::ceil((east + 360 * turn - t.lon0) / t.dlon));
+            if (!(left <= right)) continue;
+            for (std::size_t c = static_cast<std::size_t>(left) >> t.shift;
+                 c <= (static_cast<std::size_t>(right) >> t.shift); ++c) {
+                met[c] = true;
+            }
+        }
+        const auto columns = static_cast<std::size_t>(std::count(met.begin(), met.end(), true));
+        bytes += static_cast<std::uint64_t>(rows) * columns * t.blockBytes;
+    }
+    return bytes;
+}
+
+std::uint64_t ElevationModel::BytesHeld() const {
+    return reader_ ? dem_reading::BytesHeld(*reader_) : 0;
 }
 
 }  // namespace terrain

@@ -1,6 +1,7 @@
 #include "geodesy.h"
 
 #include <GeographicLib/DMS.hpp>
+#include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
@@ -338,6 +339,10 @@ void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size
         const double t = (s - h * static_cast<double>(k)) * perH;
         points[i] = {lat.At(t), InRange(lon.At(t))};
     }
+}
+
+double WrapLongitude(double lon) {
+    return GeographicLib::Math::AngNormalize(lon);
 }
 
 }  // namespace terrain

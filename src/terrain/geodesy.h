@@ -66,4 +66,8 @@ GeodesicPath PointsAlong(GeoPoint from, GeoPoint to, std::size_t n, std::span<Ge
 void PointsAlong(GeoPoint from, GeoPoint to, const GeodesicPath& path, std::size_t n,
                  std::span<GeoPoint> points);
 
+// A longitude [deg] brought into -180..180 (180 stays 180, -180 stays -180),
+// as GeographicLib's AngNormalize does: the same meridian.
+double WrapLongitude(double lon);
+
 }  // namespace terrain

@@ -38,8 +38,9 @@ std::span<const p1546::ProfilePoint> ProfileMaker::Make(GeoPoint from, GeoPoint 
         point.distance = i == n ? d : d * static_cast<double>(i) / static_cast<double>(n);
         NoHeightError::Reason reason = NoHeightError::Reason::Outside;
         if (!dem_.HeightAt(places_[i], point.height, demHint_, &reason)) {
-            fault =
-                reason == NoHeightError::Reason::Void ? ProfileFault::Void : ProfileFault::Outside;
+            // A height out of range is a fault of the model, as a void is.
+            fault = reason == NoHeightError::Reason::Outside ? ProfileFault::Outside
+                                                             : ProfileFault::Void;
             faultPlace_ = places_[i];
             return {};
         }
@@ -72,10 +73,14 @@ std::vector<p1546::ProfilePoint> MakeProfile(const ElevationModel& dem,
         case ProfileFault::Void:
             break;
     }
-    const NoHeightError height(maker.FaultPlace(), fault == ProfileFault::Void
-                                                       ? NoHeightError::Reason::Void
-                                                       : NoHeightError::Reason::Outside);
-    throw ProfileMakingError(fault, maker.FaultPlace(), height.what());
+    // The model's own words for the place at fault.
+    try {
+        (void)dem.Height(maker.FaultPlace());
+    } catch (const NoHeightError& height) {
+        throw ProfileMakingError(fault, maker.FaultPlace(), height.what());
+    }
+    throw ProfileMakingError(fault, maker.FaultPlace(),
+                             NoHeightError(maker.FaultPlace(), NoHeightError::Reason::Void).what());
 }
 
 }  // namespace terrain

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "area.h"
-#include "memory.h"
 
 namespace {
 
@@ -25,18 +24,6 @@ TEST(PixelArea, TheWholeEarthUpToThePolesIsTheEllipsoidsArea) {
     EXPECT_NEAR(total, 510065621.7, 1);
     // A pixel wholly beyond a pole covers nothing.
     EXPECT_EQ(coverage::PixelAreaKm2({0, 92, 1, 1}, 0), 0);
-}
-
-TEST(Memory, AJobBeyondTheMachineIsRefusedWithBothSizes) {
-    EXPECT_FALSE(coverage::MemoryRule(8e9, 16e9, "the map"));
-    EXPECT_FALSE(coverage::MemoryRule(16e9, 16e9, "the map"));
-    EXPECT_FALSE(coverage::MemoryRule(1e15, 0, "the map"));  // the system does not say
-    const auto rule = coverage::MemoryRule(48.61e9, 25.3e9, "the network's grid");
-    ASSERT_TRUE(rule);
-    EXPECT_EQ(*rule,
-              "the network's grid would take 48.7 GB of memory, more than this machine's 25.3 GB: "
-              "a coarser resolution or a smaller area");
-    EXPECT_GT(coverage::PhysicalMemoryBytes(), 1e8);
 }
 
 }  // namespace

@@ -418,12 +418,15 @@ TEST(Map, ATransmitterOffTheModelIsNamedWithALikelySwap) {
     const auto far = coverage::CheckPlace(dem, {47.5, 7.5});
     ASSERT_TRUE(far);
     EXPECT_EQ(far->field, coverage::SpecField::Tx);
-    EXPECT_EQ(far->why, "the place 47.5,7.5 lies outside the elevation model");
+    EXPECT_EQ(far->why,
+              "the place 47.5,7.5 lies outside the elevation model, which covers latitudes 45.4 "
+              "to 45.6 and longitudes 7.4 to 7.6");
     const auto swapped = coverage::CheckPlace(dem, {7.5, 45.5});
     ASSERT_TRUE(swapped);
     EXPECT_EQ(swapped->why,
-              "the place 7.5,45.5 lies outside the elevation model (latitudes 45.4 to 45.6, "
-              "longitudes 7.4 to 7.6); with latitude and longitude swapped, 45.5,7.5 lies on it");
+              "the place 7.5,45.5 lies outside the elevation model, which covers latitudes 45.4 "
+              "to 45.6 and longitudes 7.4 to 7.6; are latitude and longitude swapped? 45.5,7.5 "
+              "lies within it");
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(Network, AStationOffTheModelIsRefusedNamingIt) {
         {"b,47.5,7.5,50,0,600", {"station 'b': ", "47.5", "outside the elevation model"}},
         // Swapped, the two stations would span a grid of some 2·10⁹ pixels.
         {"b,7.5,45.5,50,0,600",
-         {"station 'b': ", "outside", "latitudes 45", "swapped, 45.5,7.5 lies on it"}},
+         {"station 'b': ", "outside", "latitudes 45", "swapped? 45.5,7.5 lies within it"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.station);
@@ -287,12 +287,13 @@ TEST_F(Network, AGridBeyondTheMachinesMemoryIsRefusedWithItsSize) {
     const network::NetworkPlan plan = network::MakePlan(r, dem_);
     const double bytes = network::TileBytes(plan, plan.grid.height);
     EXPECT_GE(bytes, 24.0 * 45000 * 45000);
-    if (!(bytes > coverage::PhysicalMemoryBytes())) GTEST_SKIP() << "a machine that holds it";
+    if (!(bytes > static_cast<double>(terrain::UsableMemory())))
+        GTEST_SKIP() << "a machine that holds it";
     try {
         (void)network::ComputeTile(r, plan, dem_, nullptr, 0, plan.grid.height);
         ADD_FAILURE() << "no error";
     } catch (const std::invalid_argument& error) {
-        EXPECT_NE(std::string(error.what()).find(" GB of memory"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find(" GB, more than the "), std::string::npos)
             << error.what();
     }
 }

@@ -62,7 +62,7 @@ def test_refusals_name_the_argument(site):
         polemer.network.compute(**{**arguments(site), "radius": 0})
     # A station off the elevation model, and one written longitude first.
     for line, match in [("far,47.5,7.50,60,3,602,,", "station 'far': the place .* outside"),
-                        ("swap,7.5,45.5,60,3,602,,", "station 'swap': .*swapped, 45.5")]:
+                        ("swap,7.5,45.5,60,3,602,,", "station 'swap': .*swapped\\? 45.5,7.5 lies within")]:
         (site / "off.csv").write_text((site / "stations.csv").read_text() + line + "\n")
         with pytest.raises(ValueError, match=match):
             polemer.network.compute(**{**arguments(site), "stations": site / "off.csv"})

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 
 #include "dem.h"
+#include "profile.h"
 #include "synthetic.h"
 #include "tempfolder.h"
 #include "testraster.h"
@@ -191,6 +193,159 @@ TEST(ElevationModel, RefusesWhatIsNoGeographicRasterNamingTheFile) {
         }
         EXPECT_TRUE(dem.Empty());
     }
+}
+
+// Heights no terrain has, as a wrong scale or an unmarked nodata gives them:
+// no height beside them, as beside a void, naming the place; a profile
+// past them is refused as a path past a void is.
+TEST(ElevationModel, NoHeightBesideAHeightNoTerrainHasNamingThePlace) {
+    const TempFolder folder;
+    TestRaster r = KnownPosts();
+    r.values[1 * r.width + 1] = 20000;  // the post at (45.99, 7.01)
+    r.values[3 * r.width + 4] = 1e30f;  // (45.97, 7.04)
+    r.values[0] = -600;                 // (46, 7)
+    r.values[5] = 9000;                 // (46, 7.05): the highest terrain, a height
+    polemer_test::WriteTestRaster(folder.Path("high.tif"), r);
+    ElevationModel dem;
+    dem.Add(folder.Path("high.tif"));
+    for (const GeoPoint place :
+         {GeoPoint{45.99, 7.01}, GeoPoint{45.985, 7.015}, GeoPoint{45.97, 7.04},
+          GeoPoint{45.975, 7.035}, GeoPoint{46, 7}, GeoPoint{45.995, 7.005}}) {
+        const std::string text = terrain::GeoPointText(place);
+        SCOPED_TRACE(text);
+        double height = 0;
+        std::size_t hint = 0;
+        terrain::NoHeightError::Reason reason{};
+        EXPECT_FALSE(dem.HeightAt(place, height, hint, &reason));
+        EXPECT_EQ(reason, terrain::NoHeightError::Reason::OutOfRange);
+        try {
+            (void)dem.Height(place);
+            ADD_FAILURE() << "a height";
+        } catch (const terrain::NoHeightError& error) {
+            EXPECT_EQ(error.reason(), terrain::NoHeightError::Reason::OutOfRange);
+            const std::string what = error.what();
+            EXPECT_TRUE(what.starts_with("the place " + text + " lies beside a height of "))
+                << what;
+            EXPECT_TRUE(what.ends_with(
+                " m in the elevation model, outside -500 to 9000 m, which no terrain has"))
+                << what;
+        }
+    }
+    // The height the file has, in the message.
+    for (const auto& [place, height] :
+         {std::pair{GeoPoint{45.97, 7.04}, "1e+30"}, std::pair{GeoPoint{45.985, 7.015}, "20000"},
+          std::pair{GeoPoint{46, 7}, "-600"}}) {
+        try {
+            (void)dem.Height(place);
+        } catch (const terrain::NoHeightError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("a height of ") + height + " m"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_NEAR(dem.Height({46, 7.05}), 9000, 1e-9);
+    EXPECT_NEAR(dem.Height({45.96, 7}), r.values[4 * r.width], 1e-9);  // away from them
+    // A path from the west edge to the east along 45.97 passes the 1e30.
+    try {
+        (void)terrain::MakeProfile(dem, nullptr, {45.97, 7}, {45.97, 7.05}, 100);
+        ADD_FAILURE() << "a profile";
+    } catch (const terrain::ProfileMakingError& error) {
+        EXPECT_EQ(error.fault(), terrain::ProfileFault::Void);
+        EXPECT_NE(std::string(error.what()).find("outside -500 to 9000 m"), std::string::npos)
+            << error.what();
+    }
+    // A mask reads such a post as beyond every value, not as a void.
+    double value = 0;
+    std::size_t hint = 0;
+    ASSERT_TRUE(dem.NearestAt({45.97, 7.04}, value, hint));
+    EXPECT_EQ(value, std::numeric_limits<double>::infinity());
+    ASSERT_TRUE(dem.NearestAt({46, 7}, value, hint));
+    EXPECT_EQ(value, -std::numeric_limits<double>::infinity());
+}
+
+// A place off the model: the message gives where the model is, and says when
+// the place with its latitude and longitude swapped would lie in it.
+TEST(ElevationModel, APlaceOutsideIsToldTheExtentAndALikelySwap) {
+    const TempFolder folder;
+    polemer_test::WriteTestRaster(folder.Path("posts.tif"), KnownPosts());
+    ElevationModel dem;
+    EXPECT_EQ(dem.Extent().north, 0);
+    dem.Add(folder.Path("posts.tif"));
+    const terrain::ModelExtent e = dem.Extent();
+    EXPECT_NEAR(e.south, 45.96, 1e-12);
+    EXPECT_NEAR(e.north, 46, 1e-12);
+    EXPECT_NEAR(e.west, 7, 1e-12);
+    EXPECT_NEAR(e.east, 7.05, 1e-12);
+    const std::string covers =
+        " lies outside the elevation model, which covers latitudes 45.96 to 46 and longitudes 7 "
+        "to 7.05";
+    const struct {
+        GeoPoint place;
+        std::string message;
+    } cases[] = {
+        {{45.5, 8.5}, "the place 45.5,8.5" + covers},
+        {{7.02, 45.98},
+         "the place 7.02,45.98" + covers +
+             "; are latitude and longitude swapped? 45.98,7.02 lies within it"},
+        {{-7.02, 45.98}, "the place -7.02,45.98" + covers},
+        {{45.98, 120}, "the place 45.98,120" + covers},  // no latitude of 120
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dem.OutsideText(c.place), c.message);
+        try {
+            (void)dem.Height(c.place);
+            ADD_FAILURE() << "a height";
+        } catch (const terrain::NoHeightError& error) {
+            EXPECT_EQ(error.reason(), terrain::NoHeightError::Reason::Outside);
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+// Two tiles of 0.05° either side of the antimeridian, and one that runs
+// beyond it in longitudes above 180: a place is found by its meridian,
+// whichever way its longitude is written.
+TEST(ElevationModel, TilesEitherSideOfTheAntimeridianAnswerForBoth) {
+    const TempFolder folder;
+    TestRaster west = KnownPosts(), east = KnownPosts();
+    for (float& v : east.values) v += 1000;
+    west.gt[0] = 179.95 - 0.005;  // posts 179.95 to 180
+    east.gt[0] = -180 - 0.005;    // posts -180 to -179.95
+    west.gt[3] = east.gt[3] = 0.01 + 0.005;
+    polemer_test::WriteTestRaster(folder.Path("w.tif"), west);
+    polemer_test::WriteTestRaster(folder.Path("e.tif"), east);
+    ElevationModel dem;
+    dem.Add(folder.Path("w.tif"));
+    dem.Add(folder.Path("e.tif"));
+    const double onEast = east.values[2 * east.width + 1];  // (-0.01, -179.99)
+    EXPECT_NEAR(dem.Height({-0.01, -179.99}), onEast, 1e-9);
+    EXPECT_NEAR(dem.Height({-0.01, 180.01}), onEast, 1e-9);
+    EXPECT_NEAR(dem.Height({-0.01, 179.99}), west.values[2 * west.width + 4], 1e-9);
+    EXPECT_NEAR(dem.Height({-0.01, -180.01}), west.values[2 * west.width + 4], 1e-9);
+    const terrain::ModelExtent e = dem.Extent();
+    EXPECT_NEAR(e.west, 179.95, 1e-9);
+    EXPECT_NEAR(e.east, 180.05, 1e-9);
+    EXPECT_NE(dem.OutsideText({1, 0}).find("longitudes 179.95 to 180 and -180 to -179.95"),
+              std::string::npos)
+        << dem.OutsideText({1, 0});
+
+    // A path across the meridian: heights on both sides.
+    const auto profile =
+        terrain::MakeProfile(dem, nullptr, {-0.015, 179.96}, {-0.015, -179.96}, 200);
+    bool sawWest = false, sawEast = false;
+    for (const auto& point : profile) {
+        (point.height >= 1000 - 20 ? sawEast : sawWest) = true;
+    }
+    EXPECT_TRUE(sawWest && sawEast);
+
+    // One raster whose longitudes run on beyond 180.
+    TestRaster across = KnownPosts();
+    across.gt[0] = 179.98 - 0.005;  // posts 179.98 to 180.03
+    polemer_test::WriteTestRaster(folder.Path("across.tif"), across);
+    ElevationModel one;
+    one.Add(folder.Path("across.tif"));
+    EXPECT_NEAR(one.Height({45.98, -179.99}), across.values[2 * across.width + 3], 1e-9);
+    EXPECT_NEAR(one.Height({45.98, 180.01}), across.values[2 * across.width + 3], 1e-9);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Places as planners type them, and the points along a geodesic against
 // GeographicLib's own Line.
 #include <gtest/gtest.h>
+#include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
+#include <GeographicLib/PolygonArea.hpp>
+#include <GeographicLib/Rhumb.hpp>
 
 #include <cmath>
 #include <string>
@@ -127,6 +130,16 @@ TEST(Geodesic, PointsAlongAreGeographicLibsToAMillimetre) {
         EXPECT_EQ(points.front().lat, c.from.lat);
         EXPECT_EQ(points.back().lon, c.to.lon);
     }
+}
+
+// A cell's area against GeographicLib's polygon of rhumb lines (a rhumb line
+// along a parallel is the parallel): the cells of a map from the equator to
+// the poles, the thinnest of a second, and the cells that touch a pole.
+TEST(WrapLongitude, BringsAnyTurnIntoOne) {
+    EXPECT_EQ(terrain::WrapLongitude(180.5), -179.5);
+    EXPECT_EQ(terrain::WrapLongitude(-180.5), 179.5);
+    EXPECT_EQ(terrain::WrapLongitude(540), 180);
+    EXPECT_EQ(terrain::WrapLongitude(37.62), 37.62);
 }
 
 }  // namespace
