@@ -4,50 +4,31 @@
 // and highest post) or a NoHeightError/ProfileMakingError.
 //
 // The first byte names the file (and so picks the drivers that go by the name:
-// an SRTM tile must be called like one); the rest is its content. The model
-// asks the file system whether the file exists, so the bytes are written to a
-// file in a private temporary folder rather than to GDAL's /vsimem/.
+// an SRTM tile must be called like one); the rest is its content, a file of
+// GDAL's in-memory file system (/vsimem/), which the model reads as any other.
 //
 // A tiny file may declare a raster of billions of posts. Run with
 // -malloc_limit_mb (tools/fuzz.sh gives 1024) so that a reader which allocates
-// what a header claims is reported as a finding, not left to swap (see
-// kMaxPosts below for the one known today).
+// what a header claims is reported as a finding, not left to swap. The model
+// reads heights where they are first needed, so a file that opens may still
+// fail there: a RasterFileError naming it.
 #include <gdal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cpl_conv.h"
+#include "cpl_vsi.h"
 #include "dem.h"
 #include "geodesy.h"
 #include "profile.h"
 
 namespace {
-
-// A folder of this process's own, removed at exit (after the static objects
-// are gone, hence a name that is never destroyed).
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path* const folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_dem.XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        const auto* made = new std::filesystem::path(pattern);
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(Folder(), error);
-        });
-        return made;
-    }();
-    return *folder;
-}
 
 // The formats elevation models come in. GDAL reads some two hundred; some of
 // the others allocate at opening what their headers claim (a CTable2 grid of
@@ -84,8 +65,6 @@ void QuietGdal() {
     (void)done;
 }
 
-constexpr double kMaxPosts = 1 << 24;  // 64 MB of heights
-
 constexpr const char* kNames[] = {"dem.tif", "N55E037.hgt", "dem.asc", "dem.vrt", "S01W001.hgt",
                                   "dem.dt1", "dem.img",     "dem.dem", "dem.xyz", "dem.grd"};
 
@@ -105,13 +84,8 @@ Look LookAt(const std::string& path, bool range) {
     look.posts = static_cast<double>(GDALGetRasterXSize(dataset)) * GDALGetRasterYSize(dataset);
     GDALRasterBandH band =
         GDALGetRasterCount(dataset) >= 1 ? GDALGetRasterBand(dataset, 1) : nullptr;
-    // GDAL 3.6 hands the posts of a signed-byte band (Byte, PIXELTYPE=SIGNEDBYTE)
-    // to RasterIO unsigned, as the model reads them, but counts its statistics
-    // signed: no range to hold the model to there.
-    const char* type = band ? GDALGetMetadataItem(band, "PIXELTYPE", "IMAGE_STRUCTURE") : nullptr;
     double extremes[2] = {0, 0};
-    look.ranged = range && band && !(type && std::string_view(type) == "SIGNEDBYTE") &&
-                  GDALComputeRasterMinMax(band, FALSE, extremes) == CE_None;
+    look.ranged = range && band && GDALComputeRasterMinMax(band, FALSE, extremes) == CE_None;
     look.low = extremes[0];
     look.high = extremes[1];
     GDALClose(dataset);
@@ -128,24 +102,13 @@ void CheckHeight(double height, double low, double high) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     QuietGdal();
-    const std::string path = (Folder() / kNames[data[0] % std::size(kNames)]).string();
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        if (std::fwrite(data + 1, 1, size - 1, file) != size - 1) std::abort();
-        std::fclose(file);
-    } else {
-        std::abort();
-    }
+    const std::string path = std::string("/vsimem/fuzz_dem/") + kNames[data[0] % std::size(kNames)];
+    // GDAL reads the bytes in place; they are the fuzzer's, not to be freed.
+    VSIFCloseL(VSIFileFromMemBuffer(path.c_str(), const_cast<GByte*>(data + 1), size - 1, FALSE));
     struct Remove {
         const std::string& path;
-        ~Remove() { std::filesystem::remove(path); }
+        ~Remove() { VSIUnlink(path.c_str()); }
     } remove{path};
-
-    // The model reads a raster whole (src/terrain/dem.cpp): a header that
-    // claims more posts than kMaxPosts would have it allocate what the header
-    // says, a known fault (fuzz/findings/dem/) passed over here so that the
-    // run goes on to other faults. The allocation limit still reports what
-    // slips past this.
-    if (LookAt(path, false).posts > kMaxPosts) return 0;
 
     terrain::ElevationModel dem;
     try {
@@ -175,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const double height = dem.Height(place(fy, fx));
                 if (ranged) CheckHeight(height, low, high);
             } catch (const terrain::NoHeightError&) {
+            } catch (const terrain::RasterFileError& error) {
+                if (error.path() != path) std::abort();
+                return 0;
             }
         }
     }
@@ -188,6 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (ranged) CheckHeight(p.height, low, high);
         }
     } catch (const terrain::ProfileMakingError&) {
+    } catch (const terrain::RasterFileError& error) {
+        if (error.path() != path) std::abort();
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clihelp.h"
+#include "dem.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
 #include "mathfunc.h"
@@ -120,6 +121,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         status = Run(args, out, err, getenv);
     } catch (const UsageError& error) {
         err << "polemer-cli: " << error.message << "\nsee 'polemer-cli --help'\n";
+        return kExitUsage;
+    } catch (const terrain::RasterFileError& error) {
+        // A raster is read where a job first needs its heights: one that opened
+        // but cannot be read there is refused as one that cannot be opened.
+        err << "polemer-cli: " << error.what() << '\n';
         return kExitUsage;
     }
     // Results that did not arrive are no results, whatever the command found.

@@ -72,6 +72,9 @@ struct ElevationModel::TileSource {
     std::string path;
     std::size_t width = 0, height = 0;
     bool hasNodata = false;
+    // A band of signed bytes, which GDAL keeps as bytes marked SIGNEDBYTE and
+    // hands over unsigned: a post above 127 is 256 below what it reads.
+    bool signedBytes = false;
     float voidValue = 0;
     std::unique_ptr<std::atomic<const float*>[]> slots;
     std::vector<std::unique_ptr<float[]>> blocks;
@@ -181,6 +184,9 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
     int hasNodata = 0;
     const double nodata = GDALGetRasterNoDataValue(band, &hasNodata);
     source->hasNodata = hasNodata != 0;
+    const char* pixelType = GDALGetMetadataItem(band, "PIXELTYPE", "IMAGE_STRUCTURE");
+    source->signedBytes = GDALGetRasterDataType(band) == GDT_Byte && pixelType &&
+                          std::string_view(pixelType) == "SIGNEDBYTE";
     source->voidValue = static_cast<float>(nodata);
     const std::size_t count = tile.blocksAcross * blocksOf(tile.height);
     source->slots = std::make_unique<std::atomic<const float*>[]>(count);
@@ -216,7 +222,7 @@ std::optional<float> FileValue(const ElevationModel::Tile& tile, std::size_t col
                      static_cast<int>(row), 1, 1, &value, 1, 1, GDT_Float32, 0, 0) != CE_None) {
         return std::nullopt;
     }
-    return value;
+    return s.signedBytes && value > 127 ? value - 256 : value;
 }
 
 std::uint64_t BytesHeld(const ElevationModel::Reader& reader) {
@@ -253,6 +259,7 @@ const float* ElevationModel::Tile::ReadBlock(std::size_t column, std::size_t row
         float* line = block.get() + r * stride;
         for (std::size_t c = 0; c < w; ++c) {
             float& post = line[c];
+            if (s.signedBytes && post > 127) post -= 256;
             if ((s.hasNodata && post == s.voidValue) || !std::isfinite(post)) {
                 post = kVoid;
             } else if (post < kLowestHeight) {
