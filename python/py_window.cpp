@@ -76,18 +76,8 @@ struct Point {
 };
 Point CalculateAt(const FieldStrengthInputs& in, double R) {
     Point point;
-    double written = std::numeric_limits<double>::quiet_NaN();
     try {
-        written = WrittenValue(R);
-    } catch (const EFailure&) {
-    }
-    try {
-        if (const auto values = ReadFieldStrengthValues(in, written)) {
-            point.result = CalculateFieldStrength(*values);
-        } else {
-            point.result.outcome = Outcome::InvalidInput;
-            point.result.frequencyMHz = BandFrequency(ParseBand(in.band));
-        }
+        point.result = CalculateFieldStrengthAt(in, R);
     } catch (const EFailure& failure) {
         point.failure = failure.what();
     }

@@ -42,12 +42,7 @@ double WrittenDistance(double R) {
 Point CalculateAt(const FieldStrengthInputs& inputs, double R) {
     Point point;
     try {
-        if (const auto values = ReadFieldStrengthValues(inputs, WrittenDistance(R))) {
-            point.result = CalculateFieldStrength(*values);
-        } else {
-            point.result.outcome = Outcome::InvalidInput;
-            point.result.frequencyMHz = BandFrequency(ParseBand(inputs.band));
-        }
+        point.result = CalculateFieldStrengthAt(inputs, R);
     } catch (const EFailure& failure) {
         point.failure = failure.what();
     }

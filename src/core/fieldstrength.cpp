@@ -1,6 +1,7 @@
 #include "fieldstrength.h"
 
 #include <cmath>
+#include <limits>
 
 #include "mathfunc.h"
 #include "numbertext.h"
@@ -459,4 +460,20 @@ FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in) 
         return result;
     }
     return CalculateFieldStrength(*values);
+}
+
+FieldStrengthResult CalculateFieldStrengthAt(const FieldStrengthInputs& in, double R) {
+    double written = std::numeric_limits<double>::quiet_NaN();
+    try {
+        written = WrittenValue(R);
+    } catch (const EFailure&) {
+        // No text holds R: it reads as no distance.
+    }
+    if (const std::optional<FieldStrengthValues> values = ReadFieldStrengthValues(in, written)) {
+        return CalculateFieldStrength(*values);
+    }
+    FieldStrengthResult result;
+    result.outcome = Outcome::InvalidInput;
+    result.frequencyMHz = BandFrequency(ParseBand(in.band));
+    return result;
 }

@@ -101,6 +101,13 @@ FieldStrengthResult CalculateFieldStrength(const FieldStrengthValues& v);
 // CalculateFieldStrength on what it read.
 FieldStrengthResult CalculateFieldStrengthResult(const FieldStrengthInputs& in);
 
+// The calculation at a distance R [km] of a grid, as the grid's row writes
+// it: the texts read with the value of R's shortest text in the distance's
+// place (WrittenValue), then CalculateFieldStrength; an R that no text holds
+// gives Outcome::InvalidInput, as its text would. Failures leave it as they
+// leave CalculateFieldStrength.
+FieldStrengthResult CalculateFieldStrengthAt(const FieldStrengthInputs& in, double R);
+
 // What needs only the power, the losses and the distance, computed as
 // CalculateFieldStrengthResult computes it: the ERP [dBkW] and the free-space
 // field strength [dB(µV/m)] in tenths. Both stand where the real field has no
