@@ -211,6 +211,9 @@ TEST(Memory, ASizeTheMachineCannotHoldIsRefusedWithItsFigure) {
 }
 
 TEST(Memory, TheProcesssLimitIsWhatItCanHold) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under a limit of address space";
+#endif
     EXPECT_EXIT(RefuseBeyondTheLimit(), testing::ExitedWithCode(0), "");
 }
 
