@@ -1,8 +1,10 @@
 #include "dem.h"
 
+#include <sys/stat.h>
 #include <GeographicLib/Geodesic.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +17,19 @@
 namespace terrain {
 
 namespace {
+
+// Why a path names no file: missing, or a symbolic link that leads nowhere or
+// round in a loop, which "no such file" would hide.
+std::string MissingFileText(const std::string& path) {
+    struct stat s {};
+    if (stat(path.c_str(), &s) != 0 && errno == ELOOP) {
+        return "its symbolic links lead round in a loop";
+    }
+    if (lstat(path.c_str(), &s) == 0 && S_ISLNK(s.st_mode)) {
+        return "a symbolic link to a file that does not exist";
+    }
+    return "no such file";
+}
 
 using dem_reading::Reading;
 
@@ -194,7 +209,7 @@ void ElevationModel::Add(const std::string& path) {
         if (found == 0) throw RasterFileError(path, "the folder holds no raster GDAL reads");
         return;
     }
-    if (!dem_reading::Exists(path)) throw RasterFileError(path, "no such file");
+    if (!dem_reading::Exists(path)) throw RasterFileError(path, MissingFileText(path));
     Tile tile;
     switch (dem_reading::ReadTile(path, tile, reader_)) {
         case Reading::Tile:

@@ -132,7 +132,17 @@ Reading ReadTile(const std::string& path, ElevationModel::Tile& tile,
     Dataset dataset(path);
     if (!dataset.handle || GDALGetRasterCount(dataset.handle) < 1) return Reading::NotARaster;
     double gt[6];
-    if (GDALGetGeoTransform(dataset.handle, gt) != CE_None) return Reading::NotGeoreferenced;
+    if (GDALGetGeoTransform(dataset.handle, gt) != CE_None) {
+        // GDAL met the georeference's tags but could not read them: a file cut
+        // short or damaged, which has a georeference that is lost.
+        if (CPLGetLastErrorType() != CE_None &&
+            std::string_view(CPLGetLastErrorMsg()).find("IO error") != std::string_view::npos) {
+            throw RasterFileError(
+                path, "the file is cut short or damaged: its georeference cannot be read" +
+                          QuietGdal::LastMessage());
+        }
+        return Reading::NotGeoreferenced;
+    }
     if (GDALGetMetadataItem(dataset.handle, "POLEMER_METHOD", nullptr)) return Reading::CoverageMap;
     const auto fault = [&path](const std::string& what) { return RasterFileError(path, what); };
     if (const OGRSpatialReferenceH srs = GDALGetSpatialRef(dataset.handle)) {

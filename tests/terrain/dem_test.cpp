@@ -195,6 +195,46 @@ TEST(ElevationModel, RefusesWhatIsNoGeographicRasterNamingTheFile) {
     }
 }
 
+// Files that are no file, or a file cut short: the words say which, rather
+// than "no such file" for a loop of links or "no georeference" for a tile
+// whose georeference was cut off.
+TEST(ElevationModel, MissingLinkedOrCutShortFilesSayWhich) {
+    const TempFolder folder;
+    terrain::SyntheticTerrain shape;
+    shape.kind = terrain::TerrainKind::Fractal;
+    shape.posts = 201;
+    terrain::WriteElevationGeoTiff(folder.Path("whole.tif"), terrain::GenerateTerrain(shape));
+    std::string bytes;
+    {
+        std::ifstream in(folder.Path("whole.tif"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The header and the directory, without the values of the georeference's
+    // tags that follow them.
+    ASSERT_GT(bytes.size(), 300u);
+    std::ofstream(folder.Path("cut.tif"), std::ios::binary) << bytes.substr(0, 300);
+    std::filesystem::create_symlink("loop-b", folder.Path("loop-a"));
+    std::filesystem::create_symlink("loop-a", folder.Path("loop-b"));
+    std::filesystem::create_symlink("gone.tif", folder.Path("dangling.tif"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing.tif", "no such file"},
+        {"loop-a", "its symbolic links lead round in a loop"},
+        {"dangling.tif", "a symbolic link to a file that does not exist"},
+        {"cut.tif", "the file is cut short or damaged: its georeference cannot be read"},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        ElevationModel dem;
+        try {
+            dem.Add(folder.Path(name));
+            ADD_FAILURE() << "taken";
+        } catch (const terrain::RasterFileError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(folder.Path(name) + ": " + why))
+                << error.what();
+        }
+    }
+}
+
 // Heights no terrain has, as a wrong scale or an unmarked nodata gives them:
 // no height beside them, as beside a void, naming the place; a profile
 // past them is refused as a path past a void is.
