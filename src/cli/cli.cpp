@@ -8,6 +8,7 @@
 #include "clihelp.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
+#include "mapcommand.h"
 #include "mathfunc.h"
 #include "networkcommand.h"
 #include "options.h"
@@ -15,8 +16,8 @@
 #include "p1812command.h"
 #include "point.h"
 #include "polemer_version.h"
+#include "profilecommand.h"
 #include "sweep.h"
-#include "terraincommand.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ std::string Usage() {
 }
 
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
-// (sweep, coverage), p1546command.h (p1546), p1812command.h (p1812) and
-// terraincommand.h (profile, map); a new family adds its unit and its rows here.
+// (sweep, coverage), p1546command.h (p1546), p1812command.h (p1812),
+// profilecommand.h (profile), mapcommand.h (map) and networkcommand.h
+// (network); a new family adds its unit and its rows here.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"field", RunField, true, true, {}},

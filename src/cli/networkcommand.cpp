@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <optional>
 
-#include "cli.h"
+#include "exitstatus.h"
 #include "map.h"
 #include "mapfile.h"
 #include "mapspec.h"
 #include "network.h"
 #include "outputoptions.h"
-#include "p1546command.h"
+#include "p1546options.h"
 #include "plausibility.h"
-#include "terraincommand.h"
+#include "progress.h"
+#include "terrainoptions.h"
 
 namespace {
 

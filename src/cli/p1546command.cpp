@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
 #include "coverage.h"
+#include "exitstatus.h"
 #include "fieldstrength.h"
 #include "fixednumber.h"
 #include "grid.h"
-#include "names.h"
 #include "numbertext.h"
 #include "p1546explain.h"
+#include "p1546options.h"
 #include "plausibility.h"
 #include "profiletext.h"  // and with it the library's p1546.h
-#include "terraincommand.h"
+#include "terrainoptions.h"
 
 namespace {
 
@@ -121,36 +121,9 @@ void AddEndWarning(Request& r, p1546::Zone end) {
                          " where the path ends on " + (seaEnd ? "sea" : "land"));
 }
 
-// The inputs besides the path (ReadP1546Inputs).
-p1546::Inputs ReadInputs(const Options& options) {
-    p1546::Inputs in;
-    const std::string band = FieldInputs(options).band;
-    const Band parsed = ParseBand(band);
-    if (parsed == Band::Unnamed) {
-        throw UsageError{"--band must be one of I, II, III, IV, V, not " + Quoted(band)};
-    }
-    in.f = ReadNumber(options, "--frequency", BandFrequency(parsed));
-    in.t = ReadNumber(options, "--time", 50);
-    in.q = ReadNumber(options, "--locations", 50);
-    in.ha = ReadNumber(options, "--tx-mast-height");
-    in.h2 = ReadNumber(options, "--rx-height", 10);
-    in.environment = Environment::Rural;
-    if (const auto environment = Find(options, "--environment");
-        environment && !p1546::EnvironmentFromName(*environment, in.environment)) {
-        throw UsageError{"--environment must be one of " + p1546::EnvironmentNames() + ", not " +
-                         Quoted(*environment)};
-    }
-    in.R2 = ReadNumber(options, "--rx-clutter-height");
-    in.R1 = ReadNumber(options, "--tx-clutter-height");
-    in.wa = ReadNumber(options, "--area-width", 500);
-    in.sigmaL = ReadNumber(options, "--location-sigma");
-    in.erp = ReadNumber(options, "--erp", 0);
-    return in;
-}
-
 Request ReadRequest(const Options& options) {
     Request r;
-    r.in = ReadInputs(options);
+    r.in = ReadP1546Inputs(options);
     p1546::Inputs& in = r.in;
     in.heff = ReadNumber(options, "--tx-height", 100);
     if (const auto path = Find(options, "--path")) {
@@ -221,40 +194,6 @@ Request ReadRequest(const Options& options) {
         AddEndWarning(r, in.zone);
     return r;
 }
-
-}  // namespace
-
-std::optional<std::string_view> P1546InputOption(p1546::Quantity quantity) {
-    switch (quantity) {
-        case Quantity::Frequency:
-            return "--frequency";
-        case Quantity::Time:
-            return "--time";
-        case Quantity::Locations:
-            return "--locations";
-        case Quantity::TxMastHeight:
-            return "--tx-mast-height";
-        case Quantity::RxHeight:
-            return "--rx-height";
-        case Quantity::RxClutterHeight:
-            return "--rx-clutter-height";
-        case Quantity::TxClutterHeight:
-            return "--tx-clutter-height";
-        case Quantity::AreaWidth:
-            return "--area-width";
-        case Quantity::Erp:
-            return "--erp";
-        case Quantity::TxHeight:
-        case Quantity::HeightB:
-        case Quantity::Distance:
-        case Quantity::ClearanceAngle:
-        case Quantity::TerrainHeight:
-            break;
-    }
-    return std::nullopt;
-}
-
-namespace {
 
 // The option whose value an input error is about.
 std::string_view OptionOf(Quantity quantity, bool profile) {
@@ -472,10 +411,6 @@ int RunGrid(const Request& r, const Options& options, std::ostream& out, std::os
 }
 
 }  // namespace
-
-p1546::Inputs ReadP1546Inputs(const Options& options) {
-    return ReadInputs(options);
-}
 
 const std::vector<std::string_view>& P1546Options() {
     static const std::vector<std::string_view> options = {"--frequency",

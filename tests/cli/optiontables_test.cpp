@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "clirun.h"
+#include "mapcommand.h"
 #include "networkcommand.h"
 #include "p1546command.h"
 #include "p1812command.h"
-#include "terraincommand.h"
+#include "profilecommand.h"
 
 namespace {
 
