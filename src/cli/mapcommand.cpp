@@ -9,9 +9,11 @@
 #include "map.h"
 #include "mapfile.h"
 #include "mapspec.h"
+#include "mapwarnings.h"
 #include "outputoptions.h"
 #include "p1546options.h"
 #include "pattern.h"
+#include "plausibility.h"
 #include "progress.h"
 #include "terrainoptions.h"
 
@@ -45,9 +47,15 @@ using terrain::GeoPoint;
         case coverage::SpecField::Erp:
             throw UsageError{"the e.r.p. of --power, --gain and --feeder-loss, " +
                              terrain::ShortestText(spec.Erp()) + " dBkW: " + fault.why};
-        case coverage::SpecField::Input:
-            throw worded(TerrainInputOption(fault.quantity.value_or(p1546::Quantity::Erp)),
+        case coverage::SpecField::Input: {
+            // A bound of the inputs names its own option (--location-sigma's
+            // is about the locations' quantity).
+            const auto implausible = p1546::CheckPlausible(spec.PixelInputs());
+            throw worded(implausible && implausible->rule == fault.why
+                             ? PlausibleOption(implausible->input)
+                             : TerrainInputOption(fault.quantity.value_or(p1546::Quantity::Erp)),
                          fault.why);
+        }
         case coverage::SpecField::Tx:
             throw worded("--tx", fault.why);
     }
@@ -103,6 +111,7 @@ const std::vector<std::string_view>& MapOptions() {
                                                           "--rx-clutter-height",
                                                           "--tx-clutter-height",
                                                           "--area-width",
+                                                          "--location-sigma",
                                                           "--erp",
                                                           "--power",
                                                           "--gain",
@@ -153,6 +162,9 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     // Every input the method refuses is refused here, before any work.
     if (const auto faults = spec.Check(); !faults.empty())
         ThrowUsage(faults.front(), spec, options);
+    if (const auto warning = IgnoredLocationSigma(spec.inputs, options)) {
+        err << "warning: " << *warning << '\n';
+    }
     for (const p1546::Warning warning : coverage::ProbeInputs(spec.PixelInputs()).warnings) {
         if (warning == p1546::Warning::FrequencyOutOfRange) {
             err << "warning: " << p1546::WarningText(warning) << '\n';
@@ -203,6 +215,15 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     } catch (const terrain::MapFileError& error) {
         err << "polemer-cli: " << error.what() << '\n';
         return kExitWrite;
+    }
+    // The map stands; what it lacks is said.
+    if (const auto warning =
+            NoTerrainWarning(ShareWithoutTerrain(*raster, dem, spec.tx, spec.radius))) {
+        err << "warning: " << *warning << '\n';
+    }
+    if (threshold && ThresholdReachesEdge(*raster, spec.tx, spec.radius, *threshold)) {
+        err << "warning: " << EdgeWarning(*Find(options, "--threshold"), *Find(options, "--radius"))
+            << '\n';
     }
     (void)out;
     return kExitResults;

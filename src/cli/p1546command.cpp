@@ -56,29 +56,10 @@ constexpr Determined kDeterminedByProfile[] = {
     {"--threshold", "the path length"},
 };
 
-// The option of each input the library bounds (plausibility.h).
-std::string_view BoundOption(p1546::PlausibleInput input) {
-    switch (input) {
-        case p1546::PlausibleInput::Frequency:
-            return "--frequency";
-        case p1546::PlausibleInput::TxHeight:
-            return "--tx-height";
-        case p1546::PlausibleInput::TxMastHeight:
-            return "--tx-mast-height";
-        case p1546::PlausibleInput::RxHeight:
-            return "--rx-height";
-        case p1546::PlausibleInput::Erp:
-            return "--erp";
-        case p1546::PlausibleInput::LocationSigma:
-            return "--location-sigma";
-    }
-    return "--erp";
-}
-
 void CheckBounds(const p1546::Inputs& in, const Options& options) {
     const auto fault = p1546::CheckPlausible(in);
     if (!fault) return;
-    const std::string_view option = BoundOption(fault->input);
+    const std::string_view option = PlausibleOption(fault->input);
     std::string message(option);
     if (const auto text = Find(options, option)) message += " " + std::string(*text);
     throw UsageError{message + ": " + std::string(fault->rule)};
@@ -97,8 +78,7 @@ void AddOptionWarnings(Request& r, const Options& options) {
         ignored("--area-width", "it is used only with --profile");
     else if (Given(options, "--area-width") && in.sigmaL)
         ignored("--area-width", "--location-sigma gives the standard deviation");
-    if (in.sigmaL && in.q == 50)
-        ignored("--location-sigma", "at 50 % of locations there is no location correction");
+    if (const auto warning = IgnoredLocationSigma(in, options)) r.warnings.push_back(*warning);
     const bool rural = in.environment == Environment::Rural;
     if (Given(options, "--rx-clutter-height") && (rural || in.environment == Environment::Sea))
         ignored("--rx-clutter-height", std::string("the method takes no clutter height for ") +

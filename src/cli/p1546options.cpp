@@ -63,3 +63,27 @@ std::optional<std::string_view> P1546InputOption(p1546::Quantity quantity) {
     }
     return std::nullopt;
 }
+
+std::string_view PlausibleOption(p1546::PlausibleInput input) {
+    switch (input) {
+        case p1546::PlausibleInput::Frequency:
+            return "--frequency";
+        case p1546::PlausibleInput::TxHeight:
+            return "--tx-height";
+        case p1546::PlausibleInput::TxMastHeight:
+            return "--tx-mast-height";
+        case p1546::PlausibleInput::RxHeight:
+            return "--rx-height";
+        case p1546::PlausibleInput::Erp:
+            return "--erp";
+        case p1546::PlausibleInput::LocationSigma:
+            return "--location-sigma";
+    }
+    return "--erp";
+}
+
+std::optional<std::string> IgnoredLocationSigma(const p1546::Inputs& in, const Options& options) {
+    if (!in.sigmaL || in.q != 50) return std::nullopt;
+    return "--location-sigma " + std::string(*Find(options, "--location-sigma")) +
+           " is ignored: at 50 % of locations there is no location correction";
+}

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "options.h"
 #include "p1546.h"
+#include "plausibility.h"
 
 // The inputs of a prediction that the options give besides the path: the
 // frequency (--frequency, --band), --time, --locations, the antennas'
@@ -20,3 +22,10 @@ p1546::Inputs ReadP1546Inputs(const Options& options);
 // it; nothing for a quantity of the path, which each command has its own
 // options for.
 std::optional<std::string_view> P1546InputOption(p1546::Quantity quantity);
+
+// The option of an input that the library bounds (plausibility.h).
+std::string_view PlausibleOption(p1546::PlausibleInput input);
+
+// The warning that --location-sigma goes unused at 50 % of locations, where
+// there is no location correction; nothing when it is used or not given.
+std::optional<std::string> IgnoredLocationSigma(const p1546::Inputs& in, const Options& options);
