@@ -162,6 +162,9 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     // Every input the method refuses is refused here, before any work.
     if (const auto faults = spec.Check(); !faults.empty())
         ThrowUsage(faults.front(), spec, options);
+    if (const auto warning = IgnoredAreaWidth(spec.inputs, options)) {
+        err << "warning: " << *warning << '\n';
+    }
     if (const auto warning = IgnoredLocationSigma(spec.inputs, options)) {
         err << "warning: " << *warning << '\n';
     }

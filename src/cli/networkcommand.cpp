@@ -151,6 +151,9 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     terrain::OutputSet files([&progress] { return progress.Interrupted(); });
     DeclareOutputs(files, {{"--output", std::string(*output)}}, options);
     const network::NetworkRequest request = ReadRequest(options);
+    if (const auto warning = IgnoredAreaWidth(request.common, options)) {
+        err << "warning: " << *warning << '\n';
+    }
     if (const auto warning = IgnoredLocationSigma(request.common, options)) {
         err << "warning: " << *warning << '\n';
     }

@@ -69,15 +69,16 @@ void CheckBounds(const p1546::Inputs& in, const Options& options) {
 // receiving end of the path contradicts: the result stands, with a warning.
 void AddOptionWarnings(Request& r, const Options& options) {
     const p1546::Inputs& in = r.in;
-    const bool profile = r.mode == Request::Mode::Profile;
+    // A profile from an elevation model is a profile too: its receiver's area has a width.
+    const bool profile = r.mode == Request::Mode::Profile || r.mode == Request::Mode::Terrain;
     auto ignored = [&r, &options](std::string_view option, const std::string& why) {
         r.warnings.push_back(std::string(option) + " " + std::string(*Find(options, option)) +
                              " is ignored: " + why);
     };
     if (Given(options, "--area-width") && !profile)
         ignored("--area-width", "it is used only with --profile");
-    else if (Given(options, "--area-width") && in.sigmaL)
-        ignored("--area-width", "--location-sigma gives the standard deviation");
+    else if (const auto warning = IgnoredAreaWidth(in, options))
+        r.warnings.push_back(*warning);
     if (const auto warning = IgnoredLocationSigma(in, options)) r.warnings.push_back(*warning);
     const bool rural = in.environment == Environment::Rural;
     if (Given(options, "--rx-clutter-height") && (rural || in.environment == Environment::Sea))

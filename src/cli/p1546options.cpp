@@ -87,3 +87,10 @@ std::optional<std::string> IgnoredLocationSigma(const p1546::Inputs& in, const O
     return "--location-sigma " + std::string(*Find(options, "--location-sigma")) +
            " is ignored: at 50 % of locations there is no location correction";
 }
+
+std::optional<std::string> IgnoredAreaWidth(const p1546::Inputs& in, const Options& options) {
+    const auto width = Find(options, "--area-width");
+    if (!width || !in.sigmaL) return std::nullopt;
+    return "--area-width " + std::string(*width) +
+           " is ignored: --location-sigma gives the standard deviation";
+}

@@ -26,6 +26,10 @@ std::optional<std::string_view> P1546InputOption(p1546::Quantity quantity);
 // The option of an input that the library bounds (plausibility.h).
 std::string_view PlausibleOption(p1546::PlausibleInput input);
 
+// The warning that --area-width goes unused beside --location-sigma, which
+// gives the standard deviation the width would; nothing otherwise.
+std::optional<std::string> IgnoredAreaWidth(const p1546::Inputs& in, const Options& options);
+
 // The warning that --location-sigma goes unused at 50 % of locations, where
 // there is no location correction; nothing when it is used or not given.
 std::optional<std::string> IgnoredLocationSigma(const p1546::Inputs& in, const Options& options);

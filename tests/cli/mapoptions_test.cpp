@@ -226,4 +226,34 @@ TEST(MapOptions, WarnsOfAMapPastTheTerrainAndOfAContourCutByTheRadius) {
     }
 }
 
+// Along a profile of an elevation model the area's width counts, as along a
+// file's: no warning that it is ignored, and another field. Beside
+// --location-sigma it counts nowhere, which p1546 and map both say.
+TEST(MapOptions, AreaWidthCountsAlongTheTerrainAndNotBesideASigma) {
+    const TempFolder folder;
+    const std::string tile = Tile(folder);
+    const Args path = Join({"p1546", "--dem", tile, "--tx", "45.5,7.5", "--rx", "45.51,7.51",
+                            "--locations", "90", "--digits", "4"},
+                           kMap);
+    const CliRun narrow = RunPolemerCli(Join(path, {"--area-width", "100"}));
+    const CliRun wide = RunPolemerCli(Join(path, {"--area-width", "5000"}));
+    EXPECT_EQ(narrow.status, 0);
+    EXPECT_EQ(narrow.err, "");
+    EXPECT_EQ(wide.err, "");
+    EXPECT_NE(narrow.out, wide.out);
+
+    const std::string warning =
+        "warning: --area-width 300 is ignored: --location-sigma gives the standard deviation\n";
+    const Args sigma = {"--locations", "90", "--location-sigma", "5.5", "--area-width", "300"};
+    const CliRun point = RunPolemerCli(Join(path, sigma));
+    EXPECT_EQ(point.status, 0);
+    EXPECT_EQ(point.err, warning);
+    const CliRun map = RunPolemerCli(Join(Join({"map", "--dem", tile, "--tx", "45.5,7.5",
+                                                "--radius", "1", "--output", folder.Path("m.tif")},
+                                               kMap),
+                                          sigma));
+    EXPECT_EQ(map.status, 0);
+    EXPECT_EQ(map.err, warning);
+}
+
 }  // namespace
