@@ -15,16 +15,20 @@ using terrain::Raster;
 constexpr double kDegree = std::numbers::pi / 180;
 
 // Whether `place` lies within the radius as a map's pixel does: by the WGS84
-// geodesic, with a sphere's distance to pass over the far ones first (the two
-// differ by under 0.6 %).
+// geodesic. A sphere's distance differs from it by under 0.6 %, so it
+// decides alone outside a band of 1 % around the radius, and the geodesic
+// only within.
 bool WithinRadius(GeoPoint tx, GeoPoint place, double radiusKm) {
     constexpr double kRadius = 6371008.8;
     const double sinLat = std::sin((place.lat - tx.lat) * kDegree / 2);
     const double sinLon = std::sin((place.lon - tx.lon) * kDegree / 2);
     const double h = sinLat * sinLat +
                      std::cos(tx.lat * kDegree) * std::cos(place.lat * kDegree) * sinLon * sinLon;
-    if (2 * kRadius * std::asin(std::min(1.0, std::sqrt(h))) > radiusKm * 1000 * 1.01) return false;
-    return terrain::Inverse(tx, place).distance <= radiusKm * 1000;
+    const double sphere = 2 * kRadius * std::asin(std::min(1.0, std::sqrt(h)));
+    const double radius = radiusKm * 1000;
+    if (sphere > radius * 1.01) return false;
+    if (sphere < radius * 0.99) return true;
+    return terrain::Inverse(tx, place).distance <= radius;
 }
 
 GeoPoint Centre(const Raster& map, std::size_t row, std::size_t column) {
