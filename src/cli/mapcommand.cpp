@@ -14,7 +14,7 @@
 #include "p1546options.h"
 #include "pattern.h"
 #include "plausibility.h"
-#include "progress.h"
+#include "terminalprogress.h"
 #include "terrainoptions.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "outputoptions.h"
 #include "p1546options.h"
 #include "plausibility.h"
-#include "progress.h"
+#include "terminalprogress.h"
 #include "terrainoptions.h"
 
 namespace {

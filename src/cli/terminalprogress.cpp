@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "terminalprogress.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
-// The progress of long work at the terminal: map and network.
+// The progress of long work at the terminal, map and network (named apart from
+// the coverage engine's progress.h, which is on the same include path).
 #pragma once
 
 #include <memory>
