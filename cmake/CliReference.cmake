@@ -3,6 +3,8 @@
 # format is told at the top of usage.txt). From it CMake makes, when it
 # configures,
 #   POLEMER_CLI_HELP          the text of --help, usage.txt with its includes;
+#   POLEMER_CLI_HELP_TAGGED   the same lines, each after the commands whose own
+#                             help it belongs to ("map,network" or "all") and a tab;
 #   POLEMER_CLI_MAN_<FILE>    the roff of the options of each other FILE.txt,
 #                             which packaging/polemer-cli.1.in places;
 # and polemer_cli_help_header() writes the header that compiles --help in.
@@ -53,8 +55,9 @@ function(_polemer_cli_reference_item file head roff out)
 endfunction()
 
 # Reads the reference file `file` into its help text `help_out` (its includes
-# expanded) and its manual's roff `man_out`.
-function(_polemer_cli_reference_read file help_out man_out)
+# expanded), the same lines each after the commands it belongs to and a tab in
+# `tagged_out` (see "@for" in usage.txt), and its manual's roff `man_out`.
+function(_polemer_cli_reference_read file help_out tagged_out man_out)
   set(path ${POLEMER_CLI_REFERENCE_DIR}/${file})
   if(NOT EXISTS ${path})
     message(FATAL_ERROR "src/cli/reference/${file} does not exist")
@@ -70,6 +73,8 @@ function(_polemer_cli_reference_read file help_out man_out)
   string(REGEX REPLACE "\n$" "" text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
   set(help "")
+  set(tagged "")
+  set(for "all")  # the commands the lines belong to, until the next @for
   set(man "")
   set(head "")   # the first help line of the option whose lines came last
   set(roff "")   # the manual lines since the last help line
@@ -79,6 +84,10 @@ function(_polemer_cli_reference_read file help_out man_out)
     string(REPLACE "<semicolon>" ";" line "${line}")
     string(REPLACE "<backslash>" "\\" line "${line}")
     if(line MATCHES "^#")
+      continue()
+    endif()
+    if(line MATCHES "^@for ([a-z0-9,]+)$")
+      set(for "${CMAKE_MATCH_1}")
       continue()
     endif()
     if(line MATCHES "^\\|")
@@ -93,11 +102,13 @@ function(_polemer_cli_reference_read file help_out man_out)
       set(head "")
     endif()
     if(line MATCHES "^@include (.+)$")
-      _polemer_cli_reference_read(${CMAKE_MATCH_1} included ignored)
+      _polemer_cli_reference_read(${CMAKE_MATCH_1} included included_tagged ignored)
       string(APPEND help "${included}")
+      string(APPEND tagged "${included_tagged}")
       set(head "")
     else()
       string(APPEND help "${line}\n")
+      string(APPEND tagged "${for}\t${line}\n")
       if(line MATCHES "^(  )?--?[a-z]")
         set(head "${line}")
       elseif(NOT line MATCHES "^   ")
@@ -112,10 +123,11 @@ function(_polemer_cli_reference_read file help_out man_out)
   endif()
   string(REGEX REPLACE "\n$" "" man "${man}")
   set(${help_out} "${help}" PARENT_SCOPE)
+  set(${tagged_out} "${tagged}" PARENT_SCOPE)
   set(${man_out} "${man}" PARENT_SCOPE)
 endfunction()
 
-_polemer_cli_reference_read(usage.txt POLEMER_CLI_HELP usage_man)
+_polemer_cli_reference_read(usage.txt POLEMER_CLI_HELP POLEMER_CLI_HELP_TAGGED usage_man)
 if(NOT usage_man STREQUAL "")
   message(FATAL_ERROR "src/cli/reference/usage.txt is the frame of --help: its manual text "
                       "belongs in the file of its options")
@@ -128,11 +140,11 @@ foreach(file IN LISTS reference_files)
   string(REGEX REPLACE "\\.txt$" "" name ${file})
   string(TOUPPER "POLEMER_CLI_MAN_${name}" variable)
   string(MAKE_C_IDENTIFIER ${variable} variable)
-  _polemer_cli_reference_read(${file} ignored ${variable})
+  _polemer_cli_reference_read(${file} ignored ignored_tagged ${variable})
   list(APPEND POLEMER_CLI_MAN_VARIABLES ${variable})
 endforeach()
 
-# Writes `header`, which holds --help as kHelp.
+# Writes `header`, which holds --help as kHelp and its tagged lines as kTaggedHelp.
 function(polemer_cli_help_header header)
   if(POLEMER_CLI_HELP MATCHES "\\)help\"")
     message(FATAL_ERROR "the help holds the end of its raw string literal, )help\"")
@@ -145,5 +157,8 @@ function(polemer_cli_help_header header)
 
 // The text of --help, in which {field.band} and the like stand for defaults.
 inline constexpr std::string_view kHelp = R\"help(@POLEMER_CLI_HELP@)help\";
+// The same lines, each after the commands it belongs to and a tab: \"map,network\",
+// \"all\" (every command's help) or \"none\" (the whole help's only).
+inline constexpr std::string_view kTaggedHelp = R\"help(@POLEMER_CLI_HELP_TAGGED@)help\";
 " @ONLY)
 endfunction()

@@ -55,7 +55,8 @@
 #include "options.h"
 #include "p1546command.h"
 #include "p1812command.h"
-#include "terraincommand.h"
+#include "mapcommand.h"
+#include "profilecommand.h"
 
 namespace {
 

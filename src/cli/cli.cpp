@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "clihelp.h"
 #include "dem.h"
-#include "feederloss.h"
-#include "fieldstrength.h"
+#include "help.h"
+#include "mapcommand.h"
 #include "mathfunc.h"
 #include "networkcommand.h"
 #include "options.h"
@@ -16,44 +15,15 @@
 #include "p1812command.h"
 #include "point.h"
 #include "polemer_version.h"
+#include "profilecommand.h"
 #include "sweep.h"
-#include "terraincommand.h"
 
 namespace {
 
-// The help of src/cli/reference/, with the defaults of the window's fields and
-// of the feeder dialog in place of their names.
-std::string Usage() {
-    const FieldStrengthInputs field;
-    const FeederLossInputs feeder;
-    const std::pair<std::string_view, std::string_view> defaults[] = {
-        {"{field.band}", field.band},
-        {"{field.distance}", field.distance},
-        {"{field.txHeight}", field.txHeight},
-        {"{field.rxHeight}", field.rxHeight},
-        {"{field.terrain}", field.terrain},
-        {"{field.density}", field.density},
-        {"{field.power}", field.power},
-        {"{field.gain}", field.gain},
-        {"{field.feederLoss}", field.feederLoss},
-        {"{field.locations}", field.locations},
-        {"{field.time}", field.time},
-        {"{feeder.length}", feeder.length},
-        {"{feeder.atFrequency}", feeder.atFrequency},
-    };
-    std::string help(kHelp);
-    for (const auto& [name, value] : defaults) {
-        for (size_t at = help.find(name); at != std::string::npos;
-             at = help.find(name, at + value.size())) {
-            help.replace(at, name.size(), value);
-        }
-    }
-    return help;
-}
-
 // The subcommands, a family to a unit: point.h (field, feeder), sweep.h
-// (sweep, coverage), p1546command.h (p1546), p1812command.h (p1812) and
-// terraincommand.h (profile, map); a new family adds its unit and its rows here.
+// (sweep, coverage), p1546command.h (p1546), p1812command.h (p1812),
+// profilecommand.h (profile), mapcommand.h (map) and networkcommand.h
+// (network); a new family adds its unit and its rows here.
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"field", RunField, true, true, {}},
@@ -90,7 +60,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const EnvironmentLookup& getenv) {
     if (args.empty()) throw UsageError{"no command given"};
     if (args[0] == "--help" || args[0] == "-h") {
-        out << Usage();
+        out << WholeHelp();
         return kExitResults;
     }
     if (args[0] == "--version") {
@@ -104,7 +74,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     const std::optional<Options> options = ParseOptions(*command, args);
     if (!options) {
-        out << Usage();
+        out << CommandHelp(command->name);
         return kExitResults;
     }
     SetSeparator(*options, getenv);

@@ -5,16 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "exitstatus.h"
 #include "localeseparator.h"
-
-// Exit statuses of the tool.
-enum ExitStatus : int {
-    kExitResults = 0,     // results (INF or NAN among them, with a warning), --help or --version
-    kExitMessage = 1,     // the calculation answered with one of its messages
-    kExitUsage = 2,       // the command line could not be used
-    kExitArithmetic = 3,  // an arithmetic failure left the calculation
-    kExitWrite = 4,       // the output could not be written: stdout closed or full
-};
 
 // Runs one command line (without the program name): writes results to out,
 // warnings, maths-error reports, failures and usage errors to err, and returns

@@ -1,20 +1,22 @@
 #include "networkcommand.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
-#include "cli.h"
+#include "exitstatus.h"
 #include "map.h"
 #include "mapfile.h"
 #include "mapspec.h"
 #include "network.h"
 #include "outputoptions.h"
-#include "p1546command.h"
+#include "p1546options.h"
 #include "plausibility.h"
-#include "terraincommand.h"
+#include "terminalprogress.h"
+#include "terrainoptions.h"
 
 namespace {
 
@@ -99,12 +101,23 @@ network::NetworkRequest ReadRequest(const Options& options) {
     // Every station's inputs the method refuses are refused here, before any work.
     // The inputs the stations share first, bounded as p1546 bounds them.
     if (const auto fault = p1546::CheckPlausible(r.common)) {
-        const std::string_view option = P1546InputOption(fault->quantity).value_or("--rx-height");
+        const std::string_view option = PlausibleOption(fault->input);
         throw UsageError{std::string(option) + " " + Quoted(Find(options, option).value_or("")) +
                          ": " + std::string(fault->rule)};
     }
     for (std::size_t s = 0; s < r.stations.size(); ++s) {
         const auto faults = network::StationSpec(r, s).Check();
+        // An input every station shares is the fault of its option, not of a station's line.
+        if (!faults.empty() && faults.front().field == coverage::SpecField::Input &&
+            faults.front().quantity) {
+            const auto option = P1546InputOption(*faults.front().quantity);
+            const auto& taken = NetworkOptions();
+            if (option && std::find(taken.begin(), taken.end(), *option) != taken.end()) {
+                throw UsageError{std::string(*option) + " " +
+                                 Quoted(Find(options, *option).value_or("")) + ": " +
+                                 faults.front().why};
+            }
+        }
         if (!faults.empty()) {
             throw UsageError{"--stations " + std::string(*stations) + ", line " +
                              std::to_string(r.stations[s].line) + ": " + faults.front().why};
@@ -117,10 +130,15 @@ network::NetworkRequest ReadRequest(const Options& options) {
 
 const std::vector<std::string_view>& NetworkOptions() {
     static const std::vector<std::string_view> options = {
-        "--stations",          "--dem",       "--sea-mask",  "--radius",    "--bounds",
-        "--resolution",        "--output",    "--threshold", "--wanted",    "--protection-ratio",
-        "--channel-spacing",   "--time",      "--locations", "--rx-height", "--environment",
-        "--rx-clutter-height", "--area-width"};
+        "--stations",        "--dem",
+        "--sea-mask",        "--radius",
+        "--bounds",          "--resolution",
+        "--output",          "--threshold",
+        "--wanted",          "--protection-ratio",
+        "--channel-spacing", "--time",
+        "--locations",       "--rx-height",
+        "--environment",     "--rx-clutter-height",
+        "--area-width",      "--location-sigma"};
     return options;
 }
 
@@ -133,6 +151,12 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     terrain::OutputSet files([&progress] { return progress.Interrupted(); });
     DeclareOutputs(files, {{"--output", std::string(*output)}}, options);
     const network::NetworkRequest request = ReadRequest(options);
+    if (const auto warning = IgnoredAreaWidth(request.common, options)) {
+        err << "warning: " << *warning << '\n';
+    }
+    if (const auto warning = IgnoredLocationSigma(request.common, options)) {
+        err << "warning: " << *warning << '\n';
+    }
     const terrain::ElevationModel dem = ReadDemOptions(options);
     const std::optional<terrain::ElevationModel> mask = ReadSeaMaskOption(options);
 
@@ -176,6 +200,10 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
         {"POLEMER_RX_HEIGHT_M", terrain::ShortestText(request.common.h2)},
         {"POLEMER_ENVIRONMENT", std::string(Find(options, "--environment").value_or("rural"))},
     };
+    if (request.common.sigmaL) {
+        metadata.emplace_back("POLEMER_LOCATION_SIGMA_DB",
+                              terrain::ShortestText(*request.common.sigmaL));
+    }
     if (request.wanted) {
         metadata.emplace_back("POLEMER_WANTED", request.stations[*request.wanted].id);
         metadata.emplace_back("POLEMER_PROTECTION_RATIO_DB",

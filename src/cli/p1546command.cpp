@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
 #include "coverage.h"
+#include "exitstatus.h"
 #include "fieldstrength.h"
 #include "fixednumber.h"
 #include "grid.h"
-#include "names.h"
 #include "numbertext.h"
 #include "p1546explain.h"
+#include "p1546options.h"
 #include "plausibility.h"
 #include "profiletext.h"  // and with it the library's p1546.h
-#include "terraincommand.h"
+#include "terrainoptions.h"
 
 namespace {
 
@@ -56,29 +56,10 @@ constexpr Determined kDeterminedByProfile[] = {
     {"--threshold", "the path length"},
 };
 
-// The option of each input the library bounds (plausibility.h).
-std::string_view BoundOption(p1546::PlausibleInput input) {
-    switch (input) {
-        case p1546::PlausibleInput::Frequency:
-            return "--frequency";
-        case p1546::PlausibleInput::TxHeight:
-            return "--tx-height";
-        case p1546::PlausibleInput::TxMastHeight:
-            return "--tx-mast-height";
-        case p1546::PlausibleInput::RxHeight:
-            return "--rx-height";
-        case p1546::PlausibleInput::Erp:
-            return "--erp";
-        case p1546::PlausibleInput::LocationSigma:
-            return "--location-sigma";
-    }
-    return "--erp";
-}
-
 void CheckBounds(const p1546::Inputs& in, const Options& options) {
     const auto fault = p1546::CheckPlausible(in);
     if (!fault) return;
-    const std::string_view option = BoundOption(fault->input);
+    const std::string_view option = PlausibleOption(fault->input);
     std::string message(option);
     if (const auto text = Find(options, option)) message += " " + std::string(*text);
     throw UsageError{message + ": " + std::string(fault->rule)};
@@ -88,17 +69,17 @@ void CheckBounds(const p1546::Inputs& in, const Options& options) {
 // receiving end of the path contradicts: the result stands, with a warning.
 void AddOptionWarnings(Request& r, const Options& options) {
     const p1546::Inputs& in = r.in;
-    const bool profile = r.mode == Request::Mode::Profile;
+    // A profile from an elevation model is a profile too: its receiver's area has a width.
+    const bool profile = r.mode == Request::Mode::Profile || r.mode == Request::Mode::Terrain;
     auto ignored = [&r, &options](std::string_view option, const std::string& why) {
         r.warnings.push_back(std::string(option) + " " + std::string(*Find(options, option)) +
                              " is ignored: " + why);
     };
     if (Given(options, "--area-width") && !profile)
         ignored("--area-width", "it is used only with --profile");
-    else if (Given(options, "--area-width") && in.sigmaL)
-        ignored("--area-width", "--location-sigma gives the standard deviation");
-    if (in.sigmaL && in.q == 50)
-        ignored("--location-sigma", "at 50 % of locations there is no location correction");
+    else if (const auto warning = IgnoredAreaWidth(in, options))
+        r.warnings.push_back(*warning);
+    if (const auto warning = IgnoredLocationSigma(in, options)) r.warnings.push_back(*warning);
     const bool rural = in.environment == Environment::Rural;
     if (Given(options, "--rx-clutter-height") && (rural || in.environment == Environment::Sea))
         ignored("--rx-clutter-height", std::string("the method takes no clutter height for ") +
@@ -121,36 +102,9 @@ void AddEndWarning(Request& r, p1546::Zone end) {
                          " where the path ends on " + (seaEnd ? "sea" : "land"));
 }
 
-// The inputs besides the path (ReadP1546Inputs).
-p1546::Inputs ReadInputs(const Options& options) {
-    p1546::Inputs in;
-    const std::string band = FieldInputs(options).band;
-    const Band parsed = ParseBand(band);
-    if (parsed == Band::Unnamed) {
-        throw UsageError{"--band must be one of I, II, III, IV, V, not " + Quoted(band)};
-    }
-    in.f = ReadNumber(options, "--frequency", BandFrequency(parsed));
-    in.t = ReadNumber(options, "--time", 50);
-    in.q = ReadNumber(options, "--locations", 50);
-    in.ha = ReadNumber(options, "--tx-mast-height");
-    in.h2 = ReadNumber(options, "--rx-height", 10);
-    in.environment = Environment::Rural;
-    if (const auto environment = Find(options, "--environment");
-        environment && !p1546::EnvironmentFromName(*environment, in.environment)) {
-        throw UsageError{"--environment must be one of " + p1546::EnvironmentNames() + ", not " +
-                         Quoted(*environment)};
-    }
-    in.R2 = ReadNumber(options, "--rx-clutter-height");
-    in.R1 = ReadNumber(options, "--tx-clutter-height");
-    in.wa = ReadNumber(options, "--area-width", 500);
-    in.sigmaL = ReadNumber(options, "--location-sigma");
-    in.erp = ReadNumber(options, "--erp", 0);
-    return in;
-}
-
 Request ReadRequest(const Options& options) {
     Request r;
-    r.in = ReadInputs(options);
+    r.in = ReadP1546Inputs(options);
     p1546::Inputs& in = r.in;
     in.heff = ReadNumber(options, "--tx-height", 100);
     if (const auto path = Find(options, "--path")) {
@@ -221,40 +175,6 @@ Request ReadRequest(const Options& options) {
         AddEndWarning(r, in.zone);
     return r;
 }
-
-}  // namespace
-
-std::optional<std::string_view> P1546InputOption(p1546::Quantity quantity) {
-    switch (quantity) {
-        case Quantity::Frequency:
-            return "--frequency";
-        case Quantity::Time:
-            return "--time";
-        case Quantity::Locations:
-            return "--locations";
-        case Quantity::TxMastHeight:
-            return "--tx-mast-height";
-        case Quantity::RxHeight:
-            return "--rx-height";
-        case Quantity::RxClutterHeight:
-            return "--rx-clutter-height";
-        case Quantity::TxClutterHeight:
-            return "--tx-clutter-height";
-        case Quantity::AreaWidth:
-            return "--area-width";
-        case Quantity::Erp:
-            return "--erp";
-        case Quantity::TxHeight:
-        case Quantity::HeightB:
-        case Quantity::Distance:
-        case Quantity::ClearanceAngle:
-        case Quantity::TerrainHeight:
-            break;
-    }
-    return std::nullopt;
-}
-
-namespace {
 
 // The option whose value an input error is about.
 std::string_view OptionOf(Quantity quantity, bool profile) {
@@ -472,10 +392,6 @@ int RunGrid(const Request& r, const Options& options, std::ostream& out, std::os
 }
 
 }  // namespace
-
-p1546::Inputs ReadP1546Inputs(const Options& options) {
-    return ReadInputs(options);
-}
 
 const std::vector<std::string_view>& P1546Options() {
     static const std::vector<std::string_view> options = {"--frequency",

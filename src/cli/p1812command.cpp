@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "cli.h"
+#include "exitstatus.h"
 #include "fixednumber.h"
 #include "meteorology.h"
 #include "numbertext.h"
 #include "profilecsv.h"  // and with it the library's p1812.h
 #include "refractivitymaps.h"
-#include "terraincommand.h"
+#include "terrainoptions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "checkedarith.h"
-#include "cli.h"
+#include "exitstatus.h"
 #include "feederloss.h"
 #include "fieldstrength.h"
 #include "resultstext.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "checkedarith.h"
-#include "cli.h"
 #include "coverage.h"
+#include "exitstatus.h"
 #include "fieldstrength.h"
 #include "grid.h"
 #include "mathfunc.h"

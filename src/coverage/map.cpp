@@ -174,6 +174,7 @@ MapMetadata MapMetadataOf(const MapRequest& request, const ElevationModel& dem, 
     if (in.R2) metadata.emplace_back("POLEMER_RX_CLUTTER_HEIGHT_M", ShortestText(*in.R2));
     if (in.R1) metadata.emplace_back("POLEMER_TX_CLUTTER_HEIGHT_M", ShortestText(*in.R1));
     if (in.q != 50) metadata.emplace_back("POLEMER_AREA_WIDTH_M", ShortestText(in.wa));
+    if (in.sigmaL) metadata.emplace_back("POLEMER_LOCATION_SIGMA_DB", ShortestText(*in.sigmaL));
     std::string dems;
     for (const std::string& file : sources.dem) dems += (dems.empty() ? "" : ";") + file;
     metadata.emplace_back("POLEMER_DEM", dems);

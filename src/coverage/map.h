@@ -81,7 +81,8 @@ struct MapSources {
 // The metadata a map file carries: the method, the transmitter, the radius,
 // the map's resolution and the profile step, every input of the prediction
 // (the clutter heights when given, the area width when the locations are not
-// 50 %), the elevation files joined by ';', the sea mask and the pattern with
+// 50 %, the standard deviation of location variability when given), the
+// elevation files joined by ';', the sea mask and the pattern with
 // its azimuth when there are any. Numbers in the shortest text that reads
 // back to the same double. The same inputs give the same items in the same
 // order, so every writer of a map writes the same file.

@@ -273,11 +273,16 @@ TEST(Separator, OnlyPunctuationThatNoNumberOrCellHolds) {
 
 TEST(Usage, HelpGoesToStdout) {
     const std::string help = RunPolemerCli({"--help"}).out;
+    // Alone, the whole help; after a command, that command's (EachCommandsHelpIsItsOwn).
     for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"field", "--help"},
                              Args{"coverage", "-h"}, Args{"sweep", "--step", "0", "--help"}}) {
         const CliRun run = RunPolemerCli(args);
         EXPECT_TRUE(run.out.starts_with("Usage:\n")) << args[0];
-        EXPECT_EQ(run.out, help) << args[0];
+        if (args.size() == 1) {
+            EXPECT_EQ(run.out, help) << args[0];
+        } else {
+            EXPECT_TRUE(run.out.starts_with("Usage:\n  polemer-cli " + args[0] + " ")) << args[0];
+        }
         EXPECT_EQ(run.err, "") << args[0];
         EXPECT_EQ(run.status, 0) << args[0];
     }

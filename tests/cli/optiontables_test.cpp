@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "clirun.h"
+#include "mapcommand.h"
 #include "networkcommand.h"
 #include "p1546command.h"
 #include "p1812command.h"
-#include "terraincommand.h"
+#include "profilecommand.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ std::set<std::string> NamedOptions(std::string text) {
 
 // A file of src/cli/reference/, split as the build splits it: a line "| ..." is
 // the manual page's, "#" a note, "@include FILE" the help lines of another
-// file, and every other line a line of --help.
+// file, "@for NAMES" whose help the lines below belong to, and every other
+// line a line of --help.
 struct ReferenceFile {
     std::string name;
     std::vector<std::string> help;
@@ -120,7 +122,8 @@ std::vector<ReferenceFile> ReferenceFiles() {
         for (const std::string& line : Lines(FileText(entry.path().string()))) {
             if (line.starts_with('|')) {
                 file.man.push_back(line.substr(line.starts_with("| ") ? 2 : 1));
-            } else if (!line.starts_with('#') && !line.starts_with("@include ")) {
+            } else if (!line.starts_with('#') && !line.starts_with("@include ") &&
+                       !line.starts_with("@for ")) {
                 file.help.push_back(line);
             }
         }
@@ -275,6 +278,53 @@ TEST(OptionTables, EachCommandsHelpListsOnlyWhatItAccepts) {
     }
     for (const auto& [command, options] : accepted) {
         EXPECT_GE(listed[command], 5) << command << "'s options were not found in its help";
+    }
+}
+
+// "polemer-cli COMMAND --help" is that command's help: its usage and no other
+// command's, lines of the whole help only (one source), and every option the
+// command accepts described or named in it.
+TEST(OptionTables, EachCommandsHelpIsItsOwn) {
+    std::set<std::string> field;
+    for (const FieldOption& option : FieldOptions()) field.insert(std::string(option.name));
+    std::set<std::string> sweep = field;
+    sweep.erase("--distance");
+    std::set<std::string> coverage = sweep;
+    sweep.insert({"--from", "--to", "--step"});
+    coverage.insert({"--threshold", "--to", "--step"});
+    const std::map<std::string, std::set<std::string>> accepted = {
+        {"field", field},
+        {"feeder", {"--band", "--length", "--attenuation", "--at-frequency"}},
+        {"sweep", sweep},
+        {"coverage", coverage},
+        {"p1546", Accepted(P1546Options())},
+        {"p1812", Accepted(P1812Options())},
+        {"profile", Accepted(ProfileOptions())},
+        {"map", Accepted(MapOptions())},
+        {"network", Accepted(NetworkOptions())},
+    };
+    const std::vector<std::string> whole = Lines(RunPolemerCli({"--help"}).out);
+    const std::set<std::string> wholeLines(whole.begin(), whole.end());
+    for (const auto& [command, options] : accepted) {
+        SCOPED_TRACE(command);
+        const CliRun run = RunPolemerCli({command, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with("Usage:\n  polemer-cli " + command + " ")) << run.out;
+        EXPECT_LT(run.out.size(), RunPolemerCli({"--help"}).out.size() * 2 / 3);
+        for (const auto& [other, ignored] : accepted) {
+            if (other == command) continue;
+            EXPECT_EQ(run.out.find("\n  polemer-cli " + other + " "), std::string::npos)
+                << "the usage of " << other;
+        }
+        for (const std::string& line : Lines(run.out)) {
+            EXPECT_TRUE(wholeLines.contains(line)) << "not a line of --help: " << line;
+        }
+        const std::set<std::string> named = NamedOptions(run.out);
+        for (const std::string& option : options) {
+            EXPECT_TRUE(named.contains(option)) << option << " is not in its help";
+        }
+        EXPECT_TRUE(named.contains("--separator"));
     }
 }
 

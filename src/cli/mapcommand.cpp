@@ -1,117 +1,26 @@
-#include "terraincommand.h"
+#include "mapcommand.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
 #include <optional>
+#include <string>
 
-#include "cli.h"
 #include "dem.h"
+#include "exitstatus.h"
 #include "geodesy.h"
 #include "map.h"
 #include "mapfile.h"
 #include "mapspec.h"
-#include "names.h"
+#include "mapwarnings.h"
 #include "outputoptions.h"
-#include "p1546command.h"
+#include "p1546options.h"
 #include "pattern.h"
-#include "profile.h"
+#include "plausibility.h"
+#include "terminalprogress.h"
+#include "terrainoptions.h"
 
 namespace {
 
 using terrain::ElevationModel;
 using terrain::GeoPoint;
-
-GeoPoint ReadPlace(const Options& options, std::string_view name) {
-    const auto text = Find(options, name);
-    if (!text) throw UsageError{std::string(name) + " is required: LAT,LON"};
-    try {
-        return terrain::ParseGeoPoint(*text);
-    } catch (const terrain::CoordinateError& error) {
-        throw UsageError{std::string(name) + " " + Quoted(*text) + ": " + error.why()};
-    }
-}
-
-ElevationModel ReadModel(const Options& options) {
-    const std::vector<std::string> paths = FindAll(options, "--dem");
-    if (paths.empty()) {
-        throw UsageError{"--dem is required: an elevation file or a folder of them"};
-    }
-    ElevationModel dem;
-    for (const std::string& path : paths) {
-        try {
-            dem.Add(path);
-        } catch (const terrain::RasterFileError& error) {
-            throw UsageError{"--dem " + std::string(error.what())};
-        }
-    }
-    return dem;
-}
-
-std::optional<ElevationModel> ReadSeaMask(const Options& options) {
-    const auto path = Find(options, "--sea-mask");
-    if (!path) return std::nullopt;
-    ElevationModel mask;
-    try {
-        mask.Add(std::string(*path));
-    } catch (const terrain::RasterFileError& error) {
-        throw UsageError{"--sea-mask " + std::string(error.what())};
-    }
-    return mask;
-}
-
-// A terminal of a path must have a height of its own.
-void CheckInModel(const ElevationModel& dem, GeoPoint place, const Options& options,
-                  std::string_view name) {
-    try {
-        (void)dem.Height(place);
-    } catch (const terrain::NoHeightError& error) {
-        throw UsageError{std::string(name) + " " + Quoted(*Find(options, name)) + ": " +
-                         error.what()};
-    }
-}
-
-// The profile between the places of two options, with usage errors naming
-// the option or the place at fault.
-std::vector<p1546::ProfilePoint> ProfileOf(const Options& options, std::string_view fromName,
-                                           std::string_view toName, double step) {
-    const ElevationModel dem = ReadModel(options);
-    const std::optional<ElevationModel> mask = ReadSeaMask(options);
-    const GeoPoint from = ReadPlace(options, fromName);
-    const GeoPoint to = ReadPlace(options, toName);
-    CheckInModel(dem, from, options, fromName);
-    CheckInModel(dem, to, options, toName);
-    if (step == 0) step = dem.PostSpacingMetres();
-    try {
-        return terrain::MakeProfile(dem, mask ? &*mask : nullptr, from, to, step);
-    } catch (const terrain::ProfileMakingError& error) {
-        switch (error.fault()) {
-            case terrain::ProfileFault::SamePlace:
-                throw UsageError{std::string(fromName) + " and " + std::string(toName) +
-                                 " name the same place: there is no path"};
-            case terrain::ProfileFault::BadStep:
-                throw UsageError{"--step " + Quoted(Find(options, "--step").value_or("")) + ": " +
-                                 error.what()};
-            case terrain::ProfileFault::None:
-            case terrain::ProfileFault::Outside:
-            case terrain::ProfileFault::Void:
-                break;
-        }
-        throw UsageError{"the path from " + std::string(fromName) + " to " + std::string(toName) +
-                         ": " + error.what()};
-    }
-}
-
-// The option a map's input error is about: the path's quantities come from
-// the terrain around the transmitter.
-std::string_view MapOptionOf(p1546::Quantity quantity) {
-    return P1546InputOption(quantity).value_or("--tx");
-}
 
 // A map job's fault in the words of the command: the option and its text.
 [[noreturn]] void ThrowUsage(const coverage::SpecFault& fault, const coverage::MapSpec& spec,
@@ -138,8 +47,15 @@ std::string_view MapOptionOf(p1546::Quantity quantity) {
         case coverage::SpecField::Erp:
             throw UsageError{"the e.r.p. of --power, --gain and --feeder-loss, " +
                              terrain::ShortestText(spec.Erp()) + " dBkW: " + fault.why};
-        case coverage::SpecField::Input:
-            throw worded(MapOptionOf(fault.quantity.value_or(p1546::Quantity::Erp)), fault.why);
+        case coverage::SpecField::Input: {
+            // A bound of the inputs names its own option (--location-sigma's
+            // is about the locations' quantity).
+            const auto implausible = p1546::CheckPlausible(spec.PixelInputs());
+            throw worded(implausible && implausible->rule == fault.why
+                             ? PlausibleOption(implausible->input)
+                             : TerrainInputOption(fault.quantity.value_or(p1546::Quantity::Erp)),
+                         fault.why);
+        }
         case coverage::SpecField::Tx:
             throw worded("--tx", fault.why);
     }
@@ -172,89 +88,7 @@ void ReadErp(const Options& options, coverage::MapSpec& spec) {
     ThrowFault(spec, coverage::SpecField::FeederLoss, options);
 }
 
-// Ctrl+C or SIGTERM while a map is computed or written: the progress callback
-// and the set of files read the flag and stop, and the staged files go.
-volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void OnInterrupt(int) {
-    gInterrupted = 1;
-}
-class InterruptFlag {
-  public:
-    InterruptFlag() {
-        gInterrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        // A write the signal lands in goes on; the flag is read after it.
-        action.sa_flags = SA_RESTART;
-        for (std::size_t i = 0; i < kSignals.size(); ++i) {
-            sigaction(kSignals[i], &action, &previous_[i]);
-        }
-    }
-    ~InterruptFlag() {
-        for (std::size_t i = 0; i < kSignals.size(); ++i) {
-            sigaction(kSignals[i], &previous_[i], nullptr);
-        }
-    }
-    InterruptFlag(const InterruptFlag&) = delete;
-    InterruptFlag& operator=(const InterruptFlag&) = delete;
-    bool Raised() const { return gInterrupted != 0; }
-
-  private:
-    static constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
-    std::array<struct sigaction, 2> previous_{};
-};
-
 }  // namespace
-
-terrain::GeoPoint ReadPlaceOption(const Options& options, std::string_view name) {
-    return ReadPlace(options, name);
-}
-
-terrain::ElevationModel ReadDemOptions(const Options& options) {
-    return ReadModel(options);
-}
-
-std::optional<terrain::ElevationModel> ReadSeaMaskOption(const Options& options) {
-    return ReadSeaMask(options);
-}
-
-struct TerminalProgress::Flag {
-    InterruptFlag interrupt;
-};
-
-TerminalProgress::TerminalProgress(std::string name, std::ostream& err)
-    : flag_(std::make_unique<Flag>()),
-      name_(std::move(name)),
-      err_(err),
-      terminal_(isatty(STDERR_FILENO) != 0) {}
-
-TerminalProgress::~TerminalProgress() = default;
-
-bool TerminalProgress::operator()(double fraction) {
-    if (terminal_) {
-        const int percent = static_cast<int>(fraction * 100);
-        if (percent != shown_) {
-            shown_ = percent;
-            err_ << '\r' << name_ << ": " << percent << '%' << std::flush;
-        }
-    }
-    return !flag_->interrupt.Raised();
-}
-
-void TerminalProgress::Done() {
-    if (terminal_ && shown_ >= 0) err_ << '\n';
-}
-
-bool TerminalProgress::Interrupted() const {
-    return flag_->interrupt.Raised();
-}
-
-const std::vector<std::string_view>& ProfileOptions() {
-    static const std::vector<std::string_view> options = {"--dem", "--from", "--to", "--step",
-                                                          "--sea-mask"};
-    return options;
-}
 
 const std::vector<std::string_view>& MapOptions() {
     static const std::vector<std::string_view> options = {"--dem",
@@ -277,50 +111,12 @@ const std::vector<std::string_view>& MapOptions() {
                                                           "--rx-clutter-height",
                                                           "--tx-clutter-height",
                                                           "--area-width",
+                                                          "--location-sigma",
                                                           "--erp",
                                                           "--power",
                                                           "--gain",
                                                           "--feeder-loss"};
     return options;
-}
-
-int RunProfile(const Options& options, std::ostream& out, std::ostream&) {
-    double step = 0;
-    if (const auto text = Find(options, "--step")) {
-        step = *ReadNumber(options, "--step");
-        if (!(step > 0) || !std::isfinite(step)) {
-            throw UsageError{"--step " + Quoted(*text) +
-                             ": the step must be a number of metres > 0"};
-        }
-    }
-    const std::vector<p1546::ProfilePoint> profile = ProfileOf(options, "--from", "--to", step);
-    std::string text = "distance_km,height_m,zone\n";
-    for (const p1546::ProfilePoint& point : profile) {
-        text += terrain::ShortestText(point.distance);
-        text += ',';
-        text += terrain::ShortestText(point.height);
-        text += ',';
-        text += p1546::ZoneName(point.zone);
-        text += '\n';
-    }
-    out << text;
-    return kExitResults;
-}
-
-std::vector<p1546::ProfilePoint> TerrainProfile(const Options& options) {
-    return ProfileOf(options, "--tx", "--rx", 0);
-}
-
-double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
-    const std::vector<p1546::ProfilePoint> profile = TerrainProfile(options);
-    try {
-        p1546::ApplyProfile(p1546::AnalyseProfile(profile, *in.ha, in.h2), in);
-    } catch (const p1546::ProfileError& error) {
-        throw UsageError{"the path from --tx to --rx: " + std::string(error.what())};
-    } catch (const p1546::InputError& error) {
-        throw UsageError{std::string(MapOptionOf(error.quantity())) + ": " + error.what()};
-    }
-    return profile.back().distance;
 }
 
 int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
@@ -366,6 +162,12 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     // Every input the method refuses is refused here, before any work.
     if (const auto faults = spec.Check(); !faults.empty())
         ThrowUsage(faults.front(), spec, options);
+    if (const auto warning = IgnoredAreaWidth(spec.inputs, options)) {
+        err << "warning: " << *warning << '\n';
+    }
+    if (const auto warning = IgnoredLocationSigma(spec.inputs, options)) {
+        err << "warning: " << *warning << '\n';
+    }
     for (const p1546::Warning warning : coverage::ProbeInputs(spec.PixelInputs()).warnings) {
         if (warning == p1546::Warning::FrequencyOutOfRange) {
             err << "warning: " << p1546::WarningText(warning) << '\n';
@@ -379,9 +181,9 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
             throw UsageError{"--antenna " + std::string(error.what())};
         }
     }
-    const ElevationModel dem = ReadModel(options);
-    const std::optional<ElevationModel> mask = ReadSeaMask(options);
-    spec.tx = ReadPlace(options, "--tx");
+    const ElevationModel dem = ReadDemOptions(options);
+    const std::optional<ElevationModel> mask = ReadSeaMaskOption(options);
+    spec.tx = ReadPlaceOption(options, "--tx");
     if (const auto fault = coverage::CheckPlace(dem, spec.tx)) ThrowUsage(*fault, spec, options);
 
     std::optional<terrain::Raster> raster;
@@ -416,6 +218,15 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     } catch (const terrain::MapFileError& error) {
         err << "polemer-cli: " << error.what() << '\n';
         return kExitWrite;
+    }
+    // The map stands; what it lacks is said.
+    if (const auto warning =
+            NoTerrainWarning(ShareWithoutTerrain(*raster, dem, spec.tx, spec.radius))) {
+        err << "warning: " << *warning << '\n';
+    }
+    if (threshold && ThresholdReachesEdge(*raster, spec.tx, spec.radius, *threshold)) {
+        err << "warning: " << EdgeWarning(*Find(options, "--threshold"), *Find(options, "--radius"))
+            << '\n';
     }
     (void)out;
     return kExitResults;
