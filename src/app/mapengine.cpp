@@ -111,15 +111,38 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
     const coverage::MapSpec spec = SpecOf(job);
     // The inputs the method refuses, it refuses at every pixel: they are said once.
     if (const auto faults = spec.Check(); !faults.empty())
-        throw coverage::SpecError(faults.front());
+        throw JobError({JobFault::Kind::Spec, faults.front()}, faults.front().why);
     const std::optional<terrain::AntennaPattern> pattern = coverage::PatternOf(spec);
-    // No elevation under the transmitter: the fault names the place, and a
-    // likely swap of its latitude and longitude.
-    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) throw coverage::SpecError(*fault);
+    // No elevation under the transmitter: off the model (perhaps with its
+    // latitude and longitude exchanged) or beside a void.
+    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) {
+        JobFault typed;
+        typed.kind = JobFault::Kind::OffModel;
+        double h;
+        std::size_t at = 0;
+        try {
+            (void)dem.Height(spec.tx);
+        } catch (const terrain::NoHeightError& error) {
+            if (error.reason() != terrain::NoHeightError::Reason::Outside)
+                typed.kind = JobFault::Kind::BesideVoid;
+        }
+        typed.swapped = typed.kind == JobFault::Kind::OffModel && std::abs(spec.tx.lon) <= 90 &&
+                        dem.HeightAt({spec.tx.lon, spec.tx.lat}, h, at);
+        throw JobError(typed, fault->why);
+    }
 
-    std::optional<terrain::Raster> field = coverage::ComputeMap(
-        spec, dem, mask ? &*mask : nullptr, pattern ? &*pattern : nullptr,
-        [&progress](double fraction, std::string_view) { return !progress || progress(fraction); });
+    std::optional<terrain::Raster> field;
+    try {
+        field =
+            coverage::ComputeMap(spec, dem, mask ? &*mask : nullptr, pattern ? &*pattern : nullptr,
+                                 [&progress](double fraction, std::string_view) {
+                                     return !progress || progress(fraction);
+                                 });
+    } catch (const std::invalid_argument& error) {
+        // With the fields checked, what the engine still refuses is the size
+        // of the grid: beyond 2^31 pixels or the machine's memory.
+        throw JobError({JobFault::Kind::TooLarge, std::nullopt}, error.what());
+    }
     if (!field) return std::nullopt;
 
     // The ground under each pixel's centre, for the shading.
@@ -141,8 +164,12 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
 }
 
 void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
-    terrain::WriteGeoTiff(path, field,
-                          coverage::MapMetadataOf(SpecOf(job), *SharedModel(job.dem), field));
+    terrain::MapMetadata metadata =
+        coverage::MapMetadataOf(SpecOf(job), *SharedModel(job.dem), field);
+    if (!job.demText.empty())
+        for (auto& [key, value] : metadata)
+            if (key == "POLEMER_DEM") value = job.demText;
+    terrain::WriteGeoTiff(path, field, metadata);
 }
 
 void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,
@@ -177,9 +204,11 @@ Bearing BearingOf(double lat1, double lon1, double lat2, double lon2) {
     return {path.distance / 1000, path.azimuth1 < 0 ? path.azimuth1 + 360 : path.azimuth1};
 }
 
-std::string WriteSampleTerrain(const std::string& folder, double lat, double lon) {
-    // The fractal landscape of the tests, 2° a side at 3" (SRTM3's posts),
-    // centred on the point: a map of 50 km stays on it up to 60° of latitude.
+namespace {
+
+// The fractal landscape of the tests, 2° a side at 3" (SRTM3's posts),
+// centred on the point: a map of 50 km stays on it up to 60° of latitude.
+terrain::SyntheticTerrain SampleShape(double lat, double lon) {
     terrain::SyntheticTerrain shape;
     shape.kind = terrain::TerrainKind::Fractal;
     shape.lat = lat;
@@ -189,8 +218,22 @@ std::string WriteSampleTerrain(const std::string& folder, double lat, double lon
     shape.base = 100;
     shape.peak = 400;
     shape.featureKm = 20;
+    return shape;
+}
+
+}  // namespace
+
+std::string SampleText(double lat, double lon) {
+    const terrain::SyntheticTerrain s = SampleShape(lat, lon);
+    const auto n = [](double x) { return terrain::ShortestText(x); };
+    return "sample terrain of polemer: fractal, centre " + n(s.lat) + "," + n(s.lon) + ", " +
+           std::to_string(s.posts) + " posts a side at " + n(s.resolution) + " arcsec, base " +
+           n(s.base) + " m, peak " + n(s.peak) + " m, features of " + n(s.featureKm) + " km";
+}
+
+std::string WriteSampleTerrain(const std::string& folder, double lat, double lon) {
     const std::string path = folder + "/пример-рельефа.tif";
-    terrain::WriteElevationGeoTiff(path, terrain::GenerateTerrain(shape));
+    terrain::WriteElevationGeoTiff(path, terrain::GenerateTerrain(SampleShape(lat, lon)));
     return path;
 }
 

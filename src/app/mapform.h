@@ -92,6 +92,8 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     void Ended(const std::shared_ptr<Run>& run);
     void Cancel();
     void ShowBusy(bool busy);
+    // The last full map into the view, unmarked: its inputs are those shown.
+    void ShowFullMap();
     void ShowNote(const QString& note);
     // The threshold's edge and the summary of a map for a threshold.
     struct Overlay {
@@ -120,6 +122,7 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     std::optional<mapengine::MapJob> wantedJob_;  // the inputs as they stand, when they make a job
     std::optional<mapengine::MapJob> shownJob_;   // the full map in the view
     std::shared_ptr<const mapengine::MapPicture> shown_;
+    std::shared_ptr<MapImage> shownImage_;
     std::optional<mapengine::MapJob> displayedJob_;  // the map in the view, coarse or full
     std::thread overlayWorker_;
     bool overlayAgain_ = false;

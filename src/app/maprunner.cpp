@@ -64,8 +64,9 @@ void TMapForm::Settled() {
         return;
     }
     if (shownJob_ && SameJob(*shownJob_, *wantedJob_) && !pending_ && !run_) {
-        // Back to the inputs of the map shown.
-        View->SetStale(false);
+        // Back to the inputs of the last full map: it comes back, whatever
+        // another job put in the view since.
+        ShowFullMap();
         ShowNote({});
         return;
     }
@@ -146,6 +147,7 @@ void TMapForm::Launch(const MapJob& job) {
                         displayedJob_ = job;
                         if (final) {
                             shown_ = picture;
+                            shownImage_ = rendered;
                             shownJob_ = job;
                         }
                         View->SetStale(!final || changedSinceRead_);
@@ -173,7 +175,16 @@ void TMapForm::Ended(const std::shared_ptr<Run>& run) {
     }
     ShowBusy(false);
     if (!changedSinceRead_ && shownJob_ && wantedJob_ && SameJob(*shownJob_, *wantedJob_))
-        View->SetStale(false);
+        ShowFullMap();
+}
+
+void TMapForm::ShowFullMap() {
+    if (View->Map() != shown_) {
+        View->SetMap(shown_, *shownImage_);
+        displayedJob_ = shownJob_;
+        UpdateOverlay();
+    }
+    View->SetStale(false);
 }
 
 void TMapForm::Cancel() {
