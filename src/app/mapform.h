@@ -100,6 +100,8 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
         std::optional<double> threshold;
         QImage contour;
         MapSummary summary;
+        std::shared_ptr<MapImage> image;  // the map painted in the scale about the threshold
+        double missing = 0;               // the share of the map's area without terrain, 0-1
     };
     static Overlay MakeOverlay(const mapengine::MapPicture& picture,
                                std::optional<double> threshold, const mapengine::MapJob& job);

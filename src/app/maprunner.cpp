@@ -123,9 +123,8 @@ void TMapForm::Launch(const MapJob& job) {
                     picture = std::make_shared<const MapPicture>(std::move(*made));
                     // Everything the window shows of the map is made here, so
                     // that taking it costs the event loop next to nothing.
-                    rendered =
-                        std::make_shared<MapImage>(RenderMap(picture->field, picture->ground));
                     overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
+                    rendered = overlay->image;
                 }
             } catch (const std::exception& failure) {
                 error = QString::fromUtf8(failure.what());

@@ -351,7 +351,7 @@ TEST_F(MapWindowTest, TheExportsEqualTheFilesOfPolemerCliMap) {
         }
         EXPECT_EQ(QImage(mine + "/карта.png").size(), map->View->size());
         EXPECT_EQ(QDir(mine).entryList(QDir::Files),
-                  (QStringList{"карта.kml", "карта.png", "карта.tif"}));
+                  (QStringList{"карта-legend.png", "карта.kml", "карта.png", "карта.tif"}));
     }
 
     // A folder that does not exist and a name a folder has: the error in the
