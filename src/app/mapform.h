@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -68,6 +69,14 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     std::function<QString(QWidget* parent, ExportFormat& format)> AskExportFile;
     std::function<QStringList(QWidget* parent)> AskTerrainFiles;
     std::function<QString(QWidget* parent, const QString& title)> AskFile;
+    // Whether the files that exist may be replaced; asked before "Сохранить…"
+    // writes over any of them.
+    std::function<bool(QWidget* parent, const QStringList& files)> AskReplace;
+    // The files an export under the name writes: the KML's overlay and legend beside it.
+    static QStringList ExportFiles(const QString& fileName, ExportFormat format);
+    // Where the save dialog opens: the last file saved in the session, or
+    // the home folder's "карта.tif".
+    QString ExportStart() const;
 
     // The text of the readout for a point, as the pointer over it shows it.
     QString ReadoutAt(double lat, double lon) const;
@@ -110,6 +119,8 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     void ShowStation();
     void MakeSample();
     void SaveClick();
+    // A new sample landscape about the transmitter when its map would leave the present one.
+    void FollowWithSample();
     std::optional<double> Threshold() const;
     void SetResultText(QLabel* label, const QString& text);
 
@@ -133,6 +144,10 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     std::unique_ptr<QTemporaryDir> sampleFolder_;
     std::thread sampleWorker_;
     QString exportFolder_;
+    QString exportName_;  // the base name of the last file saved
+    QString openFolder_;  // of the last file opened
+    // The centre (lon, lat) of the sample landscape in use; none for the user's files.
+    std::optional<QPointF> sampleAt_;
 };
 
 template <class Work>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mapform.h"
+#include "mapwords.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ void TMapForm::Launch(const MapJob& job) {
                     overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
                     rendered = overlay->image;
                 }
+            } catch (const mapengine::JobError& fault) {
+                error = FaultText(fault.fault(), passes[pass]);
             } catch (const std::exception& failure) {
                 error = QString::fromUtf8(failure.what());
             } catch (...) {

@@ -298,6 +298,7 @@ void MapView::paintEvent(QPaintEvent*) {
 }
 
 void MapView::DrawGraticule(QPainter& painter) {
+    latitudeLabels_.clear();
     if (!HasMap() && !transmitter_) return;
     // The finest step that keeps lines at least 80 pixels apart.
     static const double kSteps[] = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
@@ -316,12 +317,20 @@ void MapView::DrawGraticule(QPainter& painter) {
     for (double lon = std::ceil(nw.x() / step) * step; lon <= se.x(); lon += step) {
         const double x = ToWidget({lon, 0}).x();
         painter.drawLine(QPointF(x, 0), QPointF(x, height()));
-        painter.drawText(QPointF(x + 3, height() - 4), Number(std::round(lon / step) * step) + "°");
+        // A longitude as the globe has it, within ±180°.
+        double shown = std::round(lon / step) * step;
+        shown = std::remainder(shown, 360.0);
+        if (std::abs(shown) < step / 2) shown = 0;
+        painter.drawText(QPointF(x + 3, height() - 4), Number(shown) + "°");
     }
-    for (double lat = std::floor(nw.y() / step) * step; lat >= se.y(); lat -= step) {
+    // Beyond the poles there are no latitudes to draw.
+    for (double lat = std::min(std::floor(nw.y() / step) * step, 90.0);
+         lat >= std::max(se.y(), -90.0); lat -= step) {
         const double y = ToWidget({0, lat}).y();
         painter.drawLine(QPointF(0, y), QPointF(width(), y));
-        painter.drawText(QPointF(3, y - 3), Number(std::round(lat / step) * step) + "°");
+        const QString label = Number(std::round(lat / step) * step) + "°";
+        painter.drawText(QPointF(3, y - 3), label);
+        latitudeLabels_ << label;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -82,6 +83,7 @@ class MapView : public QWidget {
     QRect LegendBox() const { return legendBox_; }
     QRectF ScaleBarBox() const { return barBox_; }
     QRectF ScaleLabelBox() const { return labelBox_; }
+    QStringList LatitudeLabels() const { return latitudeLabels_; }
 
   signals:
     void PointerMoved(double lat, double lon);
@@ -119,6 +121,7 @@ class MapView : public QWidget {
     std::optional<double> scaleAt_;  // the threshold the picture's colours are anchored at
     QRect legendBox_;
     QRectF barBox_, labelBox_;
+    QStringList latitudeLabels_;
 
     QPointF centre_;      // lon, lat at the widget's centre
     double scale_ = 100;  // pixels per degree of latitude
