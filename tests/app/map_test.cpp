@@ -438,7 +438,8 @@ TEST_F(MapWindowTest, ALabelThatShowsAResultGivesItsTextAsDescription) {
     }
     EXPECT_EQ(Name(map->LabelSummary), "зона обслуживания");
 
-    // The chart's radius likewise.
+    // The chart's radius likewise, at the threshold the two windows share.
+    map->EditThreshold->setText("65");
     GenForm->mnuChart->trigger();
     ASSERT_NE(LiveChartForm(), nullptr);
     EXPECT_EQ(Name(LiveChartForm()->LabelRadius), "радиус зоны");
