@@ -11,6 +11,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <gdal.h>
+
 #include "dem.h"
 #include "geodesy.h"
 #include "map.h"
@@ -232,8 +234,17 @@ std::string SampleText(double lat, double lon) {
 }
 
 std::string WriteSampleTerrain(const std::string& folder, double lat, double lon) {
+    // Written beside its name and renamed into place: a map still computing
+    // over the sample before keeps reading the file it opened.
     const std::string path = folder + "/пример-рельефа.tif";
-    terrain::WriteElevationGeoTiff(path, terrain::GenerateTerrain(SampleShape(lat, lon)));
+    const std::string staged = folder + "/пример-рельефа.новый.tif";
+    terrain::WriteElevationGeoTiff(staged, terrain::GenerateTerrain(SampleShape(lat, lon)));
+    // The file says what it is, for one who copies it out of the temporary folder.
+    GDALDatasetH ds = GDALOpen(staged.c_str(), GA_Update);
+    if (!ds) throw std::runtime_error(staged + ": the sample terrain cannot be reopened");
+    GDALSetMetadataItem(ds, "POLEMER_SAMPLE_TERRAIN", SampleText(lat, lon).c_str(), nullptr);
+    GDALClose(ds);
+    std::filesystem::rename(staged, path);
     return path;
 }
 

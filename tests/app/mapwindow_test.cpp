@@ -300,6 +300,12 @@ TEST_F(SampleMapTest, FaultsInTheWindowsWordsAndTheSampleFollowsTheTransmitter) 
     EXPECT_EQ(bytes.find(QFileInfo(map->TerrainFiles()[0]).absolutePath().toStdString()),
               std::string::npos);
 
+    // The sample itself says what it is.
+    std::ifstream sample(map->TerrainFiles()[0].toStdString(), std::ios::binary);
+    const std::string sampleBytes{std::istreambuf_iterator<char>(sample), {}};
+    EXPECT_NE(sampleBytes.find("POLEMER_SAMPLE_TERRAIN"), std::string::npos);
+    EXPECT_NE(sampleBytes.find("sample terrain of polemer: fractal"), std::string::npos);
+
     // Ctrl+click a degree and a half east: off the sample, which follows.
     map->View->ZoomAt(map->View->rect().center(), 0.01);
     const QPointF far = map->View->ToWidget({37.62 + 1.5, 55.75});
