@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "extfunc.h"
+#include "formkit.h"
 #include "mapfile.h"
 #include "outputset.h"
 
@@ -57,7 +58,6 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     // The default place in the user's own numbers, as Ctrl+click writes one.
     EditLatitude->setText(RoundedText(55.75, 2));
     EditLongitude->setText(RoundedText(37.62, 2));
-    exportFolder_ = QDir::homePath();
     openFolder_ = QDir::homePath();
     // The reading under the pointer may be cut on a narrow window rather than
     // widen it beyond a small screen.
@@ -355,7 +355,7 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
                 break;
             }
         }
-        exportFolder_ = target.absolutePath();
+        SetLastSaveFolder(target.absolutePath());
         exportName_ = target.completeBaseName();
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
@@ -367,7 +367,7 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
 }
 
 QString TMapForm::ExportStart() const {
-    return exportFolder_ + u'/' + (exportName_.isEmpty() ? tr("карта") : exportName_) +
+    return LastSaveFolder() + u'/' + (exportName_.isEmpty() ? tr("карта") : exportName_) +
            QStringLiteral(".tif");
 }
 

@@ -143,7 +143,6 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     bool changedSinceRead_ = true;
     std::unique_ptr<QTemporaryDir> sampleFolder_;
     std::thread sampleWorker_;
-    QString exportFolder_;
     QString exportName_;  // the base name of the last file saved
     QString openFolder_;  // of the last file opened
     // The centre (lon, lat) of the sample landscape in use; none for the user's files.

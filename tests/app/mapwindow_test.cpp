@@ -255,6 +255,18 @@ TEST_F(MapWindowTest, TheChartAndTheMapShareOneThreshold) {
     EXPECT_TRUE(QTest::qWaitFor([map] { return map->View->LegendLow() == 30.0; }));
     map->EditThreshold->setText("65,5");
     EXPECT_EQ(LiveChartForm()->EditThreshold->text(), "65,5");
+
+    // And one folder for the save dialogs: where the chart saved last, the
+    // map's dialog opens.
+    QTemporaryDir folder;
+    const QString tsv = folder.filePath("график.tsv");
+    LiveChartForm()->AskExportFile = [&](QWidget*, TChartForm::ExportFormat& format) {
+        format = TChartForm::ExportFormat::Tsv;
+        return tsv;
+    };
+    LiveChartForm()->ButtonSave->click();
+    ASSERT_TRUE(QFile::exists(tsv));
+    EXPECT_EQ(QFileInfo(map->ExportStart()).absolutePath(), QFileInfo(tsv).absolutePath());
     EXPECT_TRUE(reports.empty());
 }
 
