@@ -1046,7 +1046,7 @@ Replace them?</translation>
     </message>
     <message>
         <source>. Карту обрезает край рельефа: без рельефа %1 % ее площади, там поля нет</source>
-        <translation>. The terrain's edge cuts the map: %1 % of its area has no terrain and no field</translation>
+        <translation>. The terrain&apos;s edge cuts the map: %1 % of its area has no terrain and no field</translation>
     </message>
     <message>
         <source>частота</source>
@@ -1074,7 +1074,7 @@ Replace them?</translation>
     </message>
     <message>
         <source>данные главного окна</source>
-        <translation>the main window's inputs</translation>
+        <translation>the main window&apos;s inputs</translation>
     </message>
     <message>
         <source>Радиус карты должен быть больше 0 и не больше 1000 км</source>
@@ -1082,7 +1082,7 @@ Replace them?</translation>
     </message>
     <message>
         <source>Шаг карты должен быть больше 0 и не больше 3600″</source>
-        <translation>The map's pixel size must be greater than 0 and at most 3600″</translation>
+        <translation>The map&apos;s pixel size must be greater than 0 and at most 3600″</translation>
     </message>
     <message>
         <source>Нет высоты передающей антенны</source>
@@ -1114,7 +1114,7 @@ Replace them?</translation>
     </message>
     <message>
         <source>Карта слишком велика: больше 2³¹ пикселей или больше памяти машины; уменьшите радиус</source>
-        <translation>The map is too large: more than 2³¹ pixels or more than the machine's memory; reduce the radius</translation>
+        <translation>The map is too large: more than 2³¹ pixels or more than the machine&apos;s memory; reduce the radius</translation>
     </message>
 </context>
 <context>
