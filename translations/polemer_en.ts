@@ -880,7 +880,7 @@ height too low</translation>
     </message>
     <message>
         <source>/карта.tif</source>
-        <translation>/map.tif</translation>
+        <translation type="vanished">/map.tif</translation>
     </message>
     <message>
         <source>Открыть рельеф</source>
@@ -1013,6 +1013,108 @@ height too low</translation>
     <message>
         <source>Зона обслуживания: нет карты</source>
         <translation>Coverage area: no map</translation>
+    </message>
+    <message>
+        <source>&amp;Весь план</source>
+        <translation>&amp;Fit</translation>
+    </message>
+    <message>
+        <source>показать всю карту</source>
+        <translation>show the whole map</translation>
+    </message>
+    <message>
+        <source>Эти файлы уже есть и будут заменены:
+%1
+
+Заменить?</source>
+        <translation>These files exist and will be replaced:
+%1
+
+Replace them?</translation>
+    </message>
+    <message>
+        <source>изображение не записано</source>
+        <translation>the picture was not written</translation>
+    </message>
+    <message>
+        <source>карта</source>
+        <translation>map</translation>
+    </message>
+    <message>
+        <source>Не сохранено: файлы остались прежними</source>
+        <translation>Not saved: the files were left as they were</translation>
+    </message>
+    <message>
+        <source>. Карту обрезает край рельефа: без рельефа %1 % ее площади, там поля нет</source>
+        <translation>. The terrain&apos;s edge cuts the map: %1 % of its area has no terrain and no field</translation>
+    </message>
+    <message>
+        <source>частота</source>
+        <translation>frequency</translation>
+    </message>
+    <message>
+        <source>% времени</source>
+        <translation>% of time</translation>
+    </message>
+    <message>
+        <source>% мест</source>
+        <translation>% of locations</translation>
+    </message>
+    <message>
+        <source>высота передающей антенны</source>
+        <translation>transmitting antenna height</translation>
+    </message>
+    <message>
+        <source>высота приемной антенны</source>
+        <translation>receiving antenna height</translation>
+    </message>
+    <message>
+        <source>Pэфф.</source>
+        <translation>ERP</translation>
+    </message>
+    <message>
+        <source>данные главного окна</source>
+        <translation>the main window&apos;s inputs</translation>
+    </message>
+    <message>
+        <source>Радиус карты должен быть больше 0 и не больше 1000 км</source>
+        <translation>The map radius must be greater than 0 and at most 1000 km</translation>
+    </message>
+    <message>
+        <source>Шаг карты должен быть больше 0 и не больше 3600″</source>
+        <translation>The map&apos;s pixel size must be greater than 0 and at most 3600″</translation>
+    </message>
+    <message>
+        <source>Нет высоты передающей антенны</source>
+        <translation>No transmitting antenna height</translation>
+    </message>
+    <message>
+        <source>Под передатчиком нет рельефа</source>
+        <translation>There is no terrain under the transmitter</translation>
+    </message>
+    <message>
+        <source>Нет карты: метод не принимает такое значение (%1)</source>
+        <translation>No map: the method does not accept this value (%1)</translation>
+    </message>
+    <message>
+        <source>Передатчик (%1) стоит вне модели рельефа: откройте рельеф этого места или нажмите «Пример рельефа»</source>
+        <translation>The transmitter (%1) lies outside the elevation model: open terrain of this place or press “Sample terrain”</translation>
+    </message>
+    <message>
+        <source>. Если поменять местами широту и долготу, место попадет на рельеф</source>
+        <translation>. With latitude and longitude swapped, the place lies on the terrain</translation>
+    </message>
+    <message>
+        <source>Передатчик (%1) стоит у пропуска (нет данных) в рельефе</source>
+        <translation>The transmitter (%1) stands beside a void (no data) in the terrain</translation>
+    </message>
+    <message>
+        <source>Нет карты для этих данных</source>
+        <translation>No map for these inputs</translation>
+    </message>
+    <message>
+        <source>Карта слишком велика: больше 2³¹ пикселей или больше памяти машины; уменьшите радиус</source>
+        <translation>The map is too large: more than 2³¹ pixels or more than the machine&apos;s memory; reduce the radius</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -189,8 +191,19 @@ QStringList TChartForm::Notes() const {
 }
 
 QString TChartForm::InputsLine() const {
-    return chartwords::InputsLine(curves_, host_.readInputs(), ComboEnvironment->currentIndex(),
-                                  EditSigma->text(), EditThreshold->text());
+    const QString line =
+        chartwords::InputsLine(curves_, host_.readInputs(), ComboEnvironment->currentIndex(),
+                               EditSigma->text(), EditThreshold->text());
+    // A header wider than the chart (a large scale of the screen, a narrow
+    // window) takes a smaller font, down to three quarters, rather than
+    // being cut off.
+    QFont font = this->font();
+    const int room = ChartView->viewport()->width() - 40;
+    const int wide = QFontMetrics(font).horizontalAdvance(line);
+    if (room > 0 && wide > room)
+        font.setPointSizeF(font.pointSizeF() * std::max(0.75, double(room) / wide));
+    if (Chart()->titleFont() != font) Chart()->setTitleFont(font);
+    return line;
 }
 
 void TChartForm::ShowReadout(std::optional<size_t> index) {
@@ -238,6 +251,9 @@ bool TChartForm::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::Leave) {
             ShowReadout(std::nullopt);
         }
+    } else if (watched == ChartView && event->type() == QEvent::Resize) {
+        // The header's lines follow the chart's width.
+        Safely([this] { Redraw(); });
     } else if (watched == ChartView && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool fine = key->modifiers() & Qt::ShiftModifier;

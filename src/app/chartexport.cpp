@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "chart.h"
+#include "formkit.h"
 
 void TChartForm::SetUpExport() {
     exportFolder_ = QDir::homePath();
     AskExportFile = [this](QWidget* parent, ExportFormat& format) {
         QString filter;
         QString name = QFileDialog::getSaveFileName(
-            parent, tr("Сохранить график"), exportFolder_ + tr("/график.png"),
+            parent, tr("Сохранить график"), LastSaveFolder() + tr("/график.png"),
             QStringLiteral("PNG (*.png);;SVG (*.svg);;TSV (*.tsv)"), &filter);
         if (name.isEmpty()) return name;
         const QString suffix = QFileInfo(name).suffix().toLower();
@@ -181,6 +182,7 @@ void TChartForm::SaveClick() {
     const QString name = AskExportFile ? AskExportFile(this, format) : QString();
     if (name.isEmpty()) return;
     exportFolder_ = QFileInfo(name).absolutePath();
+    SetLastSaveFolder(exportFolder_);
     if (format == ExportFormat::Png) {
         const std::optional<int> width = AskExportWidth ? AskExportWidth(this) : kExportWidth;
         if (!width) return;

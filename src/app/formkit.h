@@ -3,10 +3,14 @@
 // windows kept on the screen.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <QVariant>
 
 class QKeyEvent;
 class QLabel;
@@ -43,3 +47,18 @@ QPoint PlaceInside(QPoint wanted, QSize frame, const QRect& available);
 // area of its screen (the one under its centre, else its own), leaving a
 // stored position that fits as it is.
 void KeepOnScreen(QWidget& window);
+
+// The folder of the last file saved from any window in this session (the
+// program keeps no settings), where every save dialog opens; the home folder
+// until then. The application object holds it, so that the windows in their
+// modules share it: inline, as the modules link nothing of the program.
+inline QString LastSaveFolder() {
+    const QVariant folder = QCoreApplication::instance()
+                                ? QCoreApplication::instance()->property("polemerLastSaveFolder")
+                                : QVariant();
+    return folder.isValid() ? folder.toString() : QDir::homePath();
+}
+inline void SetLastSaveFolder(const QString& folder) {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->setProperty("polemerLastSaveFolder", folder);
+}

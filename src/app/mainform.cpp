@@ -281,11 +281,45 @@ void TGenForm::Button2Click() {
 }
 
 void TGenForm::mnuChartClick() {
-    Guarded([this] { chart_->Show(); });
+    Guarded([this] {
+        chart_->Show();
+        LinkThresholds();
+    });
 }
 
 void TGenForm::mnuMapClick() {
-    Guarded([this] { map_->Show(); });
+    Guarded([this] {
+        map_->Show();
+        LinkThresholds();
+    });
+}
+
+void TGenForm::LinkThresholds() {
+    const auto field = [](QWidget* window) {
+        return window ? window->findChild<QLineEdit*>(QStringLiteral("EditThreshold")) : nullptr;
+    };
+    const struct {
+        QPointer<QLineEdit>& edit;
+        QLineEdit* now;
+    } windows[] = {
+        {chartThreshold_, field(chart_->Window() ? chart_->Window()->Widget() : nullptr)},
+        {mapThreshold_, field(map_->Window() ? map_->Window()->Widget() : nullptr)},
+    };
+    for (const auto& w : windows) {
+        if (w.now == nullptr || w.edit == w.now) continue;
+        w.edit = w.now;
+        // A window opened later takes the threshold of the one already open.
+        if (threshold_.isNull())
+            threshold_ = w.now->text();
+        else
+            w.now->setText(threshold_);
+        connect(w.now, &QLineEdit::textChanged, this, [this](const QString& text) {
+            threshold_ = text;
+            // A write of the same text emits nothing: the two do not echo.
+            for (QLineEdit* edit : {chartThreshold_.data(), mapThreshold_.data()})
+                if (edit != nullptr && edit->text() != text) edit->setText(text);
+        });
+    }
 }
 
 void TGenForm::mnuAboutClick() {

@@ -3,7 +3,10 @@
 // writes its controls: the dialogs report what they chose.
 #pragma once
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -94,6 +97,12 @@ class TGenForm : public QMainWindow, public Ui::TGenForm {
     TAboutBox* about_ = nullptr;
     std::unique_ptr<ChartLoader> chart_;
     std::unique_ptr<MapLoader> map_;
+    // The chart's and the map's threshold are one: the one typed last, in
+    // whichever window, stands in both, so that the chart's radius and the
+    // map's contour speak of the same level.
+    void LinkThresholds();
+    QPointer<QLineEdit> chartThreshold_, mapThreshold_;
+    QString threshold_;  // the shared text, once a window has one
 };
 
 // The texts of the window's eleven inputs.

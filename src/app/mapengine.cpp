@@ -11,6 +11,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <gdal.h>
+
 #include "dem.h"
 #include "geodesy.h"
 #include "map.h"
@@ -80,15 +82,37 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
     const coverage::MapSpec spec = SpecOf(job);
     // The inputs the method refuses, it refuses at every pixel: they are said once.
     if (const auto faults = spec.Check(); !faults.empty())
-        throw coverage::SpecError(faults.front());
+        throw JobError({JobFault::Kind::Spec, faults.front()}, faults.front().why);
     const std::optional<terrain::AntennaPattern> pattern = coverage::PatternOf(spec);
-    // No elevation under the transmitter: the fault names the place, and a
-    // likely swap of its latitude and longitude.
-    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) throw coverage::SpecError(*fault);
+    // No elevation under the transmitter: off the model (perhaps with its
+    // latitude and longitude exchanged) or beside a void.
+    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) {
+        JobFault typed;
+        typed.kind = JobFault::Kind::OffModel;
+        double h;
+        std::size_t at = 0;
+        try {
+            (void)dem.Height(spec.tx);
+        } catch (const terrain::NoHeightError& error) {
+            if (error.reason() != terrain::NoHeightError::Reason::Outside)
+                typed.kind = JobFault::Kind::BesideVoid;
+        }
+        typed.swapped = typed.kind == JobFault::Kind::OffModel && std::abs(spec.tx.lon) <= 90 &&
+                        dem.HeightAt({spec.tx.lon, spec.tx.lat}, h, at);
+        throw JobError(typed, fault->why);
+    }
 
-    std::optional<terrain::Raster> field = coverage::ComputeMap(
-        spec, dem, models->SeaMask(), pattern ? &*pattern : nullptr,
-        [&progress](double fraction, std::string_view) { return !progress || progress(fraction); });
+    std::optional<terrain::Raster> field;
+    try {
+        field = coverage::ComputeMap(spec, dem, models->SeaMask(), pattern ? &*pattern : nullptr,
+                                     [&progress](double fraction, std::string_view) {
+                                         return !progress || progress(fraction);
+                                     });
+    } catch (const std::invalid_argument& error) {
+        // With the fields checked, what the engine still refuses is the size
+        // of the grid: beyond 2^31 pixels or the machine's memory.
+        throw JobError({JobFault::Kind::TooLarge, std::nullopt}, error.what());
+    }
     if (!field) return std::nullopt;
 
     // The ground under each pixel's centre, for the shading.
@@ -110,8 +134,11 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
 }
 
 void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
-    terrain::WriteGeoTiff(path, field,
-                          coverage::MapMetadataOf(SpecOf(job), ModelsOf(job)->dem, field));
+    terrain::MapMetadata metadata = coverage::MapMetadataOf(SpecOf(job), ModelsOf(job)->dem, field);
+    if (!job.demText.empty())
+        for (auto& [key, value] : metadata)
+            if (key == "POLEMER_DEM") value = job.demText;
+    terrain::WriteGeoTiff(path, field, metadata);
 }
 
 void WriteKml(const MapJob& job, const terrain::Raster& field, double threshold,
@@ -146,9 +173,11 @@ Bearing BearingOf(double lat1, double lon1, double lat2, double lon2) {
     return {path.distance / 1000, path.azimuth1 < 0 ? path.azimuth1 + 360 : path.azimuth1};
 }
 
-std::string WriteSampleTerrain(const std::string& folder, double lat, double lon) {
-    // The fractal landscape of the tests, 2° a side at 3" (SRTM3's posts),
-    // centred on the point: a map of 50 km stays on it up to 60° of latitude.
+namespace {
+
+// The fractal landscape of the tests, 2° a side at 3" (SRTM3's posts),
+// centred on the point: a map of 50 km stays on it up to 60° of latitude.
+terrain::SyntheticTerrain SampleShape(double lat, double lon) {
     terrain::SyntheticTerrain shape;
     shape.kind = terrain::TerrainKind::Fractal;
     shape.lat = lat;
@@ -158,8 +187,31 @@ std::string WriteSampleTerrain(const std::string& folder, double lat, double lon
     shape.base = 100;
     shape.peak = 400;
     shape.featureKm = 20;
+    return shape;
+}
+
+}  // namespace
+
+std::string SampleText(double lat, double lon) {
+    const terrain::SyntheticTerrain s = SampleShape(lat, lon);
+    const auto n = [](double x) { return terrain::ShortestText(x); };
+    return "sample terrain of polemer: fractal, centre " + n(s.lat) + "," + n(s.lon) + ", " +
+           std::to_string(s.posts) + " posts a side at " + n(s.resolution) + " arcsec, base " +
+           n(s.base) + " m, peak " + n(s.peak) + " m, features of " + n(s.featureKm) + " km";
+}
+
+std::string WriteSampleTerrain(const std::string& folder, double lat, double lon) {
+    // Written beside its name and renamed into place: a map still computing
+    // over the sample before keeps reading the file it opened.
     const std::string path = folder + "/пример-рельефа.tif";
-    terrain::WriteElevationGeoTiff(path, terrain::GenerateTerrain(shape));
+    const std::string staged = folder + "/пример-рельефа.новый.tif";
+    terrain::WriteElevationGeoTiff(staged, terrain::GenerateTerrain(SampleShape(lat, lon)));
+    // The file says what it is, for one who copies it out of the temporary folder.
+    GDALDatasetH ds = GDALOpen(staged.c_str(), GA_Update);
+    if (!ds) throw std::runtime_error(staged + ": the sample terrain cannot be reopened");
+    GDALSetMetadataItem(ds, "POLEMER_SAMPLE_TERRAIN", SampleText(lat, lon).c_str(), nullptr);
+    GDALClose(ds);
+    std::filesystem::rename(staged, path);
     return path;
 }
 

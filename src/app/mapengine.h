@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "mapspec.h"
 #include "raster.h"
 
 namespace mapengine {
@@ -23,6 +26,10 @@ struct MapJob {
     std::string seaMask;           // sea mask raster; empty for none
     // The pixel size [arcsec]; none gives the default of `polemer-cli map`.
     std::optional<double> resolution;
+    // What the elevation files are when they are the window's sample
+    // landscape (SampleText): the map's metadata names it so, not a
+    // temporary file. Empty for the user's own files.
+    std::string demText;
 
     double f = 535.25;  // [MHz]
     double erp = 0;     // [dBkW]
@@ -44,10 +51,31 @@ double DefaultResolution(const MapJob& job);
 // Called with the fraction done, from any thread; false stops the work.
 using Progress = std::function<bool(double fraction)>;
 
+// Why a job cannot be computed, as a type the window words in its own terms.
+struct JobFault {
+    enum class Kind {
+        Spec,        // a field the method or the grid refuses: spec says which
+        OffModel,    // the transmitter lies outside the elevation model
+        BesideVoid,  // the transmitter lies beside a void of the model
+        TooLarge,    // the grid: more than 2^31 pixels, or more than the machine's memory
+    };
+    Kind kind = Kind::Spec;
+    std::optional<coverage::SpecFault> spec;  // for Kind::Spec
+    // For OffModel: the place with latitude and longitude exchanged lies on the model.
+    bool swapped = false;
+};
+class JobError : public std::runtime_error {
+  public:
+    explicit JobError(JobFault fault, const std::string& what)
+        : std::runtime_error(what), fault_(std::move(fault)) {}
+    const JobFault& fault() const { return fault_; }
+
+  private:
+    JobFault fault_;
+};
+
 // Computes the map on every core. Empty when progress stopped it. A fault of
-// the job (an input the method refuses, no elevation under the transmitter)
-// throws coverage::SpecError saying which field and why; an unreadable file
-// std::runtime_error naming it.
+// the job throws JobError; an unreadable file std::runtime_error naming it.
 std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress);
 
 // The GeoTIFF and the KML of `polemer-cli map` for the same inputs, byte for
@@ -70,8 +98,12 @@ struct Bearing {
 };
 Bearing BearingOf(double lat1, double lon1, double lat2, double lon2);
 
-// Writes a synthetic landscape around (lat, lon) into `folder` (a 1°x1° SRTM3
-// tile, as the tests use) and returns the file's path.
+// Writes a synthetic landscape around (lat, lon) into `folder` (2°x2° at 3",
+// SRTM3's posts) and returns the file's path.
 std::string WriteSampleTerrain(const std::string& folder, double lat, double lon);
+// The sample landscape and its parameters, as a map's metadata names it.
+std::string SampleText(double lat, double lon);
+// Half the side of the sample landscape [deg].
+inline constexpr double kSampleHalfSide = 1;
 
 }  // namespace mapengine

@@ -4,9 +4,12 @@
 #include "mapform.h"
 
 #include <QAccessible>
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,8 @@
 #include <utility>
 
 #include "extfunc.h"
+#include "formkit.h"
+#include "mapfile.h"
 #include "outputset.h"
 
 namespace {
@@ -50,7 +55,10 @@ std::optional<double> CoordinateOf(const QString& text, bool latitude) {
 
 TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), host_(host) {
     setupUi(this);
-    exportFolder_ = QDir::homePath();
+    // The default place in the user's own numbers, as Ctrl+click writes one.
+    EditLatitude->setText(RoundedText(55.75, 2));
+    EditLongitude->setText(RoundedText(37.62, 2));
+    openFolder_ = QDir::homePath();
     // The reading under the pointer may be cut on a narrow window rather than
     // widen it beyond a small screen.
     LabelReadout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -61,9 +69,12 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
 
     AskExportFile = [this](QWidget* parent, ExportFormat& format) {
         QString filter;
+        // The window asks itself about every file the export replaces, the
+        // KML's pictures included.
         QString name = QFileDialog::getSaveFileName(
-            parent, tr("Сохранить карту"), exportFolder_ + tr("/карта.tif"),
-            QStringLiteral("GeoTIFF (*.tif);;KML (*.kml);;PNG (*.png)"), &filter);
+            parent, tr("Сохранить карту"), ExportStart(),
+            QStringLiteral("GeoTIFF (*.tif);;KML (*.kml);;PNG (*.png)"), &filter,
+            QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty()) return name;
         const QString suffix = QFileInfo(name).suffix().toLower();
         if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
@@ -83,14 +94,19 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
         }
         return name;
     };
-    AskTerrainFiles = [](QWidget* parent) {
+    AskTerrainFiles = [this](QWidget* parent) {
         return QFileDialog::getOpenFileNames(
-            parent, tr("Открыть рельеф"), QString(),
+            parent, tr("Открыть рельеф"), openFolder_,
             tr("Рельеф (*.tif *.tiff *.hgt *.vrt *.dem *.asc *.img *.bil *.dt0 *.dt1 "
                "*.dt2);;Все файлы (*)"));
     };
-    AskFile = [](QWidget* parent, const QString& title) {
-        return QFileDialog::getOpenFileName(parent, title);
+    AskFile = [this](QWidget* parent, const QString& title) {
+        return QFileDialog::getOpenFileName(parent, title, openFolder_);
+    };
+    AskReplace = [](QWidget* parent, const QStringList& files) {
+        return QMessageBox::question(parent, tr("Сохранить карту"),
+                                     tr("Эти файлы уже есть и будут заменены:\n%1\n\nЗаменить?")
+                                         .arg(files.join(u'\n'))) == QMessageBox::Yes;
     };
 
     SetUpRunner();
@@ -103,7 +119,9 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     connect(ButtonOpenTerrain, &QPushButton::clicked, this, [this] {
         Safely([this] {
             const QStringList files = AskTerrainFiles(this);
-            if (!files.isEmpty()) SetTerrainFiles(files);
+            if (files.isEmpty()) return;
+            openFolder_ = QFileInfo(files.front()).absolutePath();
+            SetTerrainFiles(files);
         });
     });
     connect(ButtonSample, &QPushButton::clicked, this,
@@ -111,17 +129,22 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
     connect(ButtonAntenna, &QPushButton::clicked, this, [this] {
         Safely([this] {
             const QString file = AskFile(this, tr("Диаграмма антенны"));
-            if (!file.isEmpty()) EditAntenna->setText(file);
+            if (file.isEmpty()) return;
+            openFolder_ = QFileInfo(file).absolutePath();
+            EditAntenna->setText(file);
         });
     });
     connect(ButtonSeaMask, &QPushButton::clicked, this, [this] {
         Safely([this] {
             const QString file = AskFile(this, tr("Маска моря"));
-            if (!file.isEmpty()) EditSeaMask->setText(file);
+            if (file.isEmpty()) return;
+            openFolder_ = QFileInfo(file).absolutePath();
+            EditSeaMask->setText(file);
         });
     });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { Safely([this] { Cancel(); }); });
     connect(ButtonSave, &QPushButton::clicked, this, [this] { Safely([this] { SaveClick(); }); });
+    connect(ButtonFit, &QPushButton::clicked, this, [this] { Safely([this] { View->Fit(); }); });
     connect(View, &MapView::PointerMoved, this, [this](double lat, double lon) {
         Safely([&] { SetResultText(LabelReadout, ReadoutAt(lat, lon)); });
     });
@@ -130,6 +153,7 @@ TMapForm::TMapForm(const MapHost& host) : QWidget(host.mainWindow, Qt::Window), 
             // Both fields change; the map is computed once for the pair.
             EditLatitude->setText(RoundedText(lat, 5));
             EditLongitude->setText(RoundedText(lon, 5));
+            FollowWithSample();
         });
     });
 
@@ -175,6 +199,7 @@ void TMapForm::SetResultText(QLabel* label, const QString& text) {
 }
 
 void TMapForm::SetTerrainFiles(const QStringList& files) {
+    sampleAt_.reset();
     terrain_ = files;
     QStringList names;
     for (const QString& file : files) names << QFileInfo(file).fileName();
@@ -227,6 +252,7 @@ std::optional<MapJob> TMapForm::ReadJob(QString& note) const {
     job.h2 = station_.h2;
     job.pL = station_.pL;
     job.pT = station_.pT;
+    if (sampleAt_) job.demText = mapengine::SampleText(sampleAt_->y(), sampleAt_->x());
     return job;
 }
 
@@ -280,7 +306,7 @@ void TMapForm::MakeSample() {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, file, error] {
+            [this, file, error, la, lo] {
                 if (sampleWorker_.joinable()) sampleWorker_.join();
                 ButtonSample->setEnabled(true);
                 if (!error.isEmpty()) {
@@ -289,6 +315,7 @@ void TMapForm::MakeSample() {
                 }
                 ShowNote({});
                 SetTerrainFiles({file});
+                sampleAt_ = QPointF(lo, la);
             },
             Qt::QueuedConnection);
     });
@@ -315,15 +342,21 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
             case ExportFormat::Png: {
                 // Staged beside the name, as the library stages its files; it takes
                 // the name only when complete.
+                // The picture's bytes are written as every other file is, with the
+                // user's umask.
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                if (!View->grab().save(&buffer, "PNG"))
+                    throw std::runtime_error(tr("изображение не записано").toStdString());
                 terrain::OutputSet files;
-                const QString staged = QString::fromStdString(files.Stage(path));
-                if (!View->grab().save(staged, "PNG"))
-                    throw std::runtime_error("изображение не записано");
+                files.StageText(path, bytes.toStdString());
                 files.Commit();
                 break;
             }
         }
-        exportFolder_ = target.absolutePath();
+        SetLastSaveFolder(target.absolutePath());
+        exportName_ = target.completeBaseName();
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
     }
@@ -333,10 +366,50 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
     return error;
 }
 
+QString TMapForm::ExportStart() const {
+    return LastSaveFolder() + u'/' + (exportName_.isEmpty() ? tr("карта") : exportName_) +
+           QStringLiteral(".tif");
+}
+
+QStringList TMapForm::ExportFiles(const QString& fileName, ExportFormat format) {
+    QStringList files = {fileName};
+    if (format == ExportFormat::Kml) {
+        const std::string kml = fileName.toStdString();
+        files << QString::fromStdString(terrain::KmlOverlayPath(kml))
+              << QString::fromStdString(terrain::KmlLegendPath(kml));
+    }
+    return files;
+}
+
 void TMapForm::SaveClick() {
     ExportFormat format = ExportFormat::GeoTiff;
     const QString name = AskExportFile(this, format);
-    if (!name.isEmpty()) Export(name, format);
+    if (name.isEmpty()) return;
+    QStringList existing;
+    for (const QString& file : ExportFiles(name, format))
+        if (QFileInfo(file).isFile()) existing << file;
+    if (!existing.isEmpty() && !AskReplace(this, existing)) {
+        SetResultText(LabelStatus, tr("Не сохранено: файлы остались прежними"));
+        return;
+    }
+    Export(name, format);
+}
+
+void TMapForm::FollowWithSample() {
+    // The sample landscape moves with the transmitter when the map would run
+    // off it: a new user who clicks elsewhere still gets a whole map.
+    if (!sampleAt_ || terrain_.size() != 1) return;
+    const std::optional<double> lat = CoordinateOf(EditLatitude->text(), true);
+    const std::optional<double> lon = CoordinateOf(EditLongitude->text(), false);
+    const std::optional<double> radius = NumberOf(EditRadius->text());
+    if (!lat || !lon || !radius) return;
+    const double half = mapengine::kSampleHalfSide;
+    const double dLat = *radius / 111.32;
+    const double dLon = dLat / std::max(std::cos(*lat * 3.14159265358979323846 / 180), 0.01);
+    if (std::abs(*lat - sampleAt_->y()) + dLat <= half &&
+        std::abs(*lon - sampleAt_->x()) + dLon <= half)
+        return;
+    MakeSample();
 }
 
 MapWindow* CreateMapWindow(const MapHost& host) {

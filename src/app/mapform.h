@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -68,6 +69,14 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     std::function<QString(QWidget* parent, ExportFormat& format)> AskExportFile;
     std::function<QStringList(QWidget* parent)> AskTerrainFiles;
     std::function<QString(QWidget* parent, const QString& title)> AskFile;
+    // Whether the files that exist may be replaced; asked before "Сохранить…"
+    // writes over any of them.
+    std::function<bool(QWidget* parent, const QStringList& files)> AskReplace;
+    // The files an export under the name writes: the KML's overlay and legend beside it.
+    static QStringList ExportFiles(const QString& fileName, ExportFormat format);
+    // Where the save dialog opens: the last file saved in the session, or
+    // the home folder's "карта.tif".
+    QString ExportStart() const;
 
     // The text of the readout for a point, as the pointer over it shows it.
     QString ReadoutAt(double lat, double lon) const;
@@ -92,12 +101,16 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     void Ended(const std::shared_ptr<Run>& run);
     void Cancel();
     void ShowBusy(bool busy);
+    // The last full map into the view, unmarked: its inputs are those shown.
+    void ShowFullMap();
     void ShowNote(const QString& note);
     // The threshold's edge and the summary of a map for a threshold.
     struct Overlay {
         std::optional<double> threshold;
         QImage contour;
         MapSummary summary;
+        std::shared_ptr<MapImage> image;  // the map painted in the scale about the threshold
+        double missing = 0;               // the share of the map's area without terrain, 0-1
     };
     static Overlay MakeOverlay(const mapengine::MapPicture& picture,
                                std::optional<double> threshold, const mapengine::MapJob& job);
@@ -106,6 +119,8 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     void ShowStation();
     void MakeSample();
     void SaveClick();
+    // A new sample landscape about the transmitter when its map would leave the present one.
+    void FollowWithSample();
     std::optional<double> Threshold() const;
     void SetResultText(QLabel* label, const QString& text);
 
@@ -120,6 +135,7 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     std::optional<mapengine::MapJob> wantedJob_;  // the inputs as they stand, when they make a job
     std::optional<mapengine::MapJob> shownJob_;   // the full map in the view
     std::shared_ptr<const mapengine::MapPicture> shown_;
+    std::shared_ptr<MapImage> shownImage_;
     std::optional<mapengine::MapJob> displayedJob_;  // the map in the view, coarse or full
     std::thread overlayWorker_;
     bool overlayAgain_ = false;
@@ -127,7 +143,10 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     bool changedSinceRead_ = true;
     std::unique_ptr<QTemporaryDir> sampleFolder_;
     std::thread sampleWorker_;
-    QString exportFolder_;
+    QString exportName_;  // the base name of the last file saved
+    QString openFolder_;  // of the last file opened
+    // The centre (lon, lat) of the sample landscape in use; none for the user's files.
+    std::optional<QPointF> sampleAt_;
 };
 
 template <class Work>

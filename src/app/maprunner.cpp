@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mapform.h"
+#include "mapwords.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ void TMapForm::Settled() {
         return;
     }
     if (shownJob_ && SameJob(*shownJob_, *wantedJob_) && !pending_ && !run_) {
-        // Back to the inputs of the map shown.
-        View->SetStale(false);
+        // Back to the inputs of the last full map: it comes back, whatever
+        // another job put in the view since.
+        ShowFullMap();
         ShowNote({});
         return;
     }
@@ -122,10 +124,11 @@ void TMapForm::Launch(const MapJob& job) {
                     picture = std::make_shared<const MapPicture>(std::move(*made));
                     // Everything the window shows of the map is made here, so
                     // that taking it costs the event loop next to nothing.
-                    rendered =
-                        std::make_shared<MapImage>(RenderMap(picture->field, picture->ground));
                     overlay = std::make_shared<Overlay>(MakeOverlay(*picture, threshold, job));
+                    rendered = overlay->image;
                 }
+            } catch (const mapengine::JobError& fault) {
+                error = FaultText(fault.fault(), passes[pass]);
             } catch (const std::exception& failure) {
                 error = QString::fromUtf8(failure.what());
             } catch (...) {
@@ -146,6 +149,7 @@ void TMapForm::Launch(const MapJob& job) {
                         displayedJob_ = job;
                         if (final) {
                             shown_ = picture;
+                            shownImage_ = rendered;
                             shownJob_ = job;
                         }
                         View->SetStale(!final || changedSinceRead_);
@@ -173,7 +177,16 @@ void TMapForm::Ended(const std::shared_ptr<Run>& run) {
     }
     ShowBusy(false);
     if (!changedSinceRead_ && shownJob_ && wantedJob_ && SameJob(*shownJob_, *wantedJob_))
-        View->SetStale(false);
+        ShowFullMap();
+}
+
+void TMapForm::ShowFullMap() {
+    if (View->Map() != shown_) {
+        View->SetMap(shown_, *shownImage_);
+        displayedJob_ = shownJob_;
+        UpdateOverlay();
+    }
+    View->SetStale(false);
 }
 
 void TMapForm::Cancel() {

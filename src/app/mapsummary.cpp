@@ -55,22 +55,53 @@ MapSummary SummaryOf(const terrain::Raster& field, double threshold, double txLa
     return summary;
 }
 
-QString SummaryText(const std::optional<double>& threshold, const MapSummary& summary) {
+double MissingShare(const terrain::Raster& ground, double txLat, double txLon, double radius) {
+    const terrain::GeoTransform& g = ground.transform;
+    constexpr double kKmPerDegree = 111.32, kRadian = 3.14159265358979323846 / 180;
+    double inside = 0, missing = 0;
+    for (size_t r = 0; r < ground.height; ++r) {
+        const double lat = g.RowCentreLat(r);
+        const double dy = (lat - txLat) * kKmPerDegree;
+        const double kx = kKmPerDegree * std::cos(lat * kRadian);
+        const double area = coverage::PixelAreaKm2(g, r);
+        for (size_t c = 0; c < ground.width; ++c) {
+            const double dx = (g.ColumnCentreLon(c) - txLon) * kx;
+            if (dx * dx + dy * dy > radius * radius) continue;
+            inside += area;
+            if (ground.At(r, c) == kNodata) missing += area;
+        }
+    }
+    return inside > 0 ? missing / inside : 0;
+}
+
+QString SummaryText(const std::optional<double>& threshold, const MapSummary& summary,
+                    double missing) {
+    QString text;
     if (!threshold)
-        return QCoreApplication::translate("TMapForm", "Зона обслуживания: порог — не число");
-    if (!summary.nearest)
-        return QCoreApplication::translate("TMapForm",
-                                           "Зона обслуживания: нигде не достигает порога");
-    return QCoreApplication::translate(
-               "TMapForm", "Зона обслуживания: %1 км², граница от %2 до %3 км от передатчика")
-        .arg(RoundedText(summary.area, 0), RoundedText(*summary.nearest, 1),
-             RoundedText(*summary.farthest, 1));
+        text = QCoreApplication::translate("TMapForm", "Зона обслуживания: порог — не число");
+    else if (!summary.nearest)
+        text =
+            QCoreApplication::translate("TMapForm", "Зона обслуживания: нигде не достигает порога");
+    else
+        text = QCoreApplication::translate(
+                   "TMapForm", "Зона обслуживания: %1 км², граница от %2 до %3 км от передатчика")
+                   .arg(RoundedText(summary.area, 0), RoundedText(*summary.nearest, 1),
+                        RoundedText(*summary.farthest, 1));
+    // A share under a tenth of a percent is a pixel or two at the edge of a circle.
+    if (missing >= 0.001)
+        text += QCoreApplication::translate(
+                    "TMapForm",
+                    ". Карту обрезает край рельефа: без рельефа %1 % ее площади, там поля нет")
+                    .arg(RoundedText(100 * missing, missing < 0.1 ? 1 : 0));
+    return text;
 }
 
 TMapForm::Overlay TMapForm::MakeOverlay(const MapPicture& picture, std::optional<double> threshold,
                                         const MapJob& job) {
     Overlay overlay;
     overlay.threshold = threshold;
+    overlay.image = std::make_shared<MapImage>(RenderMap(picture.field, picture.ground, threshold));
+    overlay.missing = MissingShare(picture.ground, job.lat, job.lon, job.radius);
     if (threshold) {
         overlay.contour = ContourImage(picture.field, *threshold);
         overlay.summary = SummaryOf(picture.field, *threshold, job.lat, job.lon);
@@ -84,8 +115,9 @@ void TMapForm::ShowOverlay(const Overlay& overlay) {
         UpdateOverlay();
         return;
     }
+    if (overlay.image) View->SetImage(*overlay.image);
     View->SetContour(overlay.contour);
-    SetResultText(LabelSummary, SummaryText(overlay.threshold, overlay.summary));
+    SetResultText(LabelSummary, SummaryText(overlay.threshold, overlay.summary, overlay.missing));
 }
 
 void TMapForm::UpdateOverlay() {

@@ -17,8 +17,16 @@ struct MapSummary {
 };
 MapSummary SummaryOf(const terrain::Raster& field, double threshold, double txLat, double txLon);
 
-// The summary line for a threshold (none when it is not a number).
-QString SummaryText(const std::optional<double>& threshold, const MapSummary& summary);
+// The summary line for a threshold (none when it is not a number), and the
+// share of the map's area that has no terrain under it (0-1), said when the
+// terrain's edge cuts the map.
+QString SummaryText(const std::optional<double>& threshold, const MapSummary& summary,
+                    double missing = 0);
+
+// The share of the area within the radius [km] around the transmitter (by
+// its pixels' centres, near enough for a note) that has no terrain: pixels of
+// `ground` without a value.
+double MissingShare(const terrain::Raster& ground, double txLat, double txLon, double radius);
 
 // x rounded to `digits` decimals, as the window writes it: with the decimal
 // separator in force.

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "extfunc.h"
+#include "mapfile.h"
 
 namespace {
 
@@ -41,40 +43,15 @@ int Shade(const terrain::Raster& ground, size_t r, size_t c, double dx, double d
 
 }  // namespace
 
-QColor FieldColour(double E, double low, double high) {
-    // Blue through cyan, green and yellow to red.
-    static const std::array<QColor, 5> stops = {QColor(40, 60, 220), QColor(0, 190, 230),
-                                                QColor(40, 200, 60), QColor(250, 230, 0),
-                                                QColor(230, 30, 30)};
-    const double t = std::clamp((E - low) / std::max(high - low, 1e-9), 0.0, 1.0) * 4;
-    const int i = std::min(static_cast<int>(t), 3);
-    const double u = t - i;
-    const QColor& a = stops[i];
-    const QColor& b = stops[i + 1];
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * u,
-                            a.greenF() + (b.greenF() - a.greenF()) * u,
-                            a.blueF() + (b.blueF() - a.blueF()) * u);
+QColor ScaleColour(double E, double threshold) {
+    const std::array<std::uint8_t, 3> rgb = terrain::FieldColour(E, threshold);
+    return QColor(rgb[0], rgb[1], rgb[2]);
 }
 
-MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground) {
+MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground,
+                   std::optional<double> threshold) {
     MapImage out;
-    // The colours span the values between the 2nd and the 98th percentile, so
-    // that the strong field by the mast takes no more than its share.
-    std::vector<float> values;
-    values.reserve(field.values.size());
-    for (const float v : field.values)
-        if (v != kNodata) values.push_back(v);
-    float lo = 0, hi = 100;
-    if (!values.empty()) {
-        const size_t a = values.size() / 50, b = values.size() - 1 - values.size() / 50;
-        std::nth_element(values.begin(), values.begin() + a, values.end());
-        lo = values[a];
-        std::nth_element(values.begin(), values.begin() + b, values.end());
-        hi = values[b];
-    }
-    out.low = std::floor(lo / 10.0) * 10;
-    out.high = std::max(std::ceil(hi / 10.0) * 10, out.low + 10);
-
+    out.threshold = threshold;
     const double midLat = field.transform.north - field.height * field.transform.dlat / 2;
     const double cosLat = std::max(std::cos(midLat * kPi / 180), 0.01);
     const double dy = field.transform.dlat * kMetresPerDegree;
@@ -88,12 +65,12 @@ MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground) 
             const bool land = sameGrid && ground.At(r, c) != kNodata;
             const int grey = land ? Shade(ground, r, c, dx, dy) : 200;
             const float E = field.At(r, c);
-            if (E == kNodata) {
+            if (E == kNodata || !threshold) {
                 line[c] = qRgb(grey, grey, grey);
                 continue;
             }
             // The colour over the shading, as if painted half-transparent.
-            const QColor colour = FieldColour(E, out.low, out.high);
+            const QColor colour = ScaleColour(E, *threshold);
             const double k = 0.3 + 0.7 * grey / 255.0;
             line[c] = qRgb(static_cast<int>(colour.red() * k), static_cast<int>(colour.green() * k),
                            static_cast<int>(colour.blue() * k));
@@ -141,13 +118,32 @@ void MapView::SetMap(std::shared_ptr<const mapengine::MapPicture> map, const Map
                                field.height * field.transform.dlat / 2;
     map_ = std::move(map);
     shading_ = image.image;
-    low_ = image.low;
-    high_ = image.high;
+    scaleAt_ = image.threshold;
     const double midLat = Field().transform.north - Field().height * Field().transform.dlat / 2;
     cosLat_ = std::max(std::cos(midLat * kPi / 180), 0.01);
     if (elsewhere) follow_ = true;
     if (follow_) Fit();
     Invalidate();
+}
+
+void MapView::SetImage(const MapImage& image) {
+    shading_ = image.image;
+    scaleAt_ = image.threshold;
+    Invalidate();
+}
+
+std::optional<double> MapView::LegendLow() const {
+    if (!scaleAt_) return std::nullopt;
+    return *scaleAt_ - terrain::kColourSpanDb;
+}
+
+std::optional<double> MapView::LegendHigh() const {
+    if (!scaleAt_) return std::nullopt;
+    return *scaleAt_ + terrain::kColourSpanDb;
+}
+
+QColor MapView::ColourOf(double E) const {
+    return scaleAt_ ? ScaleColour(E, *scaleAt_) : QColor();
 }
 
 void MapView::ClearMap() {
@@ -302,6 +298,7 @@ void MapView::paintEvent(QPaintEvent*) {
 }
 
 void MapView::DrawGraticule(QPainter& painter) {
+    latitudeLabels_.clear();
     if (!HasMap() && !transmitter_) return;
     // The finest step that keeps lines at least 80 pixels apart.
     static const double kSteps[] = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
@@ -320,12 +317,20 @@ void MapView::DrawGraticule(QPainter& painter) {
     for (double lon = std::ceil(nw.x() / step) * step; lon <= se.x(); lon += step) {
         const double x = ToWidget({lon, 0}).x();
         painter.drawLine(QPointF(x, 0), QPointF(x, height()));
-        painter.drawText(QPointF(x + 3, height() - 4), Number(std::round(lon / step) * step) + "°");
+        // A longitude as the globe has it, within ±180°.
+        double shown = std::round(lon / step) * step;
+        shown = std::remainder(shown, 360.0);
+        if (std::abs(shown) < step / 2) shown = 0;
+        painter.drawText(QPointF(x + 3, height() - 4), Number(shown) + "°");
     }
-    for (double lat = std::floor(nw.y() / step) * step; lat >= se.y(); lat -= step) {
+    // Beyond the poles there are no latitudes to draw.
+    for (double lat = std::min(std::floor(nw.y() / step) * step, 90.0);
+         lat >= std::max(se.y(), -90.0); lat -= step) {
         const double y = ToWidget({0, lat}).y();
         painter.drawLine(QPointF(0, y), QPointF(width(), y));
-        painter.drawText(QPointF(3, y - 3), Number(std::round(lat / step) * step) + "°");
+        const QString label = Number(std::round(lat / step) * step) + "°";
+        painter.drawText(QPointF(3, y - 3), label);
+        latitudeLabels_ << label;
     }
 }
 
@@ -337,45 +342,72 @@ void MapView::DrawScaleBar(QPainter& painter) {
         for (const double m : {1.0, 2.0, 5.0})
             if (m * p <= wanted) length = m * p;
     const double pixels = length / kmPerPixel;
-    const QPointF left(width() - pixels - 20, height() - 24);
+    // The label stands on its own line above the bar's end ticks, whatever the font's height.
+    const QFontMetricsF metrics(painter.font());
+    const QString label = Number(length) + tr(" км");
+    const double line = metrics.height(), tick = 5, gap = 3;
+    const double labelWidth = metrics.horizontalAdvance(label);
+    const double boxWidth = std::max(pixels, labelWidth) + 12;
+    const QPointF left(width() - 14 - (boxWidth + pixels) / 2, height() - 10);
+    const QRectF box(width() - 8 - boxWidth, left.y() - tick - gap - line - 4, boxWidth,
+                     tick + gap + line + 8);
+    painter.fillRect(box, QColor(255, 255, 255, 190));
     painter.setPen(QPen(Qt::black, 2));
-    painter.fillRect(QRectF(left - QPointF(6, 16), QSizeF(pixels + 12, 26)),
-                     QColor(255, 255, 255, 190));
     painter.drawLine(left, left + QPointF(pixels, 0));
-    painter.drawLine(left, left + QPointF(0, -5));
-    painter.drawLine(left + QPointF(pixels, 0), left + QPointF(pixels, -5));
-    painter.drawText(QRectF(left - QPointF(0, 16), QSizeF(pixels, 14)), Qt::AlignCenter,
-                     Number(length) + tr(" км"));
+    painter.drawLine(left, left + QPointF(0, -tick));
+    painter.drawLine(left + QPointF(pixels, 0), left + QPointF(pixels, -tick));
+    labelBox_ =
+        QRectF(box.center().x() - labelWidth / 2, left.y() - tick - gap - line, labelWidth, line);
+    barBox_ = QRectF(left.x(), left.y() - tick, pixels, tick + 1);
+    painter.drawText(labelBox_, Qt::AlignCenter, label);
 }
 
 void MapView::DrawLegend(QPainter& painter) {
-    const int barHeight = std::min(200, height() - 80);
-    const QRectF bar(width() - 44, 12, 14, barHeight);
+    if (!scaleAt_) {
+        legendBox_ = {};
+        return;
+    }
+    const double low = *scaleAt_ - terrain::kColourSpanDb,
+                 high = *scaleAt_ + terrain::kColourSpanDb;
+    // A narrow column of the view's height, no more than a third of it: the
+    // map stays to be seen at any scale of the screen.
     const QFontMetrics metrics(painter.font());
-    painter.fillRect(QRectF(bar.left() - 52, 2, 100, barHeight + 34), QColor(255, 255, 255, 190));
+    const int line = metrics.height();
+    const int barHeight = std::clamp(height() / 3, 3 * line, 200);
+    const QString unit = tr("дБмкВ/м");
+    int labels = 0;
+    for (int i = 0; i <= 6; ++i)
+        labels = std::max(labels, metrics.horizontalAdvance(Number(high - 10.0 * i)));
+    const int barWidth = 12;
+    const int inner = std::max(labels + 6 + barWidth, metrics.horizontalAdvance(unit));
+    const QRect box(width() - inner - 16, 4, inner + 12, barHeight + line * 2 + 8);
+    legendBox_ = box;
+    painter.fillRect(box, QColor(255, 255, 255, 190));
+    const QRectF bar(box.right() - 6 - barWidth, box.top() + line / 2 + 4, barWidth, barHeight);
     for (int y = 0; y < barHeight; ++y) {
-        const double E = high_ - (high_ - low_) * y / barHeight;
+        const double E = high - (high - low) * (y + 0.5) / barHeight;
         painter.fillRect(QRectF(bar.left(), bar.top() + y, bar.width(), 1),
-                         FieldColour(E, low_, high_));
+                         ScaleColour(E, *scaleAt_));
     }
     painter.setPen(Qt::black);
     painter.drawRect(bar);
-    const int steps = static_cast<int>((high_ - low_) / 10);
-    const int every = std::max(1, steps / 6);
-    for (int i = 0; i <= steps; i += every) {
-        const double E = high_ - 10.0 * i;
-        const double y = bar.top() + barHeight * (10.0 * i) / (high_ - low_);
+    for (int i = 0; i <= 6; ++i) {
+        const double E = high - 10.0 * i;
+        const double y = bar.top() + barHeight * i / 6.0;
         painter.drawLine(QPointF(bar.left() - 4, y), QPointF(bar.left(), y));
-        const QString text = Number(E);
-        painter.drawText(QPointF(bar.left() - 6 - metrics.horizontalAdvance(text), y + 4), text);
+        const QString text = Number(std::round(E * 10) / 10);
+        painter.drawText(QPointF(bar.left() - 6 - metrics.horizontalAdvance(text),
+                                 y + metrics.ascent() / 2.0 - 1),
+                         text);
     }
-    if (threshold_ && *threshold_ >= low_ && *threshold_ <= high_) {
-        const double y = bar.top() + barHeight * (high_ - *threshold_) / (high_ - low_);
+    if (threshold_ && *threshold_ >= low && *threshold_ <= high) {
+        const double y = bar.top() + barHeight * (high - *threshold_) / (high - low);
         painter.setPen(QPen(Qt::black, 2));
         painter.drawLine(QPointF(bar.left() - 2, y), QPointF(bar.right() + 4, y));
     }
-    painter.drawText(QRectF(bar.left() - 50, bar.bottom() + 4, 96, 16), Qt::AlignCenter,
-                     tr("дБмкВ/м"));
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(box.left(), bar.bottom() + line / 2.0 + 2, box.width(), line),
+                     Qt::AlignCenter, unit);
 }
 
 void MapView::wheelEvent(QWheelEvent* event) {

@@ -6,7 +6,10 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -16,13 +19,15 @@
 #include "raster.h"
 
 // A map painted for the view: the field's colours over the hill shading, a
-// pixel per pixel of the rasters, and the legend's range [dB(µV/m)] (whole
-// tens about the values). Made on a worker thread.
+// pixel per pixel of the rasters, in the one scale of every map picture
+// (terrain::FieldColour) about the threshold, or the shading alone without a
+// threshold. Made on a worker thread.
 struct MapImage {
     QImage image;
-    double low = 0, high = 100;
+    std::optional<double> threshold;  // [dB(µV/m)] the colours are anchored at
 };
-MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground);
+MapImage RenderMap(const terrain::Raster& field, const terrain::Raster& ground,
+                   std::optional<double> threshold);
 
 // The threshold's edge: the pixels at or above it beside one below it (or at
 // the raster's edge), black on transparent, a pixel per pixel of the field.
@@ -38,6 +43,8 @@ class MapView : public QWidget {
     // pans, and again when the map lies elsewhere. Nothing is copied: the view
     // shares the map.
     void SetMap(std::shared_ptr<const mapengine::MapPicture> map, const MapImage& image);
+    // The same map painted anew (for another threshold).
+    void SetImage(const MapImage& image);
     void ClearMap();
     bool HasMap() const { return map_ != nullptr; }
     const std::shared_ptr<const mapengine::MapPicture>& Map() const { return map_; }
@@ -66,9 +73,17 @@ class MapView : public QWidget {
     // Shows the whole map.
     void Fit();
 
-    // The legend's range [dB(µV/m)]: whole tens around the values of the map.
-    double LegendLow() const { return low_; }
-    double LegendHigh() const { return high_; }
+    // The legend's range [dB(µV/m)]: the colour scale's, about the threshold
+    // the picture was painted for; none without one.
+    std::optional<double> LegendLow() const;
+    std::optional<double> LegendHigh() const;
+    // The colour that the view gives a field strength, over flat ground.
+    QColor ColourOf(double E) const;
+    // Where the last painting put the legend, the scale bar and its label.
+    QRect LegendBox() const { return legendBox_; }
+    QRectF ScaleBarBox() const { return barBox_; }
+    QRectF ScaleLabelBox() const { return labelBox_; }
+    QStringList LatitudeLabels() const { return latitudeLabels_; }
 
   signals:
     void PointerMoved(double lat, double lon);
@@ -103,7 +118,10 @@ class MapView : public QWidget {
     std::optional<QPointF> transmitter_;  // lon, lat
     QString note_;
     bool stale_ = false;
-    double low_ = 0, high_ = 100;
+    std::optional<double> scaleAt_;  // the threshold the picture's colours are anchored at
+    QRect legendBox_;
+    QRectF barBox_, labelBox_;
+    QStringList latitudeLabels_;
 
     QPointF centre_;      // lon, lat at the widget's centre
     double scale_ = 100;  // pixels per degree of latitude
@@ -113,5 +131,5 @@ class MapView : public QWidget {
     QPointF dragCentre_;
 };
 
-// The colour of a field strength within the legend's range.
-QColor FieldColour(double E, double low, double high);
+// The colour of a field strength on the maps' scale about a threshold.
+QColor ScaleColour(double E, double threshold);

@@ -130,25 +130,103 @@ void AsOwnSet(Write write) {
     set.Commit();
 }
 
-// The overlay's colours: a ramp from blue (30 dB below the threshold) through
-// green (the threshold) to red (30 dB above it); below the threshold the
-// colours are half as opaque, so the served area stands out; nodata is clear.
+// The overlay's colours: FieldColour; below the threshold half as opaque, so
+// the served area stands out; nodata is clear.
 std::array<std::uint8_t, 4> Colour(float value, double threshold) {
     if (value == Raster::kNodata || !std::isfinite(value)) return {0, 0, 0, 0};
-    const double t = std::clamp((value - threshold + 30) / 60, 0.0, 1.0);
-    // Piecewise linear through blue, cyan, green, yellow, red.
-    constexpr std::array<std::array<double, 3>, 5> kStops = {
-        {{0, 0, 255}, {0, 200, 255}, {0, 200, 0}, {255, 230, 0}, {230, 0, 0}}};
-    const double x = t * (kStops.size() - 1);
-    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(x), kStops.size() - 2);
-    const double f = x - static_cast<double>(i);
-    std::array<std::uint8_t, 4> rgba{};
-    for (std::size_t c = 0; c < 3; ++c) {
-        rgba[c] = static_cast<std::uint8_t>(
-            std::lround(kStops[i][c] + (kStops[i + 1][c] - kStops[i][c]) * f));
+    const std::array<std::uint8_t, 3> rgb = FieldColour(value, threshold);
+    return {rgb[0], rgb[1], rgb[2], static_cast<std::uint8_t>(value >= threshold ? 255 : 128)};
+}
+
+// The legend's glyphs, 3 x 5 dots, a row a string.
+const char* Glyph(char c) {
+    // clang-format off
+    switch (c) {
+        case '0': return "###"  "# #"  "# #"  "# #"  "###";
+        case '1': return " # "  "## "  " # "  " # "  "###";
+        case '2': return "###"  "  #"  "###"  "#  "  "###";
+        case '3': return "###"  "  #"  " ##"  "  #"  "###";
+        case '4': return "# #"  "# #"  "###"  "  #"  "  #";
+        case '5': return "###"  "#  "  "###"  "  #"  "###";
+        case '6': return "###"  "#  "  "###"  "# #"  "###";
+        case '7': return "###"  "  #"  " # "  " # "  " # ";
+        case '8': return "###"  "# #"  "###"  "# #"  "###";
+        case '9': return "###"  "# #"  "###"  "  #"  "###";
+        case '-': return "   "  "   "  "###"  "   "  "   ";
+        case '.': return "   "  "   "  "   "  "   "  " # ";
+        case 'd': return "  #"  "  #"  "###"  "# #"  "###";
+        case 'B': return "## "  "# #"  "## "  "# #"  "## ";
+        case '(': return " # "  "#  "  "#  "  "#  "  " # ";
+        case ')': return " # "  "  #"  "  #"  "  #"  " # ";
+        case 'u': return "   "  "   "  "# #"  "# #"  "###";
+        case 'V': return "# #"  "# #"  "# #"  "# #"  " # ";
+        case '/': return "  #"  "  #"  " # "  "#  "  "#  ";
+        case 'm': return "   "  "   "  "###"  "###"  "# #";
+        default: return "   "  "   "  "   "  "   "  "   ";
     }
-    rgba[3] = value >= threshold ? 255 : 128;
-    return rgba;
+    // clang-format on
+}
+
+// The legend of the overlay's scale: the colours from kColourSpanDb above the
+// threshold down to as far below, a tick and its value every 10 dB, the
+// threshold marked, the unit above, on white.
+void WriteLegend(double threshold, OutputSet& set, const std::string& staged,
+                 const std::string& path) {
+    constexpr int kDot = 2, kWidth = 90, kBarTop = 24, kBarHeight = 240, kBarLeft = 12;
+    constexpr int kHeight = kBarTop + kBarHeight + 14;
+    std::vector<std::uint8_t> rgba(std::size_t{4} * kWidth * kHeight, 255);
+    auto put = [&](int x, int y, std::array<std::uint8_t, 3> c) {
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+        std::uint8_t* p = &rgba[4 * (static_cast<std::size_t>(y) * kWidth + x)];
+        p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+    };
+    auto text = [&](int x, int y, const std::string& s) {
+        for (const char c : s) {
+            const char* g = Glyph(c);
+            for (int r = 0; r < 5; ++r)
+                for (int k = 0; k < 3; ++k)
+                    if (g[r * 3 + k] == '#')
+                        for (int dy = 0; dy < kDot; ++dy)
+                            for (int dx = 0; dx < kDot; ++dx)
+                                put(x + k * kDot + dx, y + r * kDot + dy, {0, 0, 0});
+            x += 4 * kDot;
+        }
+    };
+    text(kBarLeft, 6, "dB(uV/m)");
+    for (int y = 0; y < kBarHeight; ++y) {
+        const double E = threshold + kColourSpanDb - 2 * kColourSpanDb * (y + 0.5) / kBarHeight;
+        for (int x = 0; x < 20; ++x) put(kBarLeft + x, kBarTop + y, FieldColour(E, threshold));
+    }
+    for (int step = 0; step <= 6; ++step) {
+        const int y = kBarTop + (kBarHeight - 1) * step / 6;
+        const bool at = step == 3;
+        for (int x = at ? -4 : 20; x < 25 + (at ? 4 : 0); ++x) put(kBarLeft + x, y, {0, 0, 0});
+        const double E = std::round((threshold + kColourSpanDb - 10.0 * step) * 10) / 10;
+        text(kBarLeft + 30, y - 5, Number(E));
+    }
+    GDALDatasetH ds =
+        GDALCreate(GDALGetDriverByName("MEM"), "", kWidth, kHeight, 4, GDT_Byte, nullptr);
+    if (!ds) throw std::runtime_error("GDAL cannot make a raster in memory");
+    DatasetCloser closer{ds};
+    if (GDALDatasetRasterIO(ds, GF_Write, 0, 0, kWidth, kHeight, rgba.data(), kWidth, kHeight,
+                            GDT_Byte, 4, nullptr, 4, 4 * kWidth, 1) != CE_None) {
+        throw MapFileError(path, "the legend cannot be made");
+    }
+    CopyTo(ds, "PNG", set, staged, path, nullptr);
+}
+
+// A destination of the KML's set, its refusal told of the KML the user named.
+std::string StageBeside(OutputSet& set, const std::string& kml, const std::string& file,
+                        const std::string& what) {
+    try {
+        return set.Stage(file);
+    } catch (const OutputError& error) {
+        throw OutputError(error.fault(), kml,
+                          error.fault() == OutputFault::Unwritable
+                              ? error.why()
+                              : "its " + what + " " + file + " " + error.why(),
+                          error.index(), error.other());
+    }
 }
 
 void WriteOverlay(const Raster& r, double threshold, OutputSet& set, const std::string& staged,
@@ -302,6 +380,29 @@ std::string KmlOverlayPath(const std::string& kmlPath) {
     return std::filesystem::path(kmlPath).replace_extension(".png").string();
 }
 
+std::string KmlLegendPath(const std::string& kmlPath) {
+    std::filesystem::path path(kmlPath);
+    const std::string stem = path.stem().string();
+    return path.replace_filename(stem + "-legend.png").string();
+}
+
+std::array<std::uint8_t, 3> FieldColour(double value, double threshold) {
+    const double t =
+        std::clamp((value - threshold + kColourSpanDb) / (2 * kColourSpanDb), 0.0, 1.0);
+    // Piecewise linear through blue, cyan, green, yellow, red.
+    constexpr std::array<std::array<double, 3>, 5> kStops = {
+        {{0, 0, 255}, {0, 200, 255}, {0, 200, 0}, {255, 230, 0}, {230, 0, 0}}};
+    const double x = std::isfinite(t) ? t * (kStops.size() - 1) : 0;
+    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(x), kStops.size() - 2);
+    const double f = x - static_cast<double>(i);
+    std::array<std::uint8_t, 3> rgb{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        rgb[c] = static_cast<std::uint8_t>(
+            std::lround(kStops[i][c] + (kStops[i + 1][c] - kStops[i][c]) * f));
+    }
+    return rgb;
+}
+
 void WriteKml(OutputSet& set, const std::string& path, const Raster& raster, double threshold,
               const KmlOptions& options) {
     try {
@@ -312,21 +413,16 @@ void WriteKml(OutputSet& set, const std::string& path, const Raster& raster, dou
     if (!std::isfinite(threshold)) throw MapFileError(path, "the threshold is not a number");
     const std::string overlayPath = KmlOverlayPath(path);
     if (overlayPath == path) throw MapFileError(path, "a KML file's name must not end in .png");
-    // The KML is the file a user named: a refusal of its overlay is told of it.
-    std::string overlayStaged;
-    try {
-        overlayStaged = set.Stage(overlayPath);
-    } catch (const OutputError& error) {
-        throw OutputError(error.fault(), path,
-                          error.fault() == OutputFault::Unwritable
-                              ? error.why()
-                              : "its overlay " + overlayPath + " " + error.why(),
-                          error.index(), error.other());
-    }
+    // The KML is the file a user named: a refusal of its overlay or legend is told of it.
+    const std::string overlayStaged = StageBeside(set, path, overlayPath, "overlay");
+    const std::string legendPath = KmlLegendPath(path);
+    const std::string legendStaged = StageBeside(set, path, legendPath, "legend");
     if (set.Stopped()) return;
     const std::vector<std::string> polygons = ContourPolygons(raster, threshold, set, path);
     if (set.Stopped()) return;
     WriteOverlay(raster, threshold, set, overlayStaged, overlayPath);
+    if (set.Stopped()) return;
+    WriteLegend(threshold, set, legendStaged, legendPath);
     if (set.Stopped()) return;
 
     const GeoTransform& t = raster.transform;
@@ -355,6 +451,15 @@ void WriteKml(OutputSet& set, const std::string& path, const Raster& raster, dou
     kml += "    <LatLonBox><north>" + Number(t.north) + "</north><south>" + Number(south) +
            "</south><east>" + Number(east) + "</east><west>" + Number(t.west) +
            "</west></LatLonBox>\n  </GroundOverlay>\n";
+    // The legend at the screen's top left, at its own size.
+    kml += "  <ScreenOverlay>\n    <name>Field strength, dB(uV/m)</name>\n";
+    kml += "    <Icon><href>" + Escaped(std::filesystem::path(legendPath).filename().string()) +
+           "</href></Icon>\n";
+    kml +=
+        "    <overlayXY x=\"0\" y=\"1\" xunits=\"fraction\" yunits=\"fraction\"/>\n"
+        "    <screenXY x=\"0.01\" y=\"0.99\" xunits=\"fraction\" yunits=\"fraction\"/>\n"
+        "    <size x=\"0\" y=\"0\" xunits=\"fraction\" yunits=\"fraction\"/>\n"
+        "  </ScreenOverlay>\n";
     kml += "  <Folder>\n    <name>" + Escaped(Number(threshold)) + " dB(uV/m) and above</name>\n";
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         kml += "    <Placemark>\n      <name>" + Number(threshold) + " dB(uV/m) area " +

@@ -4,6 +4,8 @@
 // failure leaves no partial file and an existing file at the path untouched.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,9 +51,11 @@ struct KmlOptions {
 // A KML document: the contour of the threshold [dB(µV/m)] as polygons (GDAL's
 // contour generator; each polygon holds the pixels at or above the threshold,
 // holes where they fall below), and a coloured ground overlay of the whole
-// raster. The overlay is a PNG beside the KML, with the KML's base name and
-// the extension .png, referenced by its file name only, so the two move
-// together; the overlay is renamed into place before the KML that names it.
+// raster in FieldColour's scale, with its legend on the screen. The overlay is
+// a PNG beside the KML, with the KML's base name and the extension .png, the
+// legend a PNG named by KmlLegendPath, both referenced by their file names
+// only, so the files move together; both are renamed into place before the
+// KML that names them.
 void WriteKml(OutputSet& set, const std::string& path, const Raster& raster, double threshold,
               const KmlOptions& options = {});
 void WriteKml(const std::string& path, const Raster& raster, double threshold,
@@ -59,5 +63,15 @@ void WriteKml(const std::string& path, const Raster& raster, double threshold,
 
 // The overlay's file for a KML path: "dir/name.kml" -> "dir/name.png".
 std::string KmlOverlayPath(const std::string& kmlPath);
+// The legend's file for a KML path: "dir/name.kml" -> "dir/name-legend.png".
+std::string KmlLegendPath(const std::string& kmlPath);
+
+// The one colour scale of every map picture (the KML's overlay and legend,
+// the map window and its legend), so that maps of one threshold compare by
+// eye whatever their power: blue kColourSpanDb below the threshold, through
+// cyan, green at the threshold and yellow, to red kColourSpanDb above it; a
+// value beyond takes the end's colour. Red, green, blue.
+inline constexpr double kColourSpanDb = 30;
+std::array<std::uint8_t, 3> FieldColour(double value, double threshold);
 
 }  // namespace terrain

@@ -30,106 +30,13 @@
 #include "clirun.h"
 #include "mapform.h"
 #include "maploader.h"
+#include "maptest.h"
 #include "synthetic.h"
 
 namespace {
 
 using mapengine::MapJob;
 using mapengine::MapPicture;
-
-// An engine that the test holds: it records every job, makes a small map of
-// the job's ERP and waits, while `hold` is set, until the window cancels it.
-struct HeldEngine {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool hold = false;
-    std::vector<MapJob> jobs;
-    int cancelled = 0;
-
-    TMapForm::Engine Engine() {
-        return [this](const MapJob& job,
-                      const mapengine::Progress& progress) -> std::optional<MapPicture> {
-            {
-                std::unique_lock lock(mutex);
-                jobs.push_back(job);
-                changed.notify_all();
-            }
-            for (;;) {
-                std::unique_lock lock(mutex);
-                if (!progress(0.5)) {
-                    ++cancelled;
-                    changed.notify_all();
-                    return std::nullopt;
-                }
-                if (!hold) break;
-                changed.wait_for(lock, std::chrono::milliseconds(5));
-            }
-            MapPicture picture;
-            for (terrain::Raster* r : {&picture.field, &picture.ground}) {
-                r->width = r->height = 21;
-                r->transform = {job.lon - 0.105, job.lat + 0.105, 0.01, 0.01};
-                r->values.assign(21 * 21, 100.0f);
-            }
-            // Strongest at the transmitter, 1 dB less per pixel outwards.
-            for (size_t row = 0; row < 21; ++row)
-                for (size_t c = 0; c < 21; ++c)
-                    picture.field.At(row, c) = static_cast<float>(
-                        job.erp + 80 - std::max(std::abs(int(row) - 10), std::abs(int(c) - 10)));
-            return picture;
-        };
-    }
-    size_t Jobs() {
-        std::lock_guard lock(mutex);
-        return jobs.size();
-    }
-    MapJob Last() {
-        std::lock_guard lock(mutex);
-        return jobs.back();
-    }
-    void Release() {
-        std::lock_guard lock(mutex);
-        hold = false;
-    }
-};
-
-class MapWindowTest : public AppTest {
-  protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        Start();
-    }
-
-    static TMapForm* Map() {
-        MapWindow* window = GenForm->Map().Window();
-        return window ? dynamic_cast<TMapForm*>(window) : nullptr;
-    }
-
-    // Opens the window with the engine held by the test and a terrain file
-    // that only the test's engine reads.
-    TMapForm* OpenHeld() {
-        GenForm->mnuMap->trigger();
-        TMapForm* map = Map();
-        map->engine = engine.Engine();
-        map->settleMs = 30;
-        map->coarseFirst = false;
-        map->SetTerrainFiles({QStringLiteral("рельеф.tif")});
-        return map;
-    }
-
-    // Waits for the window to settle with a map of the inputs as they stand.
-    static bool WaitForCurrentMap(TMapForm* map, int ms = 60000) {
-        return QTest::qWaitFor([map] { return !map->Busy() && map->MapCurrent(); }, ms);
-    }
-
-    static QString Description(QWidget* widget) {
-        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
-    }
-    static QString Name(QWidget* widget) {
-        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-    }
-
-    HeldEngine engine;
-};
 
 TEST_F(MapWindowTest, TheMenuOpensOneWindowWhoseInputsAreNamed) {
     const QList<QAction*> menu = GenForm->menuBar()->actions();
@@ -444,7 +351,7 @@ TEST_F(MapWindowTest, TheExportsEqualTheFilesOfPolemerCliMap) {
         }
         EXPECT_EQ(QImage(mine + "/карта.png").size(), map->View->size());
         EXPECT_EQ(QDir(mine).entryList(QDir::Files),
-                  (QStringList{"карта.kml", "карта.png", "карта.tif"}));
+                  (QStringList{"карта-legend.png", "карта.kml", "карта.png", "карта.tif"}));
     }
 
     // A folder that does not exist and a name a folder has: the error in the
@@ -531,7 +438,8 @@ TEST_F(MapWindowTest, ALabelThatShowsAResultGivesItsTextAsDescription) {
     }
     EXPECT_EQ(Name(map->LabelSummary), "зона обслуживания");
 
-    // The chart's radius likewise.
+    // The chart's radius likewise, at the threshold the two windows share.
+    map->EditThreshold->setText("65");
     GenForm->mnuChart->trigger();
     ASSERT_NE(LiveChartForm(), nullptr);
     EXPECT_EQ(Name(LiveChartForm()->LabelRadius), "радиус зоны");

@@ -11,8 +11,10 @@
 #include <QTest>
 
 #include "apptest.h"
+#include "chart.h"
 #include "formkit.h"
 #include "maploader.h"
+#include "maptest.h"
 
 namespace {
 
@@ -87,6 +89,40 @@ TEST_F(WindowsOnScreenTest, EveryWindowShowsWhollyOnTheScreenAtItsStoredPlaceIfI
                   ExpectOnScreen(BlDnsForm, std::nullopt);
                   BlDnsForm->Button1->click();
               });
+}
+
+// What the windows draw fits them at the screen's scale too: the chart's
+// header within the chart, the map's legend a narrow column beside the map,
+// the scale bar's label clear of the bar.
+TEST_F(WindowsOnScreenTest, TheChartsHeaderAndTheMapsLegendFitTheirWindows) {
+    Start();
+    GenForm->mnuChart->trigger();
+    TChartForm* chart = LiveChartForm();
+    ASSERT_NE(chart, nullptr);
+    QApplication::processEvents();
+    const QString header = chart->Chart()->title().split("<br>").front();
+    EXPECT_LE(QFontMetrics(chart->Chart()->titleFont()).horizontalAdvance(header),
+              chart->ChartView->viewport()->width() - 40)
+        << header.toStdString();
+    chart->close();
+
+    HeldEngine engine;
+    GenForm->mnuMap->trigger();
+    auto* map = dynamic_cast<TMapForm*>(GenForm->Map().Window());
+    ASSERT_NE(map, nullptr);
+    map->engine = engine.Engine();
+    map->settleMs = 10;
+    map->coarseFirst = false;
+    map->SetTerrainFiles({QStringLiteral("рельеф.tif")});
+    ASSERT_TRUE(QTest::qWaitFor([map] { return !map->Busy() && map->MapCurrent(); }, 60000));
+    map->View->grab();
+    const QRect legend = map->View->LegendBox();
+    ASSERT_FALSE(legend.isEmpty());
+    EXPECT_LE(legend.width() * legend.height(), map->View->width() * map->View->height() / 10)
+        << legend.width() << "x" << legend.height() << " on " << map->View->width() << "x"
+        << map->View->height();
+    EXPECT_FALSE(map->View->ScaleLabelBox().intersects(map->View->ScaleBarBox()));
+    EXPECT_TRUE(map->View->rect().contains(map->View->ScaleLabelBox().toRect()));
 }
 
 using LayoutTest = AppTest;

@@ -91,7 +91,7 @@ def main():
             "map": (["map", "--dem", dem, "--tx", "45.5,7.5", "--radius", "8",
                      "--tx-mast-height", "50", "--output", "m.tif", "--kml", "m.kml",
                      "--threshold", "60"],
-                    ["m.kml", "m.png", "m.tif"], ["--frequency", "200", "--threshold", "55"]),
+                    ["m-legend.png", "m.kml", "m.png", "m.tif"], ["--frequency", "200", "--threshold", "55"]),
             "network": (["network", "--dem", dem, "--stations", stations, "--radius", "6",
                          "--output", "n.tif"],
                         ["n.tif"], ["--rx-height", "20"]),

@@ -257,7 +257,8 @@ TEST(TerrainCli, MapWritesTheKmlBesideTheGeoTiff) {
                                            "1"},
                                           {"--tx-mast-height", "50"}));
     ASSERT_EQ(map.status, 0) << map.err;
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fractal.tif", "m.kml", "m.png", "m.tif"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"fractal.tif", "m-legend.png", "m.kml", "m.png", "m.tif"}));
 }
 
 // The e.r.p. of a map from --power, --gain and --feeder-loss: the gain over a

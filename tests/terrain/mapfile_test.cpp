@@ -193,7 +193,8 @@ TEST(Kml, ContourOfARadialFieldIsItsCircle) {
     });
     const std::string path = folder.Path("coverage.kml");
     terrain::WriteKml(path, map, threshold, {"Test & <map>", "radial field", 0.5});
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"coverage.kml", "coverage.png"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"coverage-legend.png", "coverage.kml", "coverage.png"}));
 
     const std::string kml = Contents(path);
     EXPECT_NE(kml.find("<href>coverage.png</href>"), std::string::npos);
@@ -241,6 +242,44 @@ TEST(Kml, ContourOfARadialFieldIsItsCircle) {
     EXPECT_EQ(centre[2], 0);
     EXPECT_EQ(centre[3], 255);
     GDALClose(png);
+
+    // The legend on the screen, in the overlay's colours: red at its top (30
+    // dB above the threshold), green at the threshold's tick in its middle,
+    // blue at its foot, opaque.
+    EXPECT_NE(kml.find("<ScreenOverlay>"), std::string::npos);
+    EXPECT_NE(kml.find("<href>coverage-legend.png</href>"), std::string::npos);
+    GDALDatasetH legend = GDALOpen(folder.Path("coverage-legend.png").c_str(), GA_ReadOnly);
+    ASSERT_NE(legend, nullptr);
+    const int height = GDALGetRasterYSize(legend);
+    ASSERT_EQ(GDALGetRasterCount(legend), 4);
+    std::vector<std::uint8_t> column(4 * static_cast<std::size_t>(height));
+    // The colour bar's column, 12 pixels in plus a few.
+    ASSERT_EQ(GDALDatasetRasterIO(legend, GF_Read, 20, 0, 1, height, column.data(), 1, height,
+                                  GDT_Byte, 4, nullptr, 4, 4, 1),
+              CE_None);
+    GDALClose(legend);
+    std::vector<std::array<std::uint8_t, 3>> bar;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = &column[4 * static_cast<std::size_t>(y)];
+        EXPECT_EQ(p[3], 255);
+        // Neither the white ground nor the black of the unit and the ticks.
+        const int sum = p[0] + p[1] + p[2];
+        if (sum != 3 * 255 && sum != 0) bar.push_back({p[0], p[1], p[2]});
+    }
+    ASSERT_GE(bar.size(), 100u);
+    const auto near = [](std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a[c] - b[c]) > 12) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(bar.front(), {230, 0, 0}));
+    EXPECT_TRUE(near(bar[bar.size() / 2], {0, 200, 0}));
+    EXPECT_TRUE(near(bar.back(), {0, 0, 255}));
+    EXPECT_EQ(terrain::FieldColour(threshold, threshold), (std::array<std::uint8_t, 3>{0, 200, 0}));
+    EXPECT_EQ(terrain::FieldColour(threshold + 31, threshold),
+              (std::array<std::uint8_t, 3>{230, 0, 0}));
+    EXPECT_EQ(terrain::FieldColour(threshold - 45, threshold),
+              (std::array<std::uint8_t, 3>{0, 0, 255}));
 }
 
 TEST(Kml, PixelsWellInsideAreServedAndWellOutsideAreNot) {

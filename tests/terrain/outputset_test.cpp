@@ -209,7 +209,8 @@ TEST(OutputSet, ASignalAtTheRenamesWaitsForTheLastOne) {
     sigaction(SIGTERM, &previous, nullptr);
     EXPECT_TRUE(heldAtTheCheck);
     EXPECT_EQ(gDelivered, 1);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"m.kml", "m.png", "m.tif"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"m-legend.png", "m.kml", "m.png", "m.tif"}));
 }
 
 TEST(OutputSet, WhatIsNotARegularFileIsRefusedAndStays) {
