@@ -59,7 +59,7 @@ constexpr std::array<double, kTerms> kSinTerms = TaylorTerms(1), kCosTerms = Tay
 // The sine and cosine of an angle in milliarcseconds, by the same operations
 // on every machine (the maths library's may differ in the last bit): the
 // angle reduced exactly to within 45 degrees, then the Taylor series, whose
-// first neglected term there is below 1e-18.
+// first neglected term there is below 1e-17.
 struct SinCos {
     double sin, cos;
 };
@@ -193,8 +193,9 @@ void Check(const SyntheticTerrain& s) {
           std::isfinite(s.featureKm))) {
         throw std::invalid_argument("the heights must be numbers and the feature size positive");
     }
-    // Smaller hills would put the lattice of the finest octave beyond what a
-    // double counts exactly across the Earth.
+    // Hills under a metre across make no landscape, and much smaller ones
+    // would leave the finest octave's cells below what a double resolves at
+    // the Earth's radius.
     if (s.kind == TerrainKind::Fractal && s.featureKm < 0.001) {
         throw std::invalid_argument("the fractal's largest hills must be at least 0.001 km across");
     }
@@ -217,7 +218,8 @@ Raster EmptyTile(const SyntheticTerrain& s) {
 }
 
 // A place's offset from an origin [km], east and north, on the plane that
-// touches the sphere at the origin's latitude.
+// touches the sphere at the origin's latitude; east the shorter way round,
+// so that 180°W and 180°E are one place.
 struct Offset {
     double x, y;
 };
@@ -226,7 +228,13 @@ class Plane {
     Plane(double lat, double lon)
         : origin_{Units(lat), Units(lon)}, kmPerUnitEast_(kKmPerUnit * SinCosOf(origin_.lat).cos) {}
     Offset Of(Place p) const {
-        return {static_cast<double>(p.lon - origin_.lon) * kmPerUnitEast_,
+        std::int64_t east = p.lon - origin_.lon;
+        if (east >= 2 * kQuarterTurn) {
+            east -= 4 * kQuarterTurn;
+        } else if (east < -2 * kQuarterTurn) {
+            east += 4 * kQuarterTurn;
+        }
+        return {static_cast<double>(east) * kmPerUnitEast_,
                 static_cast<double>(p.lat - origin_.lat) * kKmPerUnit};
     }
 

@@ -196,6 +196,21 @@ TEST(SyntheticTerrain, TilesJoinAtTheirEdgesAndAgreeWhereTheyOverlap) {
     EXPECT_GT(high - low, 20);
     EXPECT_EQ(lowRidge, 0u);
 
+    // Across ±180°: the column at 180°E of the tile west of it is the column at
+    // 180°W of the tile east of it.
+    for (const TerrainKind kind : {TerrainKind::Fractal, TerrainKind::Cone}) {
+        SyntheticTerrain west = at(kind, 45.25, 179.75, 201, 9), east = west;
+        east.lon = -179.75;
+        west.featureLon = east.featureLon = 179.95;
+        const Raster w = terrain::GenerateTerrain(west), e = terrain::GenerateTerrain(east);
+        std::size_t differ = 0;
+        for (std::size_t row = 0; row < w.height; ++row) differ += w.At(row, 200) != e.At(row, 0);
+        EXPECT_EQ(differ, 0u) << static_cast<int>(kind);
+        if (kind == TerrainKind::Cone) {
+            EXPECT_GT(e.At(100, 0), 150) << "the cone's eastern slope";
+        }
+    }
+
     // SRTM tiles: N45E007's eastern and northern edges are N45E008's western
     // and N46E007's southern, and a tile at 1" over N45E007 meets its posts.
     const Raster n45e007 = terrain::GenerateTerrain(terrain::SrtmTile(TerrainKind::Fractal, 45, 7));
@@ -257,6 +272,12 @@ TEST(SyntheticTerrain, ShapesOutsideTheEarthOrEmptyAreRefused) {
         with([](SyntheticTerrain& s) { s.lon = -179.9; }),
         with([](SyntheticTerrain& s) { s.featureKm = 0; }),
         with([](SyntheticTerrain& s) { s.base = INFINITY; }),
+        with([](SyntheticTerrain& s) { s.featureLon = 200; }),
+        with([](SyntheticTerrain& s) { s.featureLat = NAN; }),
+        with([](SyntheticTerrain& s) {
+            s.kind = TerrainKind::Fractal;
+            s.featureKm = 1e-300;
+        }),
     };
     for (const SyntheticTerrain& s : bad) {
         EXPECT_THROW((void)terrain::GenerateTerrain(s), std::invalid_argument);
