@@ -90,8 +90,8 @@ int Run(int argc, char** argv) {
             return 0;
         }
         static const std::string_view kNames[] = {
-            "--kind",    "--centre", "--srtm", "--posts",    "--resolution", "--base", "--peak",
-            "--feature", "--seed",   "--void", "--sea-mask", "--output",     "--at"};
+            "--kind", "--centre",  "--srtm", "--posts", "--resolution", "--base",  "--peak",
+            "--at",   "--feature", "--seed", "--void",  "--sea-mask",   "--output"};
         if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
             throw UsageError{"unknown option " + Quoted(name) + " (see --help)"};
         }
