@@ -5,7 +5,9 @@
 #include <ogr_srs_api.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <numbers>
 #include <stdexcept>
@@ -18,9 +20,77 @@ namespace terrain {
 
 namespace {
 
-constexpr double kKmPerDegree = 6371.0 * std::numbers::pi / 180.0;  // on the mean sphere
-constexpr double kRidgeHalfWidthKm = 2;                             // at its foot
+constexpr double kEarthRadiusKm = 6371.0;  // the mean sphere
+constexpr double kKmPerDegree = kEarthRadiusKm * std::numbers::pi / 180.0;
+constexpr double kRidgeHalfWidthKm = 2;  // at its foot
 constexpr std::int16_t kHgtVoid = -32768;
+
+// Heights are a function of a post's place alone, so that tiles side by side
+// have the same posts along their shared edge and overlapping tiles the same
+// heights where they overlap. A place is first rounded to whole
+// milliarcseconds: the two tiles reach an edge post by different sums, which
+// may differ in the last bits, and from the same whole numbers the same
+// arithmetic gives the same heights bit for bit.
+constexpr double kUnitsPerDegree = 3600.0 * 1000;
+constexpr double kKmPerUnit = kKmPerDegree / kUnitsPerDegree;
+constexpr std::int64_t kQuarterTurn = 90 * 3600 * 1000;
+
+std::int64_t Units(double degrees) {
+    return std::llround(degrees * kUnitsPerDegree);
+}
+
+struct Place {
+    std::int64_t lat, lon;  // [milliarcseconds]
+};
+
+// The terms of the Taylor series of sin x / x and of cos x in x², to x^16.
+constexpr int kTerms = 9;
+constexpr std::array<double, kTerms> TaylorTerms(int first) {
+    std::array<double, kTerms> terms{};
+    double factorial = 1;  // (2k + first)!
+    for (int k = 0; k < kTerms; ++k) {
+        if (k > 0) factorial *= (2 * k + first - 1) * (2 * k + first);
+        terms[k] = (k % 2 ? -1 : 1) / factorial;
+    }
+    return terms;
+}
+constexpr std::array<double, kTerms> kSinTerms = TaylorTerms(1), kCosTerms = TaylorTerms(0);
+
+// The sine and cosine of an angle in milliarcseconds, by the same operations
+// on every machine (the maths library's may differ in the last bit): the
+// angle reduced exactly to within 45 degrees, then the Taylor series, whose
+// first neglected term there is below 1e-17.
+struct SinCos {
+    double sin, cos;
+};
+SinCos SinCosOf(std::int64_t units) {
+    std::int64_t quarter = units / kQuarterTurn, rest = units % kQuarterTurn;
+    if (2 * rest > kQuarterTurn) {
+        ++quarter;
+        rest -= kQuarterTurn;
+    } else if (2 * rest < -kQuarterTurn) {
+        --quarter;
+        rest += kQuarterTurn;
+    }
+    const double x = static_cast<double>(rest) * (std::numbers::pi / 180 / kUnitsPerDegree);
+    const double x2 = x * x;
+    double s = kSinTerms[kTerms - 1], c = kCosTerms[kTerms - 1];
+    for (int k = kTerms - 2; k >= 0; --k) {
+        s = s * x2 + kSinTerms[k];
+        c = c * x2 + kCosTerms[k];
+    }
+    s *= x;
+    switch (((quarter % 4) + 4) % 4) {
+        case 0:
+            return {s, c};
+        case 1:
+            return {c, -s};
+        case 2:
+            return {-s, -c};
+        default:
+            return {-c, s};
+    }
+}
 
 // splitmix64: the same numbers from the same seed everywhere.
 std::uint64_t Mix(std::uint64_t x) {
@@ -30,39 +100,82 @@ std::uint64_t Mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// A value in [-1, 1] for each lattice point of each octave.
-double LatticeValue(std::uint64_t seed, int octave, std::int64_t ix, std::int64_t iy) {
-    std::uint64_t h = Mix(seed);
-    h = Mix(h ^ static_cast<std::uint64_t>(octave));
-    h = Mix(h ^ static_cast<std::uint64_t>(ix));
-    h = Mix(h ^ static_cast<std::uint64_t>(iy));
-    return static_cast<double>(h >> 11) / static_cast<double>(1ull << 52) - 1.0;
-}
-
 double Smooth(double t) {
     return t * t * (3 - 2 * t);
 }
 
-// Value noise summed over octaves, halving the size and the amplitude each
-// time; the result lies in [-1, 1].
-double Fractal(std::uint64_t seed, double xKm, double yKm, double featureKm) {
-    constexpr int kOctaves = 7;
-    double sum = 0, norm = 0, size = featureKm, amplitude = 1;
-    for (int octave = 0; octave < kOctaves; ++octave) {
-        const double u = xKm / size, v = yKm / size;
-        const double fu = std::floor(u), fv = std::floor(v);
-        const auto ix = static_cast<std::int64_t>(fu), iy = static_cast<std::int64_t>(fv);
-        const double su = Smooth(u - fu), sv = Smooth(v - fv);
-        const double a = LatticeValue(seed, octave, ix, iy);
-        const double b = LatticeValue(seed, octave, ix + 1, iy);
-        const double c = LatticeValue(seed, octave, ix, iy + 1);
-        const double d = LatticeValue(seed, octave, ix + 1, iy + 1);
-        sum += amplitude * ((a + (b - a) * su) * (1 - sv) + (c + (d - c) * su) * sv);
-        norm += amplitude;
-        size /= 2;
-        amplitude /= 2;
+double Lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+
+// Value noise in space, summed over octaves, halving the size and the
+// amplitude each time, and read on the sphere's surface: hills of the same
+// size in every direction at every latitude, without an edge anywhere (not at
+// ±180° either). The result lies in [-1, 1]. Neighbouring posts mostly share
+// an octave's cell, whose corners are kept until a post leaves it.
+class FractalNoise {
+  public:
+    static constexpr int kOctaves = 7;
+
+    FractalNoise(std::uint64_t seed, double featureKm) {
+        double scale = 1 / featureKm, amplitude = 1, norm = 0;
+        for (int octave = 0; octave < kOctaves; ++octave) {
+            octaves_[octave].key = Mix(Mix(seed) ^ static_cast<std::uint64_t>(octave));
+            octaves_[octave].scale = scale;
+            octaves_[octave].amplitude = amplitude;
+            norm += amplitude;
+            scale *= 2;
+            amplitude /= 2;
+        }
+        for (Octave& o : octaves_) o.amplitude /= norm;
     }
-    return sum / norm;
+
+    // At the point (x, y, z) [km] from the Earth's centre.
+    double At(double x, double y, double z) {
+        double sum = 0;
+        for (Octave& o : octaves_) {
+            const double u = x * o.scale, v = y * o.scale, w = z * o.scale;
+            const double fu = std::floor(u), fv = std::floor(v), fw = std::floor(w);
+            const auto ix = static_cast<std::int64_t>(fu), iy = static_cast<std::int64_t>(fv),
+                       iz = static_cast<std::int64_t>(fw);
+            if (!o.filled || ix != o.ix || iy != o.iy || iz != o.iz) Fill(o, ix, iy, iz);
+            const double su = Smooth(u - fu), sv = Smooth(v - fv), sw = Smooth(w - fw);
+            const double* c = o.corner;
+            const double front = Lerp(Lerp(c[0], c[1], su), Lerp(c[2], c[3], su), sv);
+            const double back = Lerp(Lerp(c[4], c[5], su), Lerp(c[6], c[7], su), sv);
+            sum += o.amplitude * Lerp(front, back, sw);
+        }
+        return sum;
+    }
+
+  private:
+    struct Octave {
+        std::uint64_t key = 0;
+        double scale = 0, amplitude = 0;
+        bool filled = false;
+        std::int64_t ix = 0, iy = 0, iz = 0;
+        double corner[8] = {};  // x fastest, then y, then z
+    };
+
+    // A value in [-1, 1] for each lattice point of each octave.
+    static void Fill(Octave& o, std::int64_t ix, std::int64_t iy, std::int64_t iz) {
+        for (int i = 0; i < 8; ++i) {
+            std::uint64_t h = Mix(o.key ^ static_cast<std::uint64_t>(ix + (i & 1)));
+            h = Mix(h ^ static_cast<std::uint64_t>(iy + ((i >> 1) & 1)));
+            h = Mix(h ^ static_cast<std::uint64_t>(iz + (i >> 2)));
+            o.corner[i] = static_cast<double>(h >> 11) / static_cast<double>(1ull << 52) - 1.0;
+        }
+        o.ix = ix;
+        o.iy = iy;
+        o.iz = iz;
+        o.filled = true;
+    }
+
+    Octave octaves_[kOctaves];
+};
+
+bool OnTheEarth(double lat, double lon) {
+    return lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180;
 }
 
 void Check(const SyntheticTerrain& s) {
@@ -73,13 +186,24 @@ void Check(const SyntheticTerrain& s) {
     if (s.posts < 2 || s.posts > 20001) {
         throw std::invalid_argument("the tile must have 2 to 20001 posts a side");
     }
-    if (!(s.lat - half >= -90 && s.lat + half <= 90 && s.lon - half >= -180 &&
-          s.lon + half <= 180)) {
+    if (!OnTheEarth(s.lat - half, s.lon - half) || !OnTheEarth(s.lat + half, s.lon + half)) {
         throw std::invalid_argument("the tile reaches beyond -90..90 / -180..180 degrees");
     }
     if (!(std::isfinite(s.base) && std::isfinite(s.peak) && s.featureKm > 0 &&
           std::isfinite(s.featureKm))) {
         throw std::invalid_argument("the heights must be numbers and the feature size positive");
+    }
+    // Hills under a metre across make no landscape, and much smaller ones
+    // would leave the finest octave's cells below what a double resolves at
+    // the Earth's radius.
+    if (s.kind == TerrainKind::Fractal && s.featureKm < 0.001) {
+        throw std::invalid_argument("the fractal's largest hills must be at least 0.001 km across");
+    }
+    if (!OnTheEarth(s.featureLat.value_or(s.lat), s.featureLon.value_or(s.lon))) {
+        throw std::invalid_argument("the feature's place lies beyond -90..90 / -180..180 degrees");
+    }
+    if (s.voidLat && s.voidLon && !OnTheEarth(*s.voidLat, *s.voidLon)) {
+        throw std::invalid_argument("the void's place lies beyond -90..90 / -180..180 degrees");
     }
 }
 
@@ -93,30 +217,91 @@ Raster EmptyTile(const SyntheticTerrain& s) {
     return r;
 }
 
-// A post's place relative to the centre [km], east and north.
+// A place's offset from an origin [km], east and north, on the plane that
+// touches the sphere at the origin's latitude; east the shorter way round,
+// so that 180°W and 180°E are one place.
 struct Offset {
     double x, y;
 };
-Offset OffsetOf(const SyntheticTerrain& s, double lat, double lon) {
-    return {(lon - s.lon) * kKmPerDegree * std::cos(s.lat * std::numbers::pi / 180),
-            (lat - s.lat) * kKmPerDegree};
+class Plane {
+  public:
+    Plane(double lat, double lon)
+        : origin_{Units(lat), Units(lon)}, kmPerUnitEast_(kKmPerUnit * SinCosOf(origin_.lat).cos) {}
+    Offset Of(Place p) const {
+        std::int64_t east = p.lon - origin_.lon;
+        if (east >= 2 * kQuarterTurn) {
+            east -= 4 * kQuarterTurn;
+        } else if (east < -2 * kQuarterTurn) {
+            east += 4 * kQuarterTurn;
+        }
+        return {static_cast<double>(east) * kmPerUnitEast_,
+                static_cast<double>(p.lat - origin_.lat) * kKmPerUnit};
+    }
+
+  private:
+    Place origin_;
+    double kmPerUnitEast_;
+};
+
+double Distance(Offset p) {
+    return std::sqrt(p.x * p.x + p.y * p.y);
 }
 
-double Height(const SyntheticTerrain& s, Offset p) {
-    switch (s.kind) {
-        case TerrainKind::Flat:
-            return s.base;
-        case TerrainKind::Ridge:
-            return s.base +
-                   s.peak * std::max(0.0, 1 - std::abs(p.x - s.featureKm) / kRidgeHalfWidthKm);
-        case TerrainKind::Cone:
-            return s.base + s.peak * std::max(0.0, 1 - std::hypot(p.x, p.y) / s.featureKm);
-        case TerrainKind::SeaLand:
-            return p.x < 0 ? 0 : s.base;
-        case TerrainKind::Fractal:
-            return s.base + s.peak * (Fractal(s.seed, p.x, p.y, s.featureKm) + 1) / 2;
+// The shape of a tile: its height at any place, and whether the place is sea.
+class Landscape {
+  public:
+    explicit Landscape(const SyntheticTerrain& s)
+        : s_(s),
+          feature_(s.featureLat.value_or(s.lat), s.featureLon.value_or(s.lon)),
+          noise_(s.seed, s.featureKm) {}
+
+    // The height [m] at a place whose sine and cosine of latitude and of
+    // longitude are given too (the fractal's point in space).
+    double Height(Place p, SinCos lat, SinCos lon) {
+        switch (s_.kind) {
+            case TerrainKind::Flat:
+                return s_.base;
+            case TerrainKind::Ridge: {
+                const double x = feature_.Of(p).x;
+                return s_.base +
+                       s_.peak * std::max(0.0, 1 - std::abs(x - s_.featureKm) / kRidgeHalfWidthKm);
+            }
+            case TerrainKind::Cone:
+                return s_.base +
+                       s_.peak * std::max(0.0, 1 - Distance(feature_.Of(p)) / s_.featureKm);
+            case TerrainKind::SeaLand:
+                return Sea(p) ? 0 : s_.base;
+            case TerrainKind::Fractal: {
+                const double horizontal = kEarthRadiusKm * lat.cos;
+                const double n =
+                    noise_.At(horizontal * lon.cos, horizontal * lon.sin, kEarthRadiusKm * lat.sin);
+                return s_.base + s_.peak * (n + 1) / 2;
+            }
+        }
+        return s_.base;
     }
-    return s.base;
+
+    bool Sea(Place p) const { return s_.kind == TerrainKind::SeaLand && feature_.Of(p).x < 0; }
+
+  private:
+    const SyntheticTerrain& s_;
+    Plane feature_;
+    FractalNoise noise_;
+};
+
+// The places of a tile's rows and columns, with their sines and cosines.
+struct Axis {
+    std::vector<std::int64_t> units;
+    std::vector<SinCos> trig;
+};
+template <typename Centre>
+Axis AxisOf(std::size_t count, Centre centre) {
+    Axis axis;
+    for (std::size_t i = 0; i < count; ++i) {
+        axis.units.push_back(Units(centre(i)));
+        axis.trig.push_back(SinCosOf(axis.units.back()));
+    }
+    return axis;
 }
 
 GDALDatasetH MemoryDataset(const Raster& r, GDALDataType type, int bands = 1) {
@@ -187,17 +372,18 @@ void WriteInt16(const std::string& path, const Raster& r, const std::string& dri
 Raster GenerateTerrain(const SyntheticTerrain& s) {
     Check(s);
     Raster r = EmptyTile(s);
+    const Axis rows = AxisOf(r.height, [&](std::size_t i) { return r.transform.RowCentreLat(i); });
+    const Axis columns =
+        AxisOf(r.width, [&](std::size_t i) { return r.transform.ColumnCentreLon(i); });
+    Landscape landscape(s);
     const bool hole = s.voidLat && s.voidLon && s.voidRadiusKm > 0;
+    const Plane around = hole ? Plane(*s.voidLat, *s.voidLon) : Plane(s.lat, s.lon);
     for (std::size_t row = 0; row < r.height; ++row) {
-        const double lat = r.transform.RowCentreLat(row);
         for (std::size_t column = 0; column < r.width; ++column) {
-            const double lon = r.transform.ColumnCentreLon(column);
-            const Offset p = OffsetOf(s, lat, lon);
-            float h = static_cast<float>(std::round(Height(s, p)));
-            if (hole) {
-                const Offset q = OffsetOf(s, *s.voidLat, *s.voidLon);
-                if (std::hypot(p.x - q.x, p.y - q.y) <= s.voidRadiusKm) h = Raster::kNodata;
-            }
+            const Place p{rows.units[row], columns.units[column]};
+            float h = static_cast<float>(
+                std::round(landscape.Height(p, rows.trig[row], columns.trig[column])));
+            if (hole && Distance(around.Of(p)) <= s.voidRadiusKm) h = Raster::kNodata;
             r.At(row, column) = h;
         }
     }
@@ -207,12 +393,12 @@ Raster GenerateTerrain(const SyntheticTerrain& s) {
 Raster GenerateSeaMask(const SyntheticTerrain& s) {
     Check(s);
     Raster r = EmptyTile(s);
-    if (s.kind != TerrainKind::SeaLand) return r;
+    const Landscape landscape(s);
     for (std::size_t row = 0; row < r.height; ++row) {
+        const std::int64_t lat = Units(r.transform.RowCentreLat(row));
         for (std::size_t column = 0; column < r.width; ++column) {
-            const Offset p =
-                OffsetOf(s, r.transform.RowCentreLat(row), r.transform.ColumnCentreLon(column));
-            r.At(row, column) = p.x < 0 ? 1.0f : 0.0f;
+            const Place p{lat, Units(r.transform.ColumnCentreLon(column))};
+            r.At(row, column) = landscape.Sea(p) ? 1.0f : 0.0f;
         }
     }
     return r;

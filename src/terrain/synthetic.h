@@ -5,7 +5,10 @@
 //
 // A tile is a square of posts (heights at points) around a centre, as SRTM
 // lays them out: post (row, column) stands at the pixel centre of the raster,
-// row 0 the northernmost; heights in whole metres.
+// row 0 the northernmost; heights in whole metres. A post's height depends on
+// its place and on the shape alone, never on the tile it falls in: tiles side
+// by side join at their shared edge, post for post, and tiles that overlap
+// agree where their posts meet.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +21,12 @@ namespace terrain {
 
 enum class TerrainKind {
     Flat,     // `base` everywhere
-    Ridge,    // a north-south ridge `peak` above `base`, `featureKm` east of the centre,
-              // its cross-section a triangle 4 km wide at the foot
-    Cone,     // a cone `peak` above `base` at the centre, `featureKm` in radius
-    SeaLand,  // sea (0 m) west of the centre's meridian, land at `base` east of it
-    Fractal,  // hills from `base` up to `base` + `peak`, the largest about `featureKm` across
+    Ridge,    // a north-south ridge `peak` above `base`, `featureKm` east of the
+              // feature's place, its cross-section a triangle 4 km wide at the foot
+    Cone,     // a cone `peak` above `base` at the feature's place, `featureKm` in radius
+    SeaLand,  // sea (0 m) west of the feature's meridian, land at `base` east of it
+    Fractal,  // hills from `base` up to `base` + `peak`, the largest about `featureKm`
+              // across; the same hills at the same places for every tile of a seed
 };
 
 struct SyntheticTerrain {
@@ -33,8 +37,13 @@ struct SyntheticTerrain {
     double resolution = 3;     // post spacing [arcsec], in latitude and longitude
     double base = 100;         // [m]
     double peak = 300;         // [m]
-    double featureKm = 10;     // [km]
+    double featureKm = 10;     // [km]; at least 0.001 for the fractal
     std::uint64_t seed = 1;    // of the fractal landscape
+
+    // The feature's place [deg], from which the ridge, the cone and the coast
+    // are laid out: the tile's centre unless given. Tiles that are to show one
+    // ridge, cone or coast between them give the same place.
+    std::optional<double> featureLat, featureLon;
 
     // A hole of void posts (no data) of this radius [km] around a point, to
     // try how a reader meets voids.
@@ -43,7 +52,8 @@ struct SyntheticTerrain {
 };
 
 // The heights [m]; voids hold Raster::kNodata. Throws std::invalid_argument for
-// a tile outside -90..90 / -180..180, fewer than 2 posts, or a resolution <= 0.
+// a tile, feature or void outside -90..90 / -180..180, fewer than 2 posts, or a
+// resolution <= 0.
 Raster GenerateTerrain(const SyntheticTerrain& tile);
 
 // The sea mask of a tile: 1 where a post is sea, 0 elsewhere (sea is where a

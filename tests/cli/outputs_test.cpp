@@ -178,10 +178,11 @@ TEST_F(Outputs, AWriteThatFailsKeepsEveryExistingOutput) {
         {"the KML's folder is missing",
          Map({"--output", Path("out/m.tif"), "--kml", Path("gone/m.kml")}), RLIM_INFINITY,
          Path("gone/m.kml") + ": cannot write in its folder"},
-        // The map's GeoTIFF and KML are some 20 and 30 kB, the limit 16 kB.
+        // The map's GeoTIFF and KML are some 20 and 30 kB, the limit 16 kB; the
+        // network's GeoTIFF some 16 kB, its limit 8 kB.
         {"the map beyond ulimit -f",
          Map({"--output", Path("out/m.tif"), "--kml", Path("out/m.kml")}), 16384, Path("out/m.")},
-        {"the network beyond ulimit -f", Network({"--output", Path("out/n.tif")}), 16384,
+        {"the network beyond ulimit -f", Network({"--output", Path("out/n.tif")}), 8192,
          Path("out/n.tif") + ": cannot be written"},
     };
     for (const auto& c : cases) {
@@ -195,7 +196,9 @@ TEST_F(Outputs, AWriteThatFailsKeepsEveryExistingOutput) {
         EXPECT_TRUE(run.err.starts_with("polemer-cli: " + c.said)) << run.err;
         EXPECT_NE(run.err.find(": cannot "), std::string::npos) << run.err;
         if (c.limit != RLIM_INFINITY) {
-            EXPECT_NE(run.err.find("ulimit -f) is 16384 bytes"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("ulimit -f) is " + std::to_string(c.limit) + " bytes"),
+                      std::string::npos)
+                << run.err;
         }
         EXPECT_EQ(Snapshot(folder_.Path("")), before);
     }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -110,6 +111,137 @@ TEST(SyntheticTerrain, FractalIsTheSameForTheSameSeed) {
     EXPECT_GT(steps, 10u);
 }
 
+// The heights of the posts two tiles share (their places within 1e-9°), in
+// pairs: the first tile's and the second's.
+std::vector<std::pair<float, float>> SharedPosts(const Raster& a, const Raster& b) {
+    const auto index = [](double offset, double step, std::size_t count) -> std::ptrdiff_t {
+        const double i = offset / step - 0.5, k = std::round(i);
+        const bool post =
+            std::abs(i - k) * step <= 1e-9 && k >= 0 && k < static_cast<double>(count);
+        return post ? static_cast<std::ptrdiff_t>(k) : -1;
+    };
+    std::vector<std::pair<float, float>> shared;
+    for (std::size_t row = 0; row < b.height; ++row) {
+        const std::ptrdiff_t ra =
+            index(a.transform.north - b.transform.RowCentreLat(row), a.transform.dlat, a.height);
+        for (std::size_t column = 0; ra >= 0 && column < b.width; ++column) {
+            const std::ptrdiff_t ca = index(b.transform.ColumnCentreLon(column) - a.transform.west,
+                                            a.transform.dlon, a.width);
+            if (ca >= 0) shared.emplace_back(a.At(ra, ca), b.At(row, column));
+        }
+    }
+    return shared;
+}
+
+// Every kind is the landscape at the post's place, whatever tile the post
+// falls in: tiles side by side have the same posts along their shared edge,
+// and tiles that overlap, at another resolution too, the same heights where
+// their posts meet. The ridge, the cone and the coast are laid out from one
+// place for all the tiles; on their own, each tile's centre.
+TEST(SyntheticTerrain, TilesJoinAtTheirEdgesAndAgreeWhereTheyOverlap) {
+    const auto at = [](TerrainKind kind, double lat, double lon, std::size_t posts,
+                       double resolution) {
+        SyntheticTerrain s = Small(kind);  // 45.0-45.5°N 7.5-8.0°E
+        s.lat = lat;
+        s.lon = lon;
+        s.posts = posts;
+        s.resolution = resolution;
+        // The ridge's crest just east of the edge at 8°E, its western slope on it.
+        s.featureLat = 45.3;
+        s.featureLon = 7.88;
+        return s;
+    };
+    const struct {
+        const char* what;
+        double lat, lon;
+        std::size_t posts;
+        double resolution;
+        std::size_t shared;
+    } neighbours[] = {
+        {"east", 45.25, 8.25, 201, 9, 201},
+        {"north", 45.75, 7.75, 201, 9, 201},
+        {"north-west, its corner", 45.75, 7.25, 201, 9, 1},
+        {"overlapping at 3\" (every third post)", 45.3, 7.9, 121, 3, 41 * 41},
+    };
+    for (const TerrainKind kind :
+         {TerrainKind::Fractal, TerrainKind::Ridge, TerrainKind::Cone, TerrainKind::SeaLand}) {
+        const Raster tile = terrain::GenerateTerrain(at(kind, 45.25, 7.75, 201, 9));
+        for (const auto& n : neighbours) {
+            SCOPED_TRACE(std::string(n.what) + ", kind " + std::to_string(static_cast<int>(kind)));
+            const SyntheticTerrain other = at(kind, n.lat, n.lon, n.posts, n.resolution);
+            const auto shared = SharedPosts(tile, terrain::GenerateTerrain(other));
+            ASSERT_EQ(shared.size(), n.shared);
+            std::size_t differ = 0;
+            for (const auto& [mine, theirs] : shared) differ += mine != theirs;
+            EXPECT_EQ(differ, 0u);
+            if (kind == TerrainKind::SeaLand) {
+                const auto mask =
+                    SharedPosts(terrain::GenerateSeaMask(at(kind, 45.25, 7.75, 201, 9)),
+                                terrain::GenerateSeaMask(other));
+                EXPECT_TRUE(std::all_of(mask.begin(), mask.end(),
+                                        [](const auto& p) { return p.first == p.second; }));
+            }
+        }
+    }
+    // The edge at 8°E is no plain: hills, and the ridge's slope.
+    const Raster hills = terrain::GenerateTerrain(at(TerrainKind::Fractal, 45.25, 7.75, 201, 9));
+    const Raster ridge = terrain::GenerateTerrain(at(TerrainKind::Ridge, 45.25, 7.75, 201, 9));
+    float low = 1e9f, high = -1e9f;
+    std::size_t lowRidge = 0;
+    for (std::size_t row = 0; row < hills.height; ++row) {
+        low = std::min(low, hills.At(row, 200));
+        high = std::max(high, hills.At(row, 200));
+        lowRidge += ridge.At(row, 200) < 200;
+    }
+    EXPECT_GT(high - low, 20);
+    EXPECT_EQ(lowRidge, 0u);
+
+    // Across ±180°: the column at 180°E of the tile west of it is the column at
+    // 180°W of the tile east of it.
+    for (const TerrainKind kind : {TerrainKind::Fractal, TerrainKind::Cone}) {
+        SyntheticTerrain west = at(kind, 45.25, 179.75, 201, 9), east = west;
+        east.lon = -179.75;
+        west.featureLon = east.featureLon = 179.95;
+        const Raster w = terrain::GenerateTerrain(west), e = terrain::GenerateTerrain(east);
+        std::size_t differ = 0;
+        for (std::size_t row = 0; row < w.height; ++row) differ += w.At(row, 200) != e.At(row, 0);
+        EXPECT_EQ(differ, 0u) << static_cast<int>(kind);
+        if (kind == TerrainKind::Cone) {
+            EXPECT_GT(e.At(100, 0), 150) << "the cone's eastern slope";
+        }
+    }
+
+    // SRTM tiles: N45E007's eastern and northern edges are N45E008's western
+    // and N46E007's southern, and a tile at 1" over N45E007 meets its posts.
+    const Raster n45e007 = terrain::GenerateTerrain(terrain::SrtmTile(TerrainKind::Fractal, 45, 7));
+    SyntheticTerrain fine = Small(TerrainKind::Fractal);
+    fine.lat = 45.95;
+    fine.lon = 7.95;
+    fine.posts = 361;
+    fine.resolution = 1;
+    const struct {
+        const char* what;
+        SyntheticTerrain other;
+        std::size_t shared;
+    } tiles[] = {{"N45E008", terrain::SrtmTile(TerrainKind::Fractal, 45, 8), 1201},
+                 {"N46E007", terrain::SrtmTile(TerrainKind::Fractal, 46, 7), 1201},
+                 {"0.1° at 1\" in the north-east corner", fine, 121 * 121}};
+    for (const auto& t : tiles) {
+        SCOPED_TRACE(t.what);
+        const auto shared = SharedPosts(n45e007, terrain::GenerateTerrain(t.other));
+        ASSERT_EQ(shared.size(), t.shared);
+        std::size_t differ = 0;
+        float low = 1e9f, high = -1e9f;
+        for (const auto& [mine, theirs] : shared) {
+            differ += mine != theirs;
+            low = std::min(low, mine);
+            high = std::max(high, mine);
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(high - low, 20) << "hills along what the tiles share";
+    }
+}
+
 TEST(SyntheticTerrain, VoidHoleAroundItsPoint) {
     SyntheticTerrain s = Small(TerrainKind::Flat);
     s.voidLat = 45.25;
@@ -140,6 +272,12 @@ TEST(SyntheticTerrain, ShapesOutsideTheEarthOrEmptyAreRefused) {
         with([](SyntheticTerrain& s) { s.lon = -179.9; }),
         with([](SyntheticTerrain& s) { s.featureKm = 0; }),
         with([](SyntheticTerrain& s) { s.base = INFINITY; }),
+        with([](SyntheticTerrain& s) { s.featureLon = 200; }),
+        with([](SyntheticTerrain& s) { s.featureLat = NAN; }),
+        with([](SyntheticTerrain& s) {
+            s.kind = TerrainKind::Fractal;
+            s.featureKm = 1e-300;
+        }),
     };
     for (const SyntheticTerrain& s : bad) {
         EXPECT_THROW((void)terrain::GenerateTerrain(s), std::invalid_argument);
@@ -290,6 +428,7 @@ TEST(TerrainGenerator, BadOptionsNameThemselvesAndWriteNothing) {
         {"--output none/t.tif", "none/t.tif"},
         {"--kind flat", "--output"},
         {"--colour red --output t.tif", "'--colour'"},
+        {"--kind ridge --at 45,200 --output t.tif", "--at '45,200'"},
     };
     for (const auto& c : cases) {
         const polemer_test::TempFolder folder;
@@ -306,6 +445,66 @@ TEST(TerrainGenerator, BadOptionsNameThemselvesAndWriteNothing) {
         EXPECT_NE(text.find(c.named), std::string::npos) << c.args << ": " << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"err"}) << c.args;
+    }
+}
+
+// Two SRTM tiles side by side from the command, and a map across their shared
+// edge at 8°E: the field changes from one column to the next no more there
+// than it does elsewhere (with a step in the terrain along the edge it changed
+// four times as much, in places by 18 dB).
+TEST(TerrainGenerator, AMapAcrossTwoTilesHasNoSeam) {
+    const polemer_test::TempFolder folder;
+    const std::string tiles = folder.Path("tiles");
+    std::filesystem::create_directory(tiles);
+    const std::string gen = "'" POLEMER_GEN_DIR "/polemer-terrain-gen' --kind fractal --srtm ";
+    for (const char* corner : {"45,7", "45,8"}) {
+        ASSERT_EQ(std::system((gen + corner + " --output '" + tiles + "'").c_str()), 0) << corner;
+    }
+    const std::string map = folder.Path("map.tif");
+    const std::string command = "'" POLEMER_CLI_DIR "/polemer-cli' map --dem '" + tiles +
+                                "' --tx 45.5,7.97 --radius 8 --resolution 9 --tx-mast-height 50"
+                                " --frequency 600 --output '" +
+                                map + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(map.c_str(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    const int width = GDALGetRasterXSize(ds), height = GDALGetRasterYSize(ds);
+    double gt[6];
+    GDALGetGeoTransform(ds, gt);
+    std::vector<float> field(static_cast<std::size_t>(width) * height);
+    ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, width, height, field.data(),
+                           width, height, GDT_Float32, 0, 0),
+              CE_None);
+    GDALClose(ds);
+
+    // The mean change between each column and the next, over the rows with both.
+    std::vector<double> steps(width - 1, -1);
+    for (int c = 0; c + 1 < width; ++c) {
+        double sum = 0;
+        int rows = 0;
+        for (int r = 0; r < height; ++r) {
+            const float a = field[r * width + c], b = field[r * width + c + 1];
+            if (a == Raster::kNodata || b == Raster::kNodata) continue;
+            sum += std::abs(b - a);
+            ++rows;
+        }
+        if (rows >= 10) steps[c] = sum / rows;
+    }
+    std::vector<double> typical;
+    std::copy_if(steps.begin(), steps.end(), std::back_inserter(typical),
+                 [](double s) { return s >= 0; });
+    ASSERT_GT(typical.size(), 50u);
+    std::nth_element(typical.begin(), typical.begin() + typical.size() / 2, typical.end());
+    const double median = typical[typical.size() / 2];
+    // The columns on either side of the column at 8°E.
+    const int edge = static_cast<int>(std::lround((8 - gt[0]) / gt[1] - 0.5));
+    ASSERT_GT(edge, 0);
+    ASSERT_LT(edge + 1, width);
+    for (const int c : {edge - 1, edge}) {
+        ASSERT_GE(steps[c], 0);
+        EXPECT_LT(steps[c], 1.5 * median) << "column " << c << " of " << width;
     }
 }
 

@@ -32,7 +32,10 @@ named after its tile (N45E007.hgt).
   --resolution ARCSEC  post spacing (default 3)
   --base M             the height of the plain (default 100)
   --peak M             the height of the ridge, cone or hills above it (default 300)
-  --feature KM         ridge: its distance east of the centre; cone: its radius;
+  --at LAT,LON         where the ridge, cone or coast is laid out from (default
+                       the tile's centre); tiles that name the same place
+                       show one ridge, cone or coast between them
+  --feature KM         ridge: its distance east of --at; cone: its radius;
                        fractal: the size of the largest hills (default 10)
   --seed N             the fractal landscape's seed (default 1)
   --void LAT,LON,KM    a hole of void posts of KM radius around LAT,LON
@@ -40,8 +43,11 @@ named after its tile (N45E007.hgt).
   --help               this text
 
 The ridge runs north-south with a triangular cross-section 4 km wide at its
-foot; sealand is sea (0 m) west of the centre's meridian and land at the base
-height east of it. Exit status: 0 done, 2 a bad option or an unwritable file.
+foot; sealand is sea (0 m) west of the meridian of --at and land at the base
+height east of it. A post's height depends on its place and the shape alone,
+not on the tile: tiles side by side join at their shared edge, post for post
+(N45E007.hgt and N45E008.hgt along 8 degrees east). Exit status: 0 done, 2 a
+bad option or an unwritable file.
 )";
 
 struct UsageError {
@@ -84,8 +90,8 @@ int Run(int argc, char** argv) {
             return 0;
         }
         static const std::string_view kNames[] = {
-            "--kind", "--centre",  "--srtm", "--posts", "--resolution", "--base",
-            "--peak", "--feature", "--seed", "--void",  "--sea-mask",   "--output"};
+            "--kind", "--centre",  "--srtm", "--posts", "--resolution", "--base",  "--peak",
+            "--at",   "--feature", "--seed", "--void",  "--sea-mask",   "--output"};
         if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
             throw UsageError{"unknown option " + Quoted(name) + " (see --help)"};
         }
@@ -148,6 +154,11 @@ int Run(int argc, char** argv) {
     if (const auto text = find("--peak")) tile.peak = Number("--peak", *text);
     if (const auto text = find("--feature")) tile.featureKm = Number("--feature", *text);
     if (const auto text = find("--seed")) tile.seed = Whole("--seed", *text);
+    if (const auto text = find("--at")) {
+        const terrain::GeoPoint at = Place("--at", *text);
+        tile.featureLat = at.lat;
+        tile.featureLon = at.lon;
+    }
     if (const auto text = find("--void")) {
         // LAT,LON,KM: the place is what stands before the last comma.
         const auto comma = text->rfind(',');
