@@ -99,6 +99,59 @@ Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
     return raster;
 }
 
+namespace {
+
+// The index k of a grid line whose pixel centre is k·res, from an edge half a
+// pixel beyond it.
+long long CentreIndex(double edge, double res, double half) {
+    return std::llround(edge / res + half);
+}
+
+}  // namespace
+
+Raster CommonGrid(std::span<const Raster> maps, const std::optional<std::array<double, 4>>& bounds,
+                  double res) {
+    long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
+    for (std::size_t s = 0; s < maps.size(); ++s) {
+        const Raster& grid = maps[s];
+        const long long n = CentreIndex(grid.transform.north, res, -0.5);
+        const long long w = CentreIndex(grid.transform.west, res, 0.5);
+        const long long south = n - static_cast<long long>(grid.height) + 1;
+        const long long east = w + static_cast<long long>(grid.width) - 1;
+        if (s == 0) {
+            kN = n, kS = south, kW = w, kE = east;
+        } else {
+            kN = std::max(kN, n), kS = std::min(kS, south);
+            kW = std::min(kW, w), kE = std::max(kE, east);
+        }
+    }
+    if (bounds) {
+        const auto [south, west, north, east] = *bounds;
+        kN = static_cast<long long>(std::floor(north / res));
+        kS = static_cast<long long>(std::ceil(south / res));
+        kW = static_cast<long long>(std::ceil(west / res));
+        kE = static_cast<long long>(std::floor(east / res));
+        if (kN < kS || kE < kW) throw std::invalid_argument("the bounds hold no pixel centre");
+    }
+    const double rows = static_cast<double>(kN - kS + 1),
+                 columns = static_cast<double>(kE - kW + 1);
+    if (!(rows * columns <= 2147483648.0)) {
+        throw std::invalid_argument(
+            "the grid would have more than 2^31 pixels: a coarser resolution");
+    }
+    Raster grid;
+    grid.width = static_cast<std::size_t>(columns);
+    grid.height = static_cast<std::size_t>(rows);
+    grid.transform = {(kW - 0.5) * res, (kN + 0.5) * res, res, res};
+    return grid;
+}
+
+GridOffset OffsetIn(const terrain::GeoTransform& whole, const terrain::GeoTransform& part) {
+    const double res = whole.dlat;
+    return {CentreIndex(whole.north, res, -0.5) - CentreIndex(part.north, res, -0.5),
+            CentreIndex(part.west, res, 0.5) - CentreIndex(whole.west, res, 0.5)};
+}
+
 std::optional<double> MapValue(const MapRequest& request, ProfileMaker& maker, GeoPoint place) {
     // A pixel far beyond the radius on the sphere is beyond it on the
     // ellipsoid too (the two distances differ by under 0.6 %): no Inverse for
@@ -131,11 +184,14 @@ std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel
     request.step = StepOf(original, dem);
     Raster raster = MapGrid(request, dem);
 
+    const std::size_t rowTo = std::min(request.rowTo, raster.height);
+    const std::size_t rowFrom = std::min(request.rowFrom, rowTo);
     const bool done = RunRows(
-        raster.height, request.threads,
+        rowTo - rowFrom, request.threads,
         [&]() -> RowWork {
             return [&, maker = std::make_shared<ProfileMaker>(dem, seaMask)](
-                       std::size_t row, const std::atomic<bool>& stop) {
+                       std::size_t r, const std::atomic<bool>& stop) {
+                const std::size_t row = rowFrom + r;
                 const double lat = raster.transform.RowCentreLat(row);
                 float* values = &raster.At(row, 0);
                 for (std::size_t column = 0; column < raster.width && !stop; ++column) {

@@ -3,9 +3,11 @@
 // along the profile from the transmitter to the pixel's centre.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ struct MapRequest {
     const AntennaPattern* pattern = nullptr;
     // Threads; 0: every core (as coverage::ThreadsFor).
     unsigned threads = 0;
+    // The rows [rowFrom, rowTo) of the grid to compute; the others stay
+    // kNodata (a network's tile needs only its own rows of a station's map).
+    std::size_t rowFrom = 0;
+    std::size_t rowTo = static_cast<std::size_t>(-1);
 };
 
 // The map's grid for a request: the square of pixels whose centres lie
@@ -54,6 +60,22 @@ struct MapRequest {
 // transmitter. Throws std::invalid_argument for a radius or resolution that
 // is not a finite number > 0, or a grid of more than 2^31 pixels.
 Raster MapGrid(const MapRequest& request, const ElevationModel& dem);
+
+// The grid on pixel centres at whole multiples of `resolution` [deg] that
+// holds every one of `maps` (grids on those centres), or, with bounds
+// {south, west, north, east} [deg], the centres within them. Throws
+// std::invalid_argument for bounds that hold no centre or a grid of more than
+// 2^31 pixels. Its values are empty.
+Raster CommonGrid(std::span<const Raster> maps, const std::optional<std::array<double, 4>>& bounds,
+                  double resolution);
+
+// Where the north-west pixel of `part` lies in `whole`, two grids on the
+// same pixel centres: its row and column there, negative when it lies north
+// or west of it.
+struct GridOffset {
+    long long row = 0, column = 0;
+};
+GridOffset OffsetIn(const terrain::GeoTransform& whole, const terrain::GeoTransform& part);
 
 // One pixel's value: the field strength [dB(µV/m)] along the profile from the
 // transmitter to `place`, as the point prediction gives it, or nothing when
