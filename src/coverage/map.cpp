@@ -14,6 +14,7 @@
 #include "names.h"
 #include "pool.h"
 #include "profile.h"
+#include "rays.h"
 
 namespace terrain {
 
@@ -152,6 +153,30 @@ GridOffset OffsetIn(const terrain::GeoTransform& whole, const terrain::GeoTransf
             CentreIndex(part.west, res, 0.5) - CentreIndex(whole.west, res, 0.5)};
 }
 
+namespace {
+
+// k·res as the double nearest the exact multiple: k / n when the resolution
+// is a whole fraction 1/n of a degree (3" is 1/1200), (k·a) / 3600 when it
+// is a whole a seconds; k·res otherwise.
+double Multiple(long long k, double res) {
+    const auto whole = [](double x) {
+        const double n = std::round(x);
+        return n >= 1 && n < 1e9 && std::abs(x - n) <= 1e-9 * n ? n : 0.0;
+    };
+    if (const double n = whole(1 / res)) return static_cast<double>(k) / n;
+    if (const double a = whole(res * 3600)) return static_cast<double>(k) * a / 3600;
+    return static_cast<double>(k) * res;
+}
+
+}  // namespace
+
+GeoPoint PixelCentre(const terrain::GeoTransform& grid, std::size_t row, std::size_t column) {
+    const long long kN = CentreIndex(grid.north, grid.dlat, -0.5);
+    const long long kW = CentreIndex(grid.west, grid.dlon, 0.5);
+    return {Multiple(kN - static_cast<long long>(row), grid.dlat),
+            Multiple(kW + static_cast<long long>(column), grid.dlon)};
+}
+
 std::optional<double> MapValue(const MapRequest& request, ProfileMaker& maker, GeoPoint place) {
     // A pixel far beyond the radius on the sphere is beyond it on the
     // ellipsoid too (the two distances differ by under 0.6 %): no Inverse for
@@ -183,6 +208,7 @@ std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel
     MapRequest request = original;
     request.step = StepOf(original, dem);
     Raster raster = MapGrid(request, dem);
+    if (!request.exact) return ComputeRayMap(dem, seaMask, request, std::move(raster), progress);
 
     const std::size_t rowTo = std::min(request.rowTo, raster.height);
     const std::size_t rowFrom = std::min(request.rowFrom, rowTo);
@@ -192,10 +218,9 @@ std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel
             return [&, maker = std::make_shared<ProfileMaker>(dem, seaMask)](
                        std::size_t r, const std::atomic<bool>& stop) {
                 const std::size_t row = rowFrom + r;
-                const double lat = raster.transform.RowCentreLat(row);
                 float* values = &raster.At(row, 0);
                 for (std::size_t column = 0; column < raster.width && !stop; ++column) {
-                    const GeoPoint place{lat, raster.transform.ColumnCentreLon(column)};
+                    const GeoPoint place = PixelCentre(raster.transform, row, column);
                     if (const auto E = MapValue(request, *maker, place)) {
                         values[column] = static_cast<float>(*E);
                     }
