@@ -208,7 +208,9 @@ std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel
     MapRequest request = original;
     request.step = StepOf(original, dem);
     Raster raster = MapGrid(request, dem);
-    if (!request.exact) return ComputeRayMap(dem, seaMask, request, std::move(raster), progress);
+    if (!request.exact && RaysPay(request, LayoutOf(request, raster), raster)) {
+        return ComputeRayMap(dem, seaMask, request, std::move(raster), progress);
+    }
 
     const std::size_t rowTo = std::min(request.rowTo, raster.height);
     const std::size_t rowFrom = std::min(request.rowFrom, rowTo);

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "memory.h"
 #include "pool.h"
 #include "profile.h"
 #include "raywalk.h"
@@ -29,6 +30,8 @@ constexpr double kRadiusMargin = 5;
 // Within this many spacings of the transmitter a pixel has its own profile.
 constexpr double kNearSpacings = 2.5;
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
+// More rays than this (pixels of centimetres, by a pole) are not walked.
+constexpr std::size_t kMostRays = 10'000'000;
 
 struct Plane {
     double x = 0, y = 0;  // [m] east and north in the transmitter's azimuthal equidistant plane
@@ -81,18 +84,21 @@ std::size_t Walk(const ElevationModel& dem, const ElevationModel* seaMask,
     return last + 1;
 }
 
-// The smallest pixel of the grid's rows [m]: at least its height, and its
-// width at its row farthest from the equator (on spheres of WGS84's least
-// radii of curvature, so never larger than the pixel).
-double SmallestPixel(const Raster& grid) {
+// A pixel's smallest side [m] at a latitude: its height, or its width there
+// (on spheres of WGS84's least radii of curvature, so never larger than the pixel).
+double PixelAt(const Raster& grid, double lat) {
     const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
     const double a = g.EquatorialRadius(), f = g.Flattening();
-    const double farthest = std::max(
-        std::abs(grid.transform.north),
-        std::abs(grid.transform.north - static_cast<double>(grid.height) * grid.transform.dlat));
-    const double width = grid.transform.dlon * kRad * a * std::cos(std::min(90.0, farthest) * kRad);
+    const double width = grid.transform.dlon * kRad * a * std::cos(std::min(90.0, lat) * kRad);
     const double height = grid.transform.dlat * kRad * a * (1 - f) * (1 - f);
     return std::min(width, height);
+}
+
+// The smallest pixel of the grid [m]: at its row farthest from the equator.
+double SmallestPixel(const Raster& grid) {
+    return PixelAt(grid, std::max(std::abs(grid.transform.north),
+                                  std::abs(grid.transform.north - static_cast<double>(grid.height) *
+                                                                      grid.transform.dlat)));
 }
 
 }  // namespace
@@ -107,8 +113,16 @@ RayLayout LayoutOf(const MapRequest& request, const Raster& grid) {
     const double pixel = std::max(SmallestPixel(grid), 1e-3);
     // Neighbouring rays at the radius less than one pixel apart.
     const double rays = std::ceil(2 * std::numbers::pi * reach / (0.99 * pixel));
-    layout.rays = static_cast<std::size_t>(std::clamp(rays, 8.0, 1e7));
+    layout.rays = static_cast<std::size_t>(std::clamp(rays, 8.0, static_cast<double>(kMostRays)));
     return layout;
+}
+
+bool RaysPay(const MapRequest& request, const RayLayout& layout, const Raster& grid) {
+    const double points = static_cast<double>(layout.rays) * static_cast<double>(layout.points + 1);
+    // Pixels far narrower at the map's edge than at its transmitter (by a pole).
+    const bool even = SmallestPixel(grid) >= 0.5 * PixelAt(grid, std::abs(request.tx.lat));
+    return even && layout.rays < kMostRays && points < kNone &&
+           points <= 16 * static_cast<double>(grid.width) * static_cast<double>(grid.height);
 }
 
 RayPoints WalkRay(const ElevationModel& dem, const ElevationModel* seaMask,
@@ -143,6 +157,11 @@ std::optional<Raster> ComputeRayMap(const ElevationModel& dem, const ElevationMo
     const double radius = request.radius * 1000;
     const double near = kNearSpacings * layout.spacing;
     const double perRayAngle = 2 * std::numbers::pi / static_cast<double>(layout.rays);
+
+    // Each pixel's nearest point, and a byte and a float for each ray point.
+    CheckMemory(static_cast<double>(rows * width) * sizeof(std::uint32_t) +
+                    static_cast<double>(layout.rays * perRay) * (1 + sizeof(float)),
+                "the map's rays");
 
     // The lattice's rows and columns: every kLattice-th and the last.
     const auto nodes = [](std::size_t from, std::size_t count) {

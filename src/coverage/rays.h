@@ -37,6 +37,13 @@ struct RayLayout {
 };
 RayLayout LayoutOf(const MapRequest& request, const Raster& grid);
 
+// Whether the rays are worth walking: the grid's pixels nowhere less than
+// half as wide as at the transmitter, and at most 16 ray points for each pixel
+// of the grid. Near the poles, where a pixel's width shrinks toward nothing,
+// rays less than a pixel apart would have many points for each pixel: such a
+// map has a profile per pixel instead.
+bool RaysPay(const MapRequest& request, const RayLayout& layout, const Raster& grid);
+
 // The places of ray `ray`'s points 0..last and their values as the map
 // computes them (nothing where the map has none), walking the one ray.
 struct RayPoints {

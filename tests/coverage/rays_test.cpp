@@ -201,3 +201,28 @@ TEST(Map, AnExactPixelIsThePointPredictionAtItsCentresText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rays, NearThePoleAMapHasAProfilePerPixel) {
+    // Pixels a few metres wide would need rays a few metres apart: many points
+    // for each pixel, where a profile per pixel costs less.
+    const struct {
+        GeoPoint tx;
+        double radius;
+        bool rays;
+    } cases[] = {{{45.5, 7.5}, 20, true},
+                 {{-60, 7.5}, 20, true},
+                 {{88, 7.5}, 50, true},
+                 {{89.5, 7.5}, 50, false}};
+    for (const auto& c : cases) {
+        coverage::MapRequest request = Request(c.radius);
+        request.tx = c.tx;
+        request.resolution = 1.0 / 1200;
+        const coverage::Raster grid = coverage::MapGrid(request, FractalTile());
+        EXPECT_EQ(coverage::RaysPay(request, coverage::LayoutOf(request, grid), grid), c.rays)
+            << terrain::GeoPointText(c.tx);
+    }
+}
+
+}  // namespace
