@@ -4,7 +4,7 @@
 // differences lie (black 0, white 1 dB or more).
 //
 //   ray_fidelity --dem FILE [--dem FILE]... --tx LAT,LON --radius KM
-//                [--frequency MHZ] [--picture FILE.pgm]
+//                [--frequency MHZ] [--resolution ARCSEC] [--picture FILE.pgm]
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         if (option == "--tx") request.tx = terrain::ParseGeoPoint(value);
         if (option == "--radius") request.radius = Number(value);
         if (option == "--frequency") request.inputs.f = Number(value);
+        if (option == "--resolution") request.resolution = Number(value) / 3600;
         if (option == "--picture") picture = value;
     }
     const auto rays = coverage::ComputeMap(dem, nullptr, request);

@@ -21,9 +21,10 @@ namespace {
 
 constexpr double kRad = std::numbers::pi / 180;
 // Pixels computed on a coarser lattice, in rows and columns: the plane's
-// coordinates are smooth, and bilinear between nodes 8 pixels apart they
-// are off by millimetres.
-constexpr std::size_t kLattice = 8;
+// coordinates are smooth, and bilinear between nodes at most 8 pixels and
+// about a kilometre apart they are off by centimetres at most.
+constexpr std::size_t kMostLattice = 8;
+constexpr double kLatticeMetres = 1000;
 // Within this many metres of the radius a pixel's distance is the geodesic's
 // itself, so that the pixels with a value are those of an exact map.
 constexpr double kRadiusMargin = 5;
@@ -163,10 +164,13 @@ std::optional<Raster> ComputeRayMap(const ElevationModel& dem, const ElevationMo
                     static_cast<double>(layout.rays * perRay) * (1 + sizeof(float)),
                 "the map's rays");
 
-    // The lattice's rows and columns: every kLattice-th and the last.
-    const auto nodes = [](std::size_t from, std::size_t count) {
+    // The lattice's rows and columns: every lattice-th and the last.
+    const std::size_t every = static_cast<std::size_t>(
+        std::clamp(std::floor(kLatticeMetres / (raster.transform.dlat * kRad * 6378137.0)), 1.0,
+                   static_cast<double>(kMostLattice)));
+    const auto nodes = [every](std::size_t from, std::size_t count) {
         std::vector<std::size_t> at;
-        for (std::size_t i = 0; i < count; i += kLattice) at.push_back(from + i);
+        for (std::size_t i = 0; i < count; i += every) at.push_back(from + i);
         if (count > 0 && at.back() != from + count - 1) at.push_back(from + count - 1);
         return at;
     };
@@ -194,13 +198,13 @@ std::optional<Raster> ComputeRayMap(const ElevationModel& dem, const ElevationMo
             return [&, maker = std::make_shared<terrain::ProfileMaker>(dem, seaMask)](
                        std::size_t r, const std::atomic<bool>& stop) {
                 const std::size_t row = rowFrom + r;
-                const std::size_t i = std::min((row - rowFrom) / kLattice, nodeRows.size() - 1);
+                const std::size_t i = std::min((row - rowFrom) / every, nodeRows.size() - 1);
                 const std::size_t i1 = std::min(i + 1, nodeRows.size() - 1);
                 const double ti = i1 == i ? 0
                                           : static_cast<double>(row - nodeRows[i]) /
                                                 static_cast<double>(nodeRows[i1] - nodeRows[i]);
                 for (std::size_t column = 0; column < width && !stop; ++column) {
-                    const std::size_t j = std::min(column / kLattice, nodeColumns.size() - 1);
+                    const std::size_t j = std::min(column / every, nodeColumns.size() - 1);
                     const std::size_t j1 = std::min(j + 1, nodeColumns.size() - 1);
                     const double tj =
                         j1 == j ? 0
