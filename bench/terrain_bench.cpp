@@ -1,9 +1,12 @@
 // One pixel of a coverage map against its floor: the P.1546-6 prediction with
-// the profile given. A pixel adds the geodesic, the points along it and their
-// bilinear heights to the prediction; the map's cost beyond the floor is that.
+// the profile given. An exact pixel adds the geodesic, the points along it and
+// their bilinear heights to the prediction; a pixel of a map along rays shares
+// its ray's profile with the ray's other points.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -57,7 +60,26 @@ const Job& TheJob() {
     return job;
 }
 
+// One pixel of the job's 35 km map along rays, on one thread: the whole map's
+// time over its pixels with a value.
 void BM_MapPixel(benchmark::State& state) {
+    const Job& job = TheJob();
+    coverage::MapRequest request = job.request;
+    request.threads = 1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto map = coverage::ComputeMap(job.dem, nullptr, request);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto pixels = std::count_if(map->values.begin(), map->values.end(),
+                                          [](float v) { return v != terrain::Raster::kNodata; });
+        state.SetIterationTime(seconds / static_cast<double>(pixels));
+    }
+}
+BENCHMARK(BM_MapPixel)->UseManualTime()->Iterations(3);
+
+// One pixel of an exact map (--exact): its own geodesic, profile and prediction.
+void BM_MapPixelExact(benchmark::State& state) {
     const Job& job = TheJob();
     terrain::ProfileMaker maker(job.dem, nullptr);
     std::size_t i = 0;
@@ -66,7 +88,7 @@ void BM_MapPixel(benchmark::State& state) {
         i = (i + 1) % job.places.size();
     }
 }
-BENCHMARK(BM_MapPixel);
+BENCHMARK(BM_MapPixelExact);
 
 // The floor: the same 64 paths' profiles made beforehand, analysed and predicted.
 void BM_P1546GivenProfile(benchmark::State& state) {

@@ -10,7 +10,11 @@
 # of each, the median of the pairwise ratios SPLAT!/polemer-cli, and the peak
 # memory of each against the tile's size.
 #
-#   bench/terrain_vs_splat.sh [BUILD_DIR]     (default build-bench, as bench/run.sh)
+# Both run pinned to the same cores (CORES, a taskset list; default 0,1);
+# the ratios SPLAT!/polemer-cli of wall and of CPU time are medians of the
+# pairs.
+#
+#   CORES=0 bench/terrain_vs_splat.sh [BUILD_DIR]   (default build-bench, as bench/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -20,7 +24,7 @@ cli=$build/src/cli/polemer-cli
 for tool in "$gen" "$cli"; do
     [ -x "$tool" ] || { echo "no $tool: build it first" >&2; exit 2; }
 done
-for tool in splat srtm2sdf /usr/bin/time; do
+for tool in splat srtm2sdf taskset /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "no $tool (apt-get install splat time)" >&2; exit 2; }
 done
 
@@ -43,9 +47,11 @@ cat > "$work/splat/tx.lrp" <<'LRP'
 0.50   ; fraction of time
 LRP
 
-polemer=("$cli" map --dem "$work/N45E007.hgt" --tx 45.5,7.5 --radius 35 --tx-mast-height 50
+cores=${CORES:-0,1}
+pin=(taskset -c "$cores")
+polemer=("${pin[@]}" "$cli" map --dem "$work/N45E007.hgt" --tx 45.5,7.5 --radius 35 --tx-mast-height 50
     --rx-height 10 --frequency 600 --time 50 --locations 50 --output "$work/map.tif")
-splat=(env -C "$work/splat" splat -t tx.qth -L 10 -metric -R 35 -d . -o map.ppm -N)
+splat=(env -C "$work/splat" "${pin[@]}" splat -t tx.qth -L 10 -metric -R 35 -d . -o map.ppm -N)
 
 # One run: "wall_seconds peak_kilobytes cpu_seconds" of the whole process.
 timed() {
@@ -78,7 +84,10 @@ echo "runs: $runs each, in turn; medians"
 printf '%-30s %10s %10s %12s\n' "" "wall [s]" "cpu [s]" "peak [MiB]"
 printf '%-30s %10s %10s %12.1f\n' "polemer-cli map (P.1546-6)" "$pw" "$pc" "$(awk -v k="$pm" 'BEGIN { print k / 1024 }')"
 printf '%-30s %10s %10s %12.1f\n' "SPLAT! -L (ITWOM)" "$sw" "$sc" "$(awk -v k="$sm" 'BEGIN { print k / 1024 }')"
+cpuRatio=$(awk '$5 > 0 { print $6 / $5 }' "$work/runs" | median)
+echo "cores: $cores"
 echo "SPLAT!/polemer-cli wall time (median of pairs): $ratio"
+echo "SPLAT!/polemer-cli CPU time (median of pairs): $cpuRatio"
 echo "tile: $(awk -v b="$tile" 'BEGIN { printf "%.2f MiB as .hgt, %.2f MiB as floats", b / 1048576, b * 2 / 1048576 }');" \
      "map: $size pixels; polemer-cli's peak / the tile's floats:" \
      "$(awk -v k="$pm" -v b="$tile" 'BEGIN { printf "%.1f", k * 1024 / (b * 2) }')"

@@ -170,6 +170,7 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
         request.pattern = &*pattern;
     }
     request.threads = Get<unsigned>(d, "threads").value_or(0);
+    request.exact = Get<bool>(d, "exact").value_or(false);
     // Every input the method refuses is refused before any work, as the command does.
     spec.tx = request.tx;
     spec.radius = request.radius;

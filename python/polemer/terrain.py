@@ -43,9 +43,11 @@ def map(*, dem, tx, radius, tx_mast_height, resolution=None, band="IV", frequenc
         locations=50, rx_height=10, environment="rural", rx_clutter_height=None,
         tx_clutter_height=None, area_width=500, location_sigma=None, erp=None, power=None, gain=None,
         feeder_loss=None, antenna=None, azimuth=None, sea_mask=None, output=None, kml=None,
-        threshold=None, threads=None, progress=None):
-    """The coverage map of a transmitter, as ``polemer-cli map`` computes it: each
-    pixel the P.1546-6 prediction along the profile to its centre.
+        threshold=None, threads=None, progress=None, exact=False):
+    """The coverage map of a transmitter, as ``polemer-cli map`` computes it: along
+    rays from the transmitter, each pixel the P.1546-6 prediction at the ray point
+    nearest its centre; with exact=True (``map --exact``), each pixel the
+    prediction along the profile to its own centre.
 
     The arguments are the command's options (see polemer.p1546.predict for the
     method's, location_sigma among them); erp in dBkW, or power (W), gain and feeder_loss (dB). With output,
@@ -83,7 +85,7 @@ def map(*, dem, tx, radius, tx_mast_height, resolution=None, band="IV", frequenc
                    sea_mask=None if sea_mask is None else _os.fspath(sea_mask),
                    output=None if output is None else _os.fspath(output),
                    kml=None if kml is None else _os.fspath(kml), threshold=threshold,
-                   threads=_threads(threads))
+                   threads=_threads(threads), exact=bool(exact))
     result = _core.terrain_map(request, progress)
     if result is None:
         return None

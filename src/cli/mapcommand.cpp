@@ -115,7 +115,8 @@ const std::vector<std::string_view>& MapOptions() {
                                                           "--erp",
                                                           "--power",
                                                           "--gain",
-                                                          "--feeder-loss"};
+                                                          "--feeder-loss",
+                                                          "--exact"};
     return options;
 }
 
@@ -124,6 +125,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     // From the start: Ctrl+C while the tiles are read stops the map before its first row.
     TerminalProgress progress("map", err);
     coverage::MapSpec spec;
+    spec.exact = Find(options, "--exact").has_value();
     spec.inputs = ReadP1546Inputs(options);
     ReadErp(options, spec);
     ThrowFault(spec, SpecField::TxMastHeight, options);

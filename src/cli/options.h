@@ -41,7 +41,7 @@ std::optional<std::string_view> Find(const Options& options, std::string_view na
 // The options whose repeats add up rather than replace: --dem.
 inline constexpr std::string_view kRepeatedOptions[] = {"--dem"};
 // The options that take no value: given, they read as an empty text.
-inline constexpr std::string_view kFlagOptions[] = {"--explain"};
+inline constexpr std::string_view kFlagOptions[] = {"--explain", "--exact"};
 // Every value of such an option, in the order given; none when it is not given.
 std::vector<std::string> FindAll(const Options& options, std::string_view name);
 

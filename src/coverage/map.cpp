@@ -15,6 +15,7 @@
 #include "names.h"
 #include "pool.h"
 #include "profile.h"
+#include "rays.h"
 
 namespace terrain {
 
@@ -100,6 +101,83 @@ Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
     return raster;
 }
 
+namespace {
+
+// The index k of a grid line whose pixel centre is k·res, from an edge half a
+// pixel beyond it.
+long long CentreIndex(double edge, double res, double half) {
+    return std::llround(edge / res + half);
+}
+
+}  // namespace
+
+Raster CommonGrid(std::span<const Raster> maps, const std::optional<std::array<double, 4>>& bounds,
+                  double res) {
+    long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
+    for (std::size_t s = 0; s < maps.size(); ++s) {
+        const Raster& grid = maps[s];
+        const long long n = CentreIndex(grid.transform.north, res, -0.5);
+        const long long w = CentreIndex(grid.transform.west, res, 0.5);
+        const long long south = n - static_cast<long long>(grid.height) + 1;
+        const long long east = w + static_cast<long long>(grid.width) - 1;
+        if (s == 0) {
+            kN = n, kS = south, kW = w, kE = east;
+        } else {
+            kN = std::max(kN, n), kS = std::min(kS, south);
+            kW = std::min(kW, w), kE = std::max(kE, east);
+        }
+    }
+    if (bounds) {
+        const auto [south, west, north, east] = *bounds;
+        kN = static_cast<long long>(std::floor(north / res));
+        kS = static_cast<long long>(std::ceil(south / res));
+        kW = static_cast<long long>(std::ceil(west / res));
+        kE = static_cast<long long>(std::floor(east / res));
+        if (kN < kS || kE < kW) throw std::invalid_argument("the bounds hold no pixel centre");
+    }
+    const double rows = static_cast<double>(kN - kS + 1),
+                 columns = static_cast<double>(kE - kW + 1);
+    if (!(rows * columns <= 2147483648.0)) {
+        throw std::invalid_argument(
+            "the grid would have more than 2^31 pixels: a coarser resolution");
+    }
+    Raster grid;
+    grid.width = static_cast<std::size_t>(columns);
+    grid.height = static_cast<std::size_t>(rows);
+    grid.transform = {(kW - 0.5) * res, (kN + 0.5) * res, res, res};
+    return grid;
+}
+
+GridOffset OffsetIn(const terrain::GeoTransform& whole, const terrain::GeoTransform& part) {
+    const double res = whole.dlat;
+    return {CentreIndex(whole.north, res, -0.5) - CentreIndex(part.north, res, -0.5),
+            CentreIndex(part.west, res, 0.5) - CentreIndex(whole.west, res, 0.5)};
+}
+
+namespace {
+
+// k·res as the double nearest the exact multiple: k / n when the resolution
+// is a whole fraction 1/n of a degree (3" is 1/1200), (k·a) / 3600 when it
+// is a whole a seconds; k·res otherwise.
+double Multiple(long long k, double res) {
+    const auto whole = [](double x) {
+        const double n = std::round(x);
+        return n >= 1 && n < 1e9 && std::abs(x - n) <= 1e-9 * n ? n : 0.0;
+    };
+    if (const double n = whole(1 / res)) return static_cast<double>(k) / n;
+    if (const double a = whole(res * 3600)) return static_cast<double>(k) * a / 3600;
+    return static_cast<double>(k) * res;
+}
+
+}  // namespace
+
+GeoPoint PixelCentre(const terrain::GeoTransform& grid, std::size_t row, std::size_t column) {
+    const long long kN = CentreIndex(grid.north, grid.dlat, -0.5);
+    const long long kW = CentreIndex(grid.west, grid.dlon, 0.5);
+    return {Multiple(kN - static_cast<long long>(row), grid.dlat),
+            Multiple(kW + static_cast<long long>(column), grid.dlon)};
+}
+
 std::optional<double> MapValue(const MapRequest& request, ProfileMaker& maker, GeoPoint place) {
     // A pixel far beyond the radius on the sphere is beyond it on the
     // ellipsoid too (the two distances differ by under 0.6 %): no Inverse for
@@ -131,16 +209,21 @@ std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel
     MapRequest request = original;
     request.step = StepOf(original, dem);
     Raster raster = MapGrid(request, dem);
+    if (!request.exact && RaysPay(request, LayoutOf(request, raster), raster)) {
+        return ComputeRayMap(dem, seaMask, request, std::move(raster), progress);
+    }
 
+    const std::size_t rowTo = std::min(request.rowTo, raster.height);
+    const std::size_t rowFrom = std::min(request.rowFrom, rowTo);
     const bool done = RunRows(
-        raster.height, request.threads,
+        rowTo - rowFrom, request.threads,
         [&]() -> RowWork {
             return [&, maker = std::make_shared<ProfileMaker>(dem, seaMask)](
-                       std::size_t row, const std::atomic<bool>& stop) {
-                const double lat = raster.transform.RowCentreLat(row);
+                       std::size_t r, const std::atomic<bool>& stop) {
+                const std::size_t row = rowFrom + r;
                 float* values = &raster.At(row, 0);
                 for (std::size_t column = 0; column < raster.width && !stop; ++column) {
-                    const GeoPoint place{lat, raster.transform.ColumnCentreLon(column)};
+                    const GeoPoint place = PixelCentre(raster.transform, row, column);
                     if (const auto E = MapValue(request, *maker, place)) {
                         values[column] = static_cast<float>(*E);
                     }

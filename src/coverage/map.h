@@ -3,9 +3,11 @@
 // along the profile from the transmitter to the pixel's centre.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,15 @@ struct MapRequest {
     const AntennaPattern* pattern = nullptr;
     // Threads; 0: every core (as coverage::ThreadsFor).
     unsigned threads = 0;
+    // Each pixel from a profile of its own to its centre, as the point
+    // prediction gives it there; otherwise (the default) along rays from the
+    // transmitter, each pixel the value of the ray point nearest its centre
+    // (rays.h), some hundred times fewer profiles.
+    bool exact = false;
+    // The rows [rowFrom, rowTo) of the grid to compute; the others stay
+    // kNodata (a network's tile needs only its own rows of a station's map).
+    std::size_t rowFrom = 0;
+    std::size_t rowTo = static_cast<std::size_t>(-1);
 };
 
 // The map's grid for a request: the square of pixels whose centres lie
@@ -55,6 +66,29 @@ struct MapRequest {
 // is not a finite number > 0, or a grid of more than 2^31 pixels.
 Raster MapGrid(const MapRequest& request, const ElevationModel& dem);
 
+// The grid on pixel centres at whole multiples of `resolution` [deg] that
+// holds every one of `maps` (grids on those centres), or, with bounds
+// {south, west, north, east} [deg], the centres within them. Throws
+// std::invalid_argument for bounds that hold no centre or a grid of more than
+// 2^31 pixels. Its values are empty.
+Raster CommonGrid(std::span<const Raster> maps, const std::optional<std::array<double, 4>>& bounds,
+                  double resolution);
+
+// Where the north-west pixel of `part` lies in `whole`, two grids on the
+// same pixel centres: its row and column there, negative when it lies north
+// or west of it.
+struct GridOffset {
+    long long row = 0, column = 0;
+};
+GridOffset OffsetIn(const terrain::GeoTransform& whole, const terrain::GeoTransform& part);
+
+// The centre of a pixel of a grid on pixel centres at whole multiples k·res
+// of its resolution: the double nearest the multiple itself, so that the
+// centre is the number its shortest text names (45.5375 = 54645·3", not the
+// 45.537499999999994 that the grid's edge plus its pixels makes), the place
+// the point prediction reads from that text.
+GeoPoint PixelCentre(const terrain::GeoTransform& grid, std::size_t row, std::size_t column);
+
 // One pixel's value: the field strength [dB(µV/m)] along the profile from the
 // transmitter to `place`, as the point prediction gives it, or nothing when
 // the place is beyond the radius, has no profile (outside the model, beside a
@@ -62,9 +96,10 @@ Raster MapGrid(const MapRequest& request, const ElevationModel& dem);
 // `maker` is the calling thread's.
 std::optional<double> MapValue(const MapRequest& request, ProfileMaker& maker, GeoPoint place);
 
-// The map: MapGrid's raster with MapValue at each pixel centre, kNodata where
-// it has none. Rows are shared out among the threads; each pixel's value is
-// that of the point prediction whatever thread computes it. Returns nothing
+// The map: MapGrid's raster with a value at each pixel (along rays, or with
+// `exact` MapValue at each PixelCentre), kNodata where it has none. Rows (or
+// rays) are shared out among the threads; each pixel's value is the same
+// whatever thread computes it. Returns nothing
 // when the progress callback stops it. Throws std::invalid_argument for a
 // request without ha or as MapGrid.
 std::optional<Raster> ComputeMap(const ElevationModel& dem, const ElevationModel* seaMask,

@@ -126,6 +126,7 @@ MapRequest RequestOf(const MapSpec& spec, const AntennaPattern* pattern) {
     request.inputs = spec.PixelInputs();
     request.pattern = pattern;
     request.threads = spec.threads;
+    request.exact = spec.exact;
     return request;
 }
 

@@ -96,6 +96,8 @@ struct MapSpec {
     p1546::Inputs inputs;
 
     unsigned threads = 0;  // 0: every core
+    // Each pixel from a profile of its own (MapRequest::exact); otherwise along rays.
+    bool exact = false;
 
     // The e.r.p. [dBkW] of the job: ErpOf(*erpParts), or inputs.erp.
     double Erp() const;

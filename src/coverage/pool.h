@@ -29,10 +29,10 @@ unsigned ThreadsFor(unsigned requested, std::size_t rows);
 
 // Computes rows [0, rows) on ThreadsFor(threads, rows) threads. Progress
 // (the fraction of rows done, with `message`) is told from the calling
-// thread as rows end, at least ten times a second, and 1 at the end. Returns false when progress stopped the
-// work; rethrows the first exception of a row, after every thread has ended.
-// When the system gives fewer threads than asked for, the work goes on with
-// those it gave (or on the calling thread when it gave none).
+// thread as rows end, at least ten times a second, and 1 at the end. Returns false when progress
+// stopped the work; rethrows the first exception of a row, after every thread has ended. When the
+// system gives fewer threads than asked for, the work goes on with those it gave (or on the calling
+// thread when it gave none).
 bool RunRows(std::size_t rows, unsigned threads, const RowWorker& worker,
              const Progress& progress = {}, std::string_view message = {});
 

@@ -1,5 +1,6 @@
 #include "combine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -35,6 +36,27 @@ void Combiner::Add(std::size_t k, const Raster& map) {
     ++next_;
     for (std::size_t i = 0; i < map.values.size(); ++i) {
         if (map.values[i] != Raster::kNodata) AddPixel(k, i, map.values[i]);
+    }
+}
+
+void Combiner::AddPlaced(std::size_t k, const Raster& map, coverage::GridOffset at) {
+    if (k != next_ || k >= stations_) throw std::logic_error("stations added out of order");
+    ++next_;
+    const long long height = static_cast<long long>(height_),
+                    width = static_cast<long long>(width_);
+    const long long rowFrom = std::max(0LL, at.row);
+    const long long rowTo = std::min(height, at.row + static_cast<long long>(map.height));
+    const long long columnFrom = std::max(0LL, at.column);
+    const long long columnTo = std::min(width, at.column + static_cast<long long>(map.width));
+    for (long long row = rowFrom; row < rowTo; ++row) {
+        const float* values =
+            map.values.data() + static_cast<std::size_t>(row - at.row) * map.width;
+        for (long long column = columnFrom; column < columnTo; ++column) {
+            const float E = values[column - at.column];
+            if (E != Raster::kNodata) {
+                AddPixel(k, static_cast<std::size_t>(row * width + column), E);
+            }
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "area.h"
+#include "map.h"
 #include "raster.h"
 
 namespace network {
@@ -69,6 +70,11 @@ class Combiner {
 
     // Adds the map of station k (0-based) on this grid; call in station order.
     void Add(std::size_t k, const terrain::Raster& map);
+
+    // Adds the map of station k (0-based), on the same pixel centres as this
+    // grid, with its north-west pixel at `at` of this grid: its pixels that
+    // lie on this grid and have a value; call in station order.
+    void AddPlaced(std::size_t k, const terrain::Raster& map, coverage::GridOffset at);
 
     // Adds the field E [dB(µV/m)] of station k at pixel i (row-major). Each
     // pixel's stations must come in station order; different pixels may be

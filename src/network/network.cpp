@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "memory.h"
-#include "pool.h"
 #include "profile.h"
 #include "quoted.h"
 
@@ -18,53 +17,21 @@ using terrain::Raster;
 
 namespace {
 
-// The index of a grid line: a pixel centre at k·res.
-long long Index(double edge, double res, double half) {
-    return std::llround(edge / res + half);
+// Station s's map request as its tiles compute it: pointing to its pattern.
+coverage::MapRequest StationRequest(const NetworkPlan& plan, std::size_t s) {
+    coverage::MapRequest map = plan.maps[s];
+    map.pattern = plan.hasPattern[s] ? &plan.patterns[s] : nullptr;
+    return map;
 }
 
-// Each station's own map: its request (pointing to its pattern) and where its
-// grid lies in the network's, to compute its pixels as its map computes them.
-class StationWalk {
-  public:
-    explicit StationWalk(const NetworkPlan& plan) : plan_(plan), maps_(plan.maps) {
-        const double res = plan.grid.transform.dlat;
-        kN_ = Index(plan.grid.transform.north, res, -0.5);
-        kW_ = Index(plan.grid.transform.west, res, 0.5);
-        for (std::size_t s = 0; s < maps_.size(); ++s) {
-            maps_[s].pattern = plan.hasPattern[s] ? &plan.patterns[s] : nullptr;
-            mapN_.push_back(Index(plan.mapGrids[s].north, res, -0.5));
-            mapW_.push_back(Index(plan.mapGrids[s].west, res, 0.5));
-        }
-    }
-
-    // Station s on row `row` of the network's grid: `add(column, E)` for each
-    // of its pixels with a value, at the place its own map puts the pixel's centre.
-    template <typename Add>
-    void Row(std::size_t s, std::size_t row, terrain::ProfileMaker& maker, Add&& add) const {
-        const long long mapRow = mapN_[s] - (kN_ - static_cast<long long>(row));
-        if (mapRow < 0 || mapRow >= static_cast<long long>(plan_.mapHeights[s])) return;
-        const GeoTransform& own = plan_.mapGrids[s];
-        const double lat = own.RowCentreLat(static_cast<std::size_t>(mapRow));
-        const long long offset = mapW_[s] - kW_;  // the map's first column in the grid
-        const long long first = std::max(0LL, offset);
-        const long long last = std::min(static_cast<long long>(plan_.grid.width),
-                                        offset + static_cast<long long>(plan_.mapWidths[s]));
-        for (long long c = first; c < last; ++c) {
-            const terrain::GeoPoint place{
-                lat, own.ColumnCentreLon(static_cast<std::size_t>(c - offset))};
-            if (const auto E = coverage::MapValue(maps_[s], maker, place)) {
-                add(static_cast<std::size_t>(c), static_cast<float>(*E));
-            }
-        }
-    }
-
-  private:
-    const NetworkPlan& plan_;
-    std::vector<coverage::MapRequest> maps_;
-    long long kN_ = 0, kW_ = 0;
-    std::vector<long long> mapN_, mapW_;
-};
+// Station s's map grid as a raster without values.
+Raster StationGrid(const NetworkPlan& plan, std::size_t s) {
+    Raster grid;
+    grid.width = plan.mapWidths[s];
+    grid.height = plan.mapHeights[s];
+    grid.transform = plan.mapGrids[s];
+    return grid;
+}
 
 }  // namespace
 
@@ -100,7 +67,6 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     const double res = request.resolution > 0 ? request.resolution : dem.PostSpacingDegrees();
     const double step = dem.PostSpacingMetres();
     NetworkPlan plan;
-    long long kN = 0, kS = 0, kW = 0, kE = 0;  // pixel centres k·res, inclusive
     // A station off the model has no map, and a swapped one would stretch the
     // grid over half a continent: both refused before any grid is made, as
     // are the inputs a map of the station alone refuses.
@@ -126,17 +92,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
                                     ? terrain::AntennaPattern()
                                     : terrain::ReadAntennaPattern(station.antennaFile)
                                           .Turned(station.azimuth.value_or(0)));
-        const Raster grid = coverage::MapGrid(map, dem);
-        const long long n = Index(grid.transform.north, res, -0.5);
-        const long long w = Index(grid.transform.west, res, 0.5);
-        const long long south = n - static_cast<long long>(grid.height) + 1;
-        const long long east = w + static_cast<long long>(grid.width) - 1;
-        if (s == 0) {
-            kN = n, kS = south, kW = w, kE = east;
-        } else {
-            kN = std::max(kN, n), kS = std::min(kS, south);
-            kW = std::min(kW, w), kE = std::max(kE, east);
-        }
+        Raster grid = coverage::MapGrid(map, dem);
         plan.maps.push_back(map);
         plan.mapGrids.push_back(grid.transform);
         plan.mapWidths.push_back(grid.width);
@@ -147,20 +103,14 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
         if (auto rule = coverage::BoundsRule(south, west, north, east)) {
             throw NetworkError(std::move(*rule));
         }
-        kN = static_cast<long long>(std::floor(north / res));
-        kS = static_cast<long long>(std::ceil(south / res));
-        kW = static_cast<long long>(std::ceil(west / res));
-        kE = static_cast<long long>(std::floor(east / res));
-        if (kN < kS || kE < kW) throw NetworkError("the bounds hold no pixel centre");
     }
-    const double rows = static_cast<double>(kN - kS + 1),
-                 columns = static_cast<double>(kE - kW + 1);
-    if (!(rows * columns <= 2147483648.0)) {
-        throw NetworkError("the grid would have more than 2^31 pixels: a coarser resolution");
+    std::vector<Raster> grids;
+    for (std::size_t s = 0; s < plan.maps.size(); ++s) grids.push_back(StationGrid(plan, s));
+    try {
+        plan.grid = coverage::CommonGrid(grids, request.bounds, res);
+    } catch (const std::invalid_argument& error) {
+        throw NetworkError(error.what());
     }
-    plan.grid.width = static_cast<std::size_t>(columns);
-    plan.grid.height = static_cast<std::size_t>(rows);
-    plan.grid.transform = {(kW - 0.5) * res, (kN + 0.5) * res, res, res};
 
     plan.combine.wanted = request.wanted;
     plan.combine.threshold = request.threshold;
@@ -189,23 +139,33 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
     terrain::CheckMemory(static_cast<std::uint64_t>(TileBytes(plan, rows)), "the network's grid");
     Combiner combiner(tileGrid, width, rows, plan.maps.size(), plan.combine);
 
-    const StationWalk walk(plan);
-    const auto computeRow = [&](std::size_t row, terrain::ProfileMaker& maker) {
-        for (std::size_t s = 0; s < plan.maps.size(); ++s) {
-            walk.Row(s, rowFrom + row, maker, [&](std::size_t column, float E) {
-                combiner.AddPixel(s, row * width + column, E);
-            });
+    // Each station's map, its rows within the tile alone, placed into the
+    // tile and combined in station order.
+    const std::size_t stations = plan.maps.size();
+    for (std::size_t s = 0; s < stations; ++s) {
+        const coverage::GridOffset at = coverage::OffsetIn(tileGrid, plan.mapGrids[s]);
+        coverage::MapRequest map = StationRequest(plan, s);
+        map.threads = request.threads;
+        const long long height = static_cast<long long>(plan.mapHeights[s]);
+        map.rowFrom = static_cast<std::size_t>(std::clamp(-at.row, 0LL, height));
+        map.rowTo = static_cast<std::size_t>(
+            std::clamp(static_cast<long long>(rows) - at.row, 0LL, height));
+        if (map.rowFrom >= map.rowTo) {
+            combiner.AddPlaced(s, Raster{}, at);
+            continue;
         }
-    };
-
-    const bool done = coverage::RunRows(
-        rows, request.threads,
-        [&]() -> coverage::RowWork {
-            return [&, maker = std::make_shared<terrain::ProfileMaker>(dem, seaMask)](
-                       std::size_t row, const std::atomic<bool>&) { computeRow(row, *maker); };
-        },
-        progress, "network");
-    if (!done) return std::nullopt;
+        const coverage::Progress scaled = coverage::ScaledProgress(
+            progress, static_cast<double>(s) / stations, static_cast<double>(s + 1) / stations);
+        const auto field = coverage::ComputeMap(
+            dem, seaMask, map,
+            scaled ? coverage::Progress([&](double fraction, std::string_view) {
+                return scaled(fraction, "network");
+            })
+                   : coverage::Progress());
+        if (!field) return std::nullopt;
+        combiner.AddPlaced(s, *field, at);
+    }
+    if (!coverage::Report(progress, 1.0, "network")) return std::nullopt;
     return Tile{rowFrom, rowTo, combiner.Finish(), combiner.Counts()};
 }
 
@@ -214,10 +174,19 @@ Raster StationMap(const NetworkPlan& plan, const terrain::ElevationModel& dem,
     if (s >= plan.maps.size()) throw std::invalid_argument("no such station");
     Raster map = plan.grid;
     map.values.assign(map.width * map.height, Raster::kNodata);
-    const StationWalk walk(plan);
-    terrain::ProfileMaker maker(dem, seaMask);
-    for (std::size_t row = 0; row < map.height; ++row) {
-        walk.Row(s, row, maker, [&](std::size_t column, float E) { map.At(row, column) = E; });
+    coverage::MapRequest request = StationRequest(plan, s);
+    request.threads = 1;
+    const auto field = coverage::ComputeMap(dem, seaMask, request);
+    const coverage::GridOffset at = coverage::OffsetIn(plan.grid.transform, plan.mapGrids[s]);
+    for (std::size_t row = 0; row < field->height; ++row) {
+        const long long r = at.row + static_cast<long long>(row);
+        if (r < 0 || r >= static_cast<long long>(map.height)) continue;
+        for (std::size_t column = 0; column < field->width; ++column) {
+            const long long c = at.column + static_cast<long long>(column);
+            if (c < 0 || c >= static_cast<long long>(map.width)) continue;
+            map.At(static_cast<std::size_t>(r), static_cast<std::size_t>(c)) =
+                field->At(row, column);
+        }
     }
     return map;
 }

@@ -79,9 +79,11 @@ const Args kMap = {"--tx-mast-height", "50", "--frequency", "600", "--separator"
 TEST(MapOptions, LocationSigmaGoesIntoEveryPixelAndTheFile) {
     const TempFolder folder;
     const std::string tile = Tile(folder);
-    const Args base = Join({"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "2",
-                            "--resolution", "15", "--locations", "95"},
-                           kMap);
+    const Args job = Join({"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "2",
+                           "--resolution", "15", "--locations", "95"},
+                          kMap);
+    // One profile a pixel, so that a pixel is the point prediction at its centre.
+    const Args base = Join(job, {"--exact"});
     const CliRun own = RunPolemerCli(
         Join(base, {"--location-sigma", "5.5", "--output", folder.Path("sigma.tif")}));
     ASSERT_EQ(own.status, 0) << own.err;
@@ -130,8 +132,13 @@ TEST(MapOptions, LocationSigmaGoesIntoEveryPixelAndTheFile) {
     ASSERT_EQ(network.status, 0) << network.err;
     const GeoTiff composite = Read(folder.Path("network.tif"));
     EXPECT_EQ(composite.Item("POLEMER_LOCATION_SIGMA_DB"), "5.5");
-    ASSERT_EQ(composite.values.size(), sigma.values.size());
-    EXPECT_EQ(composite.values, sigma.values);
+    // A network's station is its map, as map computes it (along rays).
+    const CliRun map =
+        RunPolemerCli(Join(job, {"--location-sigma", "5.5", "--output", folder.Path("rays.tif")}));
+    ASSERT_EQ(map.status, 0) << map.err;
+    const GeoTiff alone = Read(folder.Path("rays.tif"));
+    ASSERT_EQ(composite.values.size(), alone.values.size());
+    EXPECT_EQ(composite.values, alone.values);
 }
 
 // The inputs every station shares are refused naming their option, not a

@@ -142,7 +142,8 @@ TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
     // Named to come before its tile in the folder.
     const std::string tif = folder.Path("a-map.tif");
     const CliRun map = RunPolemerCli(Join(
-        {"map", "--dem", tile, "--tx", "45.5,7.5", "--radius", "5", "--output", tif}, kInputs));
+        {"map", "--exact", "--dem", tile, "--tx", "45.5,7.5", "--radius", "5", "--output", tif},
+        kInputs));
     ASSERT_EQ(map.status, 0) << map.err;
     EXPECT_EQ(map.err, "");  // stderr is no terminal: no percentage
 
@@ -170,7 +171,10 @@ TEST(TerrainCli, MapPixelsAreThePointPredictionsAtTheirCentres) {
         const int column = static_cast<int>(random() % width);
         const float value = values[static_cast<std::size_t>(row) * width + column];
         if (value == nodata) continue;
-        const terrain::GeoPoint centre{gt[3] + (row + 0.5) * gt[5], gt[0] + (column + 0.5) * gt[1]};
+        // The centre k·3", as the double nearest it (45.5375, say).
+        const double n = std::round(1 / gt[1]);
+        const terrain::GeoPoint centre{(std::round(gt[3] * n - 0.5) - row) / n,
+                                       (std::round(gt[0] * n + 0.5) + column) / n};
         const CliRun point = RunPolemerCli(Join({"p1546", "--dem", tile, "--tx", "45.5,7.5", "--rx",
                                                  terrain::GeoPointText(centre), "--digits", "6"},
                                                 kInputs));

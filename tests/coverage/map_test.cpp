@@ -148,7 +148,8 @@ TEST(Map, OnAFlatTileEachPixelIsTheFlatPrediction) {
     const TempFolder folder;
     const terrain::SyntheticTerrain shape = Shape(TerrainKind::Flat);
     const ElevationModel dem = Model(folder, shape, "flat.tif");
-    const coverage::MapRequest request = Request(6);
+    coverage::MapRequest request = Request(6);
+    request.exact = true;
     const auto map = coverage::ComputeMap(dem, nullptr, request);
     ASSERT_TRUE(map.has_value());
     // The grid: whole multiples of the 3" posts, the transmitter inside it.
@@ -218,6 +219,7 @@ TEST(Map, AnAntennaPatternLowersTheErpTowardEachPixel) {
     const terrain::AntennaPattern pattern =
         terrain::AntennaPattern({{0, 0}, {90, 6}, {180, 20}, {270, 3}}).Turned(30);
     coverage::MapRequest request = Request(5);
+    request.exact = true;
     const auto omni = coverage::ComputeMap(dem, nullptr, request);
     request.pattern = &pattern;
     const auto directed = coverage::ComputeMap(dem, nullptr, request);

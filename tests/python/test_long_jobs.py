@@ -38,8 +38,9 @@ def network_job(folder, dem, output, **more):
 # Every job's call, as a script's line: DEM, FOLDER and OUTPUT are its arguments.
 CALLS = {
     "predict": "polemer.p1546.predict(distance=np.full(200000, 10.0), threads=THREADS)",
+    # The exact map, a profile per pixel: long enough to be interrupted.
     "map": "polemer.terrain.map(dem=DEM, tx=(45.5, 7.5), radius=RADIUS, resolution=RESOLUTION, "
-           "tx_mast_height=50, erp=3, output=OUTPUT, threads=THREADS)",
+           "tx_mast_height=50, erp=3, output=OUTPUT, threads=THREADS, exact=True)",
     "network": "polemer.network.compute(stations=FOLDER + '/stations.csv', dem=DEM, "
                "radius=RADIUS, resolution=RESOLUTION, output=OUTPUT, threads=THREADS)",
 }
