@@ -82,9 +82,25 @@ Raster MapGrid(const MapRequest& request, const ElevationModel& dem) {
         west = std::min(west, lon);
         east = std::max(east, lon);
     }
-    // Pixel centres at whole multiples of the resolution, one pixel beyond the extent.
-    const double kN = std::ceil(north / res) + 1, kS = std::floor(south / res) - 1;
-    const double kW = std::floor(west / res) - 1, kE = std::ceil(east / res) + 1;
+    // A circle around a pole holds it: it reaches the pole's latitude, and all
+    // its longitudes.
+    const double toNorthPole = terrain::Inverse(request.tx, {90, request.tx.lon}).distance;
+    const double toSouthPole = terrain::Inverse(request.tx, {-90, request.tx.lon}).distance;
+    if (toNorthPole <= request.radius * 1000) north = 90;
+    if (toSouthPole <= request.radius * 1000) south = -90;
+    // Pixel centres at whole multiples of the resolution, one pixel beyond the
+    // extent, none beyond a pole.
+    const double kN = std::min(std::ceil(north / res) + 1, std::floor(90 / res));
+    const double kS = std::max(std::floor(south / res) - 1, std::ceil(-90 / res));
+    double kW = std::floor(west / res) - 1, kE = std::ceil(east / res) + 1;
+    // Near a pole the longitudes of the circle may span more than a turn: one
+    // turn of centres from the transmitter's antimeridian on, no meridian twice.
+    const double turn = std::floor(360 / res);
+    if (toNorthPole <= request.radius * 1000 || toSouthPole <= request.radius * 1000 ||
+        kE - kW + 1 > turn) {
+        kW = std::ceil((request.tx.lon - 180) / res);
+        kE = kW + turn - 1;
+    }
     const double rows = kN - kS + 1, columns = kE - kW + 1;
     if (!(rows * columns <= 2147483648.0)) {
         throw std::invalid_argument(

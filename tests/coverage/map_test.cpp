@@ -432,3 +432,43 @@ TEST(Map, ATransmitterOffTheModelIsNamedWithALikelySwap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Around a pole: no row beyond it, and never more than one turn of longitudes
+// (a map close to the pole would otherwise span many turns of tiny cells).
+TEST(MapGrid, NoRowBeyondAPoleAndAtMostOneTurn) {
+    const TempFolder folder;
+    const ElevationModel dem = Model(folder, Shape(TerrainKind::Flat), "flat.tif");
+    const struct {
+        GeoPoint tx;
+        double radius;  // [km]
+        bool wholeTurn;
+    } cases[] = {
+        {{89.999, 10}, 5, true},   // holds the pole
+        {{89.99, -170}, 2, true},  // beside it, its longitudes more than a turn
+        {{-89.98, 45}, 3, true},
+        {{60, 10}, 50, false},  // far from either: as it always was
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tx.lat);
+        coverage::MapRequest request;
+        request.tx = c.tx;
+        request.radius = c.radius;
+        request.resolution = 30.0 / 3600;
+        const coverage::Raster grid = coverage::MapGrid(request, dem);
+        const double res = request.resolution;
+        EXPECT_LE(grid.transform.RowCentreLat(0), 90);
+        EXPECT_GE(grid.transform.RowCentreLat(grid.height - 1), -90);
+        const double span =
+            grid.transform.ColumnCentreLon(grid.width - 1) - grid.transform.ColumnCentreLon(0);
+        EXPECT_LT(span, 360);
+        if (c.wholeTurn) {
+            EXPECT_EQ(grid.width, static_cast<std::size_t>(std::floor(360 / res)));
+        } else {
+            EXPECT_LT(grid.width, 1000u);
+        }
+    }
+}
+
+}  // namespace
