@@ -71,7 +71,7 @@ BENCHMARK(BM_MapPixel);
 // The floor: the same 64 paths' profiles made beforehand, analysed and predicted.
 void BM_P1546GivenProfile(benchmark::State& state) {
     const Job& job = TheJob();
-    std::vector<std::vector<p1546::ProfilePoint>> profiles;
+    std::vector<std::vector<PathPoint>> profiles;
     for (const terrain::GeoPoint& place : job.places) {
         profiles.push_back(
             terrain::MakeProfile(job.dem, nullptr, job.request.tx, place, job.request.step));

@@ -6,6 +6,7 @@
 
 #include "exitstatus.h"
 #include "fixednumber.h"
+#include "frompath.h"
 #include "meteorology.h"
 #include "numbertext.h"
 #include "profilecsv.h"  // and with it the library's p1812.h
@@ -170,12 +171,7 @@ std::vector<p1812::ProfilePoint> ReadProfile(const std::string& path) {
 // The profile from --tx to --rx on the model of --dem, as p1546 --dem takes
 // it: no clutter, and zone B where the sea mask says sea, A2 elsewhere.
 std::vector<p1812::ProfilePoint> ProfileFromDem(const Options& options) {
-    std::vector<p1812::ProfilePoint> profile;
-    for (const p1546::ProfilePoint& point : TerrainProfile(options)) {
-        const p1812::Zone zone =
-            point.zone == p1546::Zone::Land ? p1812::Zone::Inland : p1812::Zone::Sea;
-        profile.push_back({point.distance, point.height, 0, zone});
-    }
+    std::vector<p1812::ProfilePoint> profile = p1812::ProfileFromPath(TerrainProfile(options));
     try {
         p1812::CheckProfile(profile);
     } catch (const p1812::ProfileError& error) {

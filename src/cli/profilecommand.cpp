@@ -23,7 +23,8 @@ int RunProfile(const Options& options, std::ostream& out, std::ostream&) {
                              ": the step must be a number of metres > 0"};
         }
     }
-    const std::vector<p1546::ProfilePoint> profile = PathProfile(options, "--from", "--to", step);
+    const std::vector<p1546::ProfilePoint> profile =
+        p1546::ProfileFromPath(PathProfile(options, "--from", "--to", step));
     std::string text = "distance_km,height_m,zone\n";
     for (const p1546::ProfilePoint& point : profile) {
         text += terrain::ShortestText(point.distance);

@@ -65,8 +65,8 @@ std::string_view TerrainInputOption(p1546::Quantity quantity) {
     return P1546InputOption(quantity).value_or("--tx");
 }
 
-std::vector<p1546::ProfilePoint> PathProfile(const Options& options, std::string_view fromName,
-                                             std::string_view toName, double step) {
+std::vector<PathPoint> PathProfile(const Options& options, std::string_view fromName,
+                                   std::string_view toName, double step) {
     const ElevationModel dem = ReadDemOptions(options);
     const std::optional<ElevationModel> mask = ReadSeaMaskOption(options);
     const GeoPoint from = ReadPlaceOption(options, fromName);
@@ -94,12 +94,12 @@ std::vector<p1546::ProfilePoint> PathProfile(const Options& options, std::string
     }
 }
 
-std::vector<p1546::ProfilePoint> TerrainProfile(const Options& options) {
+std::vector<PathPoint> TerrainProfile(const Options& options) {
     return PathProfile(options, "--tx", "--rx", 0);
 }
 
 double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
-    const std::vector<p1546::ProfilePoint> profile = TerrainProfile(options);
+    const std::vector<PathPoint> profile = TerrainProfile(options);
     try {
         p1546::ApplyProfile(p1546::AnalyseProfile(profile, *in.ha, in.h2), in);
     } catch (const p1546::ProfileError& error) {

@@ -14,9 +14,8 @@ std::size_t ProfileSteps(double distance, double step) {
 ProfileMaker::ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask)
     : dem_(dem), seaMask_(seaMask) {}
 
-std::span<const p1546::ProfilePoint> ProfileMaker::Make(GeoPoint from, GeoPoint to,
-                                                        const GeodesicPath& path, double step,
-                                                        ProfileFault& fault) {
+std::span<const PathPoint> ProfileMaker::Make(GeoPoint from, GeoPoint to, const GeodesicPath& path,
+                                              double step, ProfileFault& fault) {
     fault = ProfileFault::None;
     if (!(path.distance > 0)) {
         fault = ProfileFault::SamePlace;
@@ -34,7 +33,7 @@ std::span<const p1546::ProfilePoint> ProfileMaker::Make(GeoPoint from, GeoPoint 
     PointsAlong(from, to, path, n, places_);
     const double d = path.distance / 1000;
     for (std::size_t i = 0; i <= n; ++i) {
-        p1546::ProfilePoint& point = points_[i];
+        PathPoint& point = points_[i];
         point.distance = i == n ? d : d * static_cast<double>(i) / static_cast<double>(n);
         NoHeightError::Reason reason = NoHeightError::Reason::Outside;
         if (!dem_.HeightAt(places_[i], point.height, demHint_, &reason)) {
@@ -45,16 +44,15 @@ std::span<const p1546::ProfilePoint> ProfileMaker::Make(GeoPoint from, GeoPoint 
             return {};
         }
         double mask = 0;
-        point.zone = seaMask_ && seaMask_->NearestAt(places_[i], mask, maskHint_) && mask != 0
-                         ? p1546::Zone::Sea
-                         : p1546::Zone::Land;
+        point.surface = seaMask_ && seaMask_->NearestAt(places_[i], mask, maskHint_) && mask != 0
+                            ? PathSurface::Sea
+                            : PathSurface::Land;
     }
-    return std::span<const p1546::ProfilePoint>(points_.data(), n + 1);
+    return std::span<const PathPoint>(points_.data(), n + 1);
 }
 
-std::vector<p1546::ProfilePoint> MakeProfile(const ElevationModel& dem,
-                                             const ElevationModel* seaMask, GeoPoint from,
-                                             GeoPoint to, double step) {
+std::vector<PathPoint> MakeProfile(const ElevationModel& dem, const ElevationModel* seaMask,
+                                   GeoPoint from, GeoPoint to, double step) {
     ProfileMaker maker(dem, seaMask);
     ProfileFault fault;
     const auto points = maker.Make(from, to, Inverse(from, to), step, fault);

@@ -1,7 +1,8 @@
-// The path profile between two places, as the P.1546 profile analysis takes it:
-// the points of the geodesic at equal steps from the transmitter (distance 0)
-// to the receiver, each with the terrain height of the elevation model
-// (bilinear between its posts) and its zone, sea where a sea mask says so.
+// The path profile between two places, for any method: the points of the
+// geodesic at equal steps from the transmitter (distance 0) to the receiver,
+// each with the terrain height of the elevation model (bilinear between its
+// posts) and its surface, sea where a sea mask says so (PathPoint). Each method
+// reads these points into its own profile.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 
 #include "dem.h"
 #include "geodesy.h"
-#include "p1546.h"
+#include "pathprofile.h"
 
 namespace terrain {
 
@@ -40,7 +41,7 @@ enum class ProfileFault {
 class ProfileMaker {
   public:
     // The models must outlive the maker. A sea mask is any raster: where its
-    // value is non-zero, a point is sea (p1546::Zone::Sea); elsewhere, also
+    // value is non-zero, a point is sea (PathSurface::Sea); elsewhere, also
     // outside the mask or on its voids, land. Without one, every point is land.
     ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask);
 
@@ -49,8 +50,8 @@ class ProfileMaker {
     // given by a caller who has it already. The points' distances are i·d/n
     // [km] for i = 0..n, the last the geodesic distance d itself. Returns the
     // points, valid until the next call, or an empty span and the fault.
-    std::span<const p1546::ProfilePoint> Make(GeoPoint from, GeoPoint to, const GeodesicPath& path,
-                                              double step, ProfileFault& fault);
+    std::span<const PathPoint> Make(GeoPoint from, GeoPoint to, const GeodesicPath& path,
+                                    double step, ProfileFault& fault);
 
     // The place at fault after Outside or Void.
     GeoPoint FaultPlace() const { return faultPlace_; }
@@ -59,7 +60,7 @@ class ProfileMaker {
     const ElevationModel& dem_;
     const ElevationModel* seaMask_;
     std::vector<GeoPoint> places_;
-    std::vector<p1546::ProfilePoint> points_;
+    std::vector<PathPoint> points_;
     std::size_t demHint_ = 0, maskHint_ = 0;
     GeoPoint faultPlace_;
 };
@@ -79,8 +80,7 @@ class ProfileMakingError : public std::runtime_error {
 
 // The profile from `from` to `to`, as ProfileMaker makes it. Throws
 // ProfileMakingError.
-std::vector<p1546::ProfilePoint> MakeProfile(const ElevationModel& dem,
-                                             const ElevationModel* seaMask, GeoPoint from,
-                                             GeoPoint to, double step);
+std::vector<PathPoint> MakeProfile(const ElevationModel& dem, const ElevationModel* seaMask,
+                                   GeoPoint from, GeoPoint to, double step);
 
 }  // namespace terrain
