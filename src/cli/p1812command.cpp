@@ -69,6 +69,13 @@ Request ReadRequest(const Options& options) {
     if (profile && Find(options, "--sea-mask")) {
         throw UsageError{"--sea-mask cannot be given with --profile: the profile gives the zones"};
     }
+    for (const char* cover : {"--clutter", "--clutter-table"}) {
+        if (profile && Find(options, cover)) {
+            throw UsageError{std::string(cover) +
+                             " cannot be given with --profile: the profile gives the clutter "
+                             "heights"};
+        }
+    }
     r.dem = dem;
     if (profile) r.profile = *profile;
     in.f = Required(options, "--frequency", "the frequency in MHz");
@@ -169,7 +176,8 @@ std::vector<p1812::ProfilePoint> ReadProfile(const std::string& path) {
 }
 
 // The profile from --tx to --rx on the model of --dem, as p1546 --dem takes
-// it: no clutter, and zone B where the sea mask says sea, A2 elsewhere.
+// it: zone B where the sea mask says sea, A2 elsewhere, and each point's
+// clutter height from the land cover of --clutter (none without).
 std::vector<p1812::ProfilePoint> ProfileFromDem(const Options& options) {
     std::vector<p1812::ProfilePoint> profile = p1812::ProfileFromPath(TerrainProfile(options));
     try {
@@ -200,26 +208,15 @@ constexpr const char* kHeader = "distance_km\tlb_db\tep_dbuvm\tmessage\n";
 }  // namespace
 
 const std::vector<std::string_view>& P1812Options() {
-    static const std::vector<std::string_view> options = {"--profile",
-                                                          "--dem",
-                                                          "--sea-mask",
-                                                          "--frequency",
-                                                          "--time",
-                                                          "--locations",
-                                                          "--tx-mast-height",
-                                                          "--rx-height",
-                                                          "--polarization",
-                                                          "--delta-n",
-                                                          "--n0",
-                                                          "--maps",
-                                                          "--tx",
-                                                          "--rx",
-                                                          "--dct",
-                                                          "--dcr",
-                                                          "--erp",
-                                                          "--area-width",
-                                                          "--location-sigma",
-                                                          "--digits"};
+    static const std::vector<std::string_view> options = {
+        "--profile",   "--dem",           "--sea-mask",
+        "--clutter",   "--clutter-table", "--frequency",
+        "--time",      "--locations",     "--tx-mast-height",
+        "--rx-height", "--polarization",  "--delta-n",
+        "--n0",        "--maps",          "--tx",
+        "--rx",        "--dct",           "--dcr",
+        "--erp",       "--area-width",    "--location-sigma",
+        "--digits"};
     return options;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fixednumber.h"
 #include "p1546options.h"
 #include "profile.h"
 
@@ -61,6 +62,36 @@ std::optional<ElevationModel> ReadSeaMaskOption(const Options& options) {
     return mask;
 }
 
+std::optional<terrain::LandCover> ReadLandCoverOptions(const Options& options) {
+    const std::vector<std::string> paths = FindAll(options, "--clutter");
+    const auto tablePath = Find(options, "--clutter-table");
+    if (paths.empty()) {
+        if (tablePath) {
+            throw UsageError{"--clutter-table needs --clutter, the land cover it gives heights to"};
+        }
+        return std::nullopt;
+    }
+    ElevationModel raster;
+    for (const std::string& path : paths) {
+        try {
+            raster.Add(path);
+        } catch (const terrain::RasterFileError& error) {
+            throw UsageError{"--clutter " + std::string(error.what())};
+        }
+    }
+    terrain::ClutterTable table = terrain::ClutterTable::WorldCover();
+    if (tablePath) {
+        const std::string where = "--clutter-table " + std::string(*tablePath);
+        try {
+            table = terrain::ClutterTable::Read(ReadFile(std::string(*tablePath), where));
+        } catch (const terrain::ClutterTableError& error) {
+            throw UsageError{where + ", line " + std::to_string(error.line()) + ": " +
+                             error.what()};
+        }
+    }
+    return terrain::LandCover(std::move(raster), std::move(table));
+}
+
 std::string_view TerrainInputOption(p1546::Quantity quantity) {
     return P1546InputOption(quantity).value_or("--tx");
 }
@@ -69,13 +100,15 @@ std::vector<PathPoint> PathProfile(const Options& options, std::string_view from
                                    std::string_view toName, double step) {
     const ElevationModel dem = ReadDemOptions(options);
     const std::optional<ElevationModel> mask = ReadSeaMaskOption(options);
+    const std::optional<terrain::LandCover> cover = ReadLandCoverOptions(options);
     const GeoPoint from = ReadPlaceOption(options, fromName);
     const GeoPoint to = ReadPlaceOption(options, toName);
     CheckInModel(dem, from, options, fromName);
     CheckInModel(dem, to, options, toName);
     if (step == 0) step = dem.PostSpacingMetres();
     try {
-        return terrain::MakeProfile(dem, mask ? &*mask : nullptr, from, to, step);
+        return terrain::MakeProfile(dem, mask ? &*mask : nullptr, from, to, step,
+                                    cover ? &*cover : nullptr);
     } catch (const terrain::ProfileMakingError& error) {
         switch (error.fault()) {
             case terrain::ProfileFault::SamePlace:
@@ -85,6 +118,7 @@ std::vector<PathPoint> PathProfile(const Options& options, std::string_view from
                 throw UsageError{"--step " + Quoted(Find(options, "--step").value_or("")) + ": " +
                                  error.what()};
             case terrain::ProfileFault::None:
+            case terrain::ProfileFault::LandCover:
             case terrain::ProfileFault::Outside:
             case terrain::ProfileFault::Void:
                 break;

@@ -10,6 +10,7 @@
 
 #include "dem.h"
 #include "geodesy.h"
+#include "landcover.h"
 #include "options.h"
 #include "p1546.h"
 #include "pathprofile.h"
@@ -23,13 +24,19 @@ terrain::GeoPoint ReadPlaceOption(const Options& options, std::string_view name)
 terrain::ElevationModel ReadDemOptions(const Options& options);
 std::optional<terrain::ElevationModel> ReadSeaMaskOption(const Options& options);
 
+// The land cover of every --clutter, with the class table of --clutter-table
+// (ESA WorldCover's without one); nothing without --clutter. Usage errors
+// name the file (and the table's line); --clutter-table alone is one.
+std::optional<terrain::LandCover> ReadLandCoverOptions(const Options& options);
+
 // The option an input error of a prediction on the terrain is about: the
 // path's quantities come from the terrain around the transmitter, --tx.
 std::string_view TerrainInputOption(p1546::Quantity quantity);
 
 // The profile between the places of the options fromName and toName on the
 // model of --dem (and --sea-mask), a point every `step` metres (0: the
-// model's post spacing). Usage errors name the option or the place at fault.
+// model's post spacing), with the land cover of --clutter when given. Usage
+// errors name the option or the place at fault.
 std::vector<PathPoint> PathProfile(const Options& options, std::string_view fromName,
                                    std::string_view toName, double step);
 

@@ -11,8 +11,9 @@ std::size_t ProfileSteps(double distance, double step) {
     return std::max<std::size_t>(2, static_cast<std::size_t>(steps));
 }
 
-ProfileMaker::ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask)
-    : dem_(dem), seaMask_(seaMask) {}
+ProfileMaker::ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask,
+                           const LandCover* landCover)
+    : dem_(dem), seaMask_(seaMask), landCover_(landCover) {}
 
 std::span<const PathPoint> ProfileMaker::Make(GeoPoint from, GeoPoint to, const GeodesicPath& path,
                                               double step, ProfileFault& fault) {
@@ -47,13 +48,25 @@ std::span<const PathPoint> ProfileMaker::Make(GeoPoint from, GeoPoint to, const 
         point.surface = seaMask_ && seaMask_->NearestAt(places_[i], mask, maskHint_) && mask != 0
                             ? PathSurface::Sea
                             : PathSurface::Land;
+        if (landCover_) {
+            const ClutterClass* cover = nullptr;
+            if (landCover_->At(places_[i], point.landCover, cover, coverHint_) !=
+                LandCover::Lookup::Found) {
+                fault = ProfileFault::LandCover;
+                faultPlace_ = places_[i];
+                return {};
+            }
+            point.clutterHeight =
+                point.surface == PathSurface::Sea || cover->water ? 0 : cover->height;
+        }
     }
     return std::span<const PathPoint>(points_.data(), n + 1);
 }
 
 std::vector<PathPoint> MakeProfile(const ElevationModel& dem, const ElevationModel* seaMask,
-                                   GeoPoint from, GeoPoint to, double step) {
-    ProfileMaker maker(dem, seaMask);
+                                   GeoPoint from, GeoPoint to, double step,
+                                   const LandCover* landCover) {
+    ProfileMaker maker(dem, seaMask, landCover);
     ProfileFault fault;
     const auto points = maker.Make(from, to, Inverse(from, to), step, fault);
     switch (fault) {
@@ -67,6 +80,9 @@ std::vector<PathPoint> MakeProfile(const ElevationModel& dem, const ElevationMod
             throw ProfileMakingError(fault, from,
                                      "the step must be a number of metres > 0 that makes at "
                                      "most a million points");
+        case ProfileFault::LandCover:
+            throw ProfileMakingError(fault, maker.FaultPlace(),
+                                     landCover->FaultText(maker.FaultPlace()));
         case ProfileFault::Outside:
         case ProfileFault::Void:
             break;

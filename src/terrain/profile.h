@@ -13,6 +13,7 @@
 
 #include "dem.h"
 #include "geodesy.h"
+#include "landcover.h"
 #include "pathprofile.h"
 
 namespace terrain {
@@ -34,6 +35,7 @@ enum class ProfileFault {
     BadStep,    // the step is not > 0, or too fine (ProfileSteps gives 0)
     Outside,    // a point lies outside the elevation model (ProfileMaker::FaultPlace)
     Void,       // a point lies beside a void of the model
+    LandCover,  // a point has no land-cover class, or one the table lacks (FaultPlace)
 };
 
 // Makes profiles with buffers of its own that grow to the longest path and
@@ -43,7 +45,10 @@ class ProfileMaker {
     // The models must outlive the maker. A sea mask is any raster: where its
     // value is non-zero, a point is sea (PathSurface::Sea); elsewhere, also
     // outside the mask or on its voids, land. Without one, every point is land.
-    ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask);
+    // With land cover, each point takes its class and the class's clutter
+    // height R (0 at sea and on water); without, no class and R = 0.
+    ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask,
+                 const LandCover* landCover = nullptr);
 
     // The profile from `from` (the transmitter) to `to` at a step of at most
     // `step` metres; `path` is the geodesic between them (Inverse(from, to)),
@@ -53,15 +58,16 @@ class ProfileMaker {
     std::span<const PathPoint> Make(GeoPoint from, GeoPoint to, const GeodesicPath& path,
                                     double step, ProfileFault& fault);
 
-    // The place at fault after Outside or Void.
+    // The place at fault after Outside, Void or LandCover.
     GeoPoint FaultPlace() const { return faultPlace_; }
 
   private:
     const ElevationModel& dem_;
     const ElevationModel* seaMask_;
+    const LandCover* landCover_;
     std::vector<GeoPoint> places_;
     std::vector<PathPoint> points_;
-    std::size_t demHint_ = 0, maskHint_ = 0;
+    std::size_t demHint_ = 0, maskHint_ = 0, coverHint_ = 0;
     GeoPoint faultPlace_;
 };
 
@@ -81,6 +87,7 @@ class ProfileMakingError : public std::runtime_error {
 // The profile from `from` to `to`, as ProfileMaker makes it. Throws
 // ProfileMakingError.
 std::vector<PathPoint> MakeProfile(const ElevationModel& dem, const ElevationModel* seaMask,
-                                   GeoPoint from, GeoPoint to, double step);
+                                   GeoPoint from, GeoPoint to, double step,
+                                   const LandCover* landCover = nullptr);
 
 }  // namespace terrain
