@@ -116,8 +116,8 @@ ClutterTable ClutterTable::Read(std::string_view text) {
             const auto c = find("class"), h = find("height_m");
             categoryAt = find("category");
             if (!c || !h) {
-                throw ClutterTableError(line, std::string("the header has no column ") +
-                                                  (c ? "\"height_m\"" : "\"class\"") +
+                throw ClutterTableError(line, "the header has no column " +
+                                                  Quoted(c ? "height_m" : "class") +
                                                   " (the first line names the columns class, "
                                                   "height_m and, if wanted, category)");
             }
