@@ -7,6 +7,7 @@
 // the input, as a void of the elevation model is.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -29,12 +30,12 @@ class LandCover {
     // holds a number). `hint` as for ElevationModel::NearestAt: one per thread.
     Lookup At(GeoPoint p, std::int32_t& code, const ClutterClass*& found, std::size_t& hint) const {
         double value = 0;
-        if (!raster_.NearestAt(p, value, hint))
+        if (!CellAt(p, value, hint) && !raster_.NearestAt(p, value, hint)) {
             return InsideBox(p) ? Lookup::Void : Lookup::Outside;
-        if (!(value >= 0 && value <= kMaxLandCoverClass) || value != std::floor(value)) {
-            return Lookup::NotAClass;
         }
+        if (!(value >= 0 && value <= kMaxLandCoverClass)) return Lookup::NotAClass;
         code = static_cast<std::int32_t>(value);
+        if (code != value) return Lookup::NotAClass;
         found = table_.Find(code);
         return found ? Lookup::Found : Lookup::Unknown;
     }
@@ -47,6 +48,23 @@ class LandCover {
     const ClutterTable& Table() const { return table_; }
 
   private:
+    // The common case inline, read as ElevationModel::NearestAt reads it: in
+    // the tile of the last place, read whole already, no void.
+    [[gnu::always_inline]] bool CellAt(GeoPoint p, double& value, std::size_t hint) const {
+        const auto& tiles = raster_.Tiles();
+        if (hint >= tiles.size()) return false;
+        const ElevationModel::Tile& t = tiles[hint];
+        const double x = (p.lon - t.lon0) / t.dlon + 0.5, y = (t.lat0 - p.lat) / t.dlat + 0.5;
+        const float* posts = t.posts.value.load(std::memory_order_acquire);
+        if (!posts || !(x >= 0 && y >= 0 && x < static_cast<double>(t.width) &&
+                        y < static_cast<double>(t.height))) {
+            return false;
+        }
+        const float v = posts[static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x)];
+        if (std::isnan(v)) return false;
+        value = v;
+        return true;
+    }
     bool InsideBox(GeoPoint p) const;
 
     ElevationModel raster_;
