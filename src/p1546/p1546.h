@@ -265,6 +265,8 @@ ProfileQuantities AnalyseProfile(std::span<const PathPoint> profile, double ha, 
 // are, land as Land and sea as Sea (the terrain tells no warm or cold sea);
 // the land cover is not the method's (its clutter enters by R2 and R1).
 std::vector<ProfilePoint> ProfileFromPath(std::span<const PathPoint> path);
+// The zone of one of its points, as ProfileFromPath reads it.
+Zone ZoneOf(const PathPoint& point);
 
 // Puts a profile's quantities into the inputs: the path (d and the sub-paths),
 // heff and hb, the clearance angles, the terrain heights, terrainInfo = true.

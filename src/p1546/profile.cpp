@@ -8,14 +8,17 @@
 #include "p1546.h"
 
 namespace p1546 {
+
+Zone ZoneOf(const PathPoint& point) {
+    return point.surface == PathSurface::Sea ? Zone::Sea : Zone::Land;
+}
+
 namespace {
 
 Zone ZoneOf(const ProfilePoint& point) {
     return point.zone;
 }
-Zone ZoneOf(const PathPoint& point) {
-    return point.surface == PathSurface::Sea ? Zone::Sea : Zone::Land;
-}
+using p1546::ZoneOf;  // the terrain's points' beside it
 
 // One analysis for this method's points and the terrain's: both carry the
 // distance and the height by the same names, and ZoneOf reads the zone.
