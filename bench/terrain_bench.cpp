@@ -27,6 +27,7 @@ namespace {
 // and 64 pixel centres from 1 to 35 km around it.
 struct Job {
     terrain::ElevationModel dem;
+    std::unique_ptr<terrain::LandCover> cover;  // the tile's synthetic WorldCover classes
     coverage::MapRequest request;
     std::vector<terrain::GeoPoint> places;
 
@@ -37,6 +38,14 @@ struct Job {
         terrain::WriteHgt(tile, terrain::GenerateTerrain(
                                     terrain::SrtmTile(terrain::TerrainKind::Fractal, 45, 7)));
         dem.Add(tile);
+        terrain::SyntheticTerrain coverTile = terrain::SrtmTile(terrain::TerrainKind::Flat, 45, 7);
+        coverTile.featureKm = 3;
+        terrain::WriteLandCoverGeoTiff(folder + "/cover.tif",
+                                       terrain::GenerateLandCover(coverTile));
+        terrain::ElevationModel classes;
+        classes.Add(folder + "/cover.tif");
+        cover = std::make_unique<terrain::LandCover>(std::move(classes),
+                                                     terrain::ClutterTable::WorldCover());
         std::filesystem::remove_all(folder);
 
         request.tx = {45.5, 7.5};
@@ -93,7 +102,7 @@ BENCHMARK(BM_MapPixelExact);
 // The floor: the same 64 paths' profiles made beforehand, analysed and predicted.
 void BM_P1546GivenProfile(benchmark::State& state) {
     const Job& job = TheJob();
-    std::vector<std::vector<p1546::ProfilePoint>> profiles;
+    std::vector<std::vector<PathPoint>> profiles;
     for (const terrain::GeoPoint& place : job.places) {
         profiles.push_back(
             terrain::MakeProfile(job.dem, nullptr, job.request.tx, place, job.request.step));
@@ -107,6 +116,25 @@ void BM_P1546GivenProfile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_P1546GivenProfile);
+
+// The profiles alone, of the same 64 paths: without land cover, and with each
+// point's class and clutter height (what a P.1812 map adds to its profiles).
+void BM_Profile(benchmark::State& state) {
+    const Job& job = TheJob();
+    terrain::ProfileMaker maker(job.dem, nullptr, state.range(0) ? job.cover.get() : nullptr);
+    std::vector<terrain::GeodesicPath> paths;
+    for (const terrain::GeoPoint& place : job.places) {
+        paths.push_back(terrain::Inverse(job.request.tx, place));
+    }
+    std::size_t i = 0;
+    terrain::ProfileFault fault;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            maker.Make(job.request.tx, job.places[i], paths[i], job.request.step, fault).size());
+        i = (i + 1) % job.places.size();
+    }
+}
+BENCHMARK(BM_Profile)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -78,7 +78,7 @@ py::tuple TerrainProfile(const std::vector<std::string>& dem,
             throw py::value_error(std::string(name) + ": " + error.what());
         }
     }
-    std::vector<p1546::ProfilePoint> points;
+    std::vector<PathPoint> points;
     try {
         points = terrain::MakeProfile(models->dem, models->SeaMask(), a, b,
                                       step.value_or(models->dem.PostSpacingMetres()));
@@ -91,20 +91,7 @@ py::tuple TerrainProfile(const std::vector<std::string>& dem,
     for (std::size_t i = 0; i < points.size(); ++i) {
         distance.mutable_data()[i] = points[i].distance;
         height.mutable_data()[i] = points[i].height;
-        switch (points[i].zone) {
-            case p1546::Zone::Land:
-                zones.emplace_back("land");
-                break;
-            case p1546::Zone::Sea:
-                zones.emplace_back("sea");
-                break;
-            case p1546::Zone::WarmSea:
-                zones.emplace_back("warm-sea");
-                break;
-            case p1546::Zone::ColdSea:
-                zones.emplace_back("cold-sea");
-                break;
-        }
+        zones.emplace_back(points[i].surface == PathSurface::Sea ? "sea" : "land");
     }
     return py::make_tuple(distance, height, zones);
 }

@@ -22,7 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 for target in text_to_real real_to_text field_strength feeder_loss p1546_method p1546_profile \
-        p1812_method p1812_profile antenna_pattern geo_point stations dem cli_argv; do
+        p1812_method p1812_profile antenna_pattern geo_point clutter_table stations dem cli_argv; do
     mkdir -p "$work/$target" "$work/tmp"
     cp fuzz/corpus/$target/* "$work/$target/"
     limits=()

@@ -38,8 +38,8 @@ using Options = std::map<std::string, std::string, std::less<>>;
 
 std::optional<std::string_view> Find(const Options& options, std::string_view name);
 
-// The options whose repeats add up rather than replace: --dem.
-inline constexpr std::string_view kRepeatedOptions[] = {"--dem"};
+// The options whose repeats add up rather than replace: --dem, --clutter.
+inline constexpr std::string_view kRepeatedOptions[] = {"--dem", "--clutter"};
 // The options that take no value: given, they read as an empty text.
 inline constexpr std::string_view kFlagOptions[] = {"--explain", "--exact"};
 // Every value of such an option, in the order given; none when it is not given.

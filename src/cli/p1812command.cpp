@@ -6,6 +6,7 @@
 
 #include "exitstatus.h"
 #include "fixednumber.h"
+#include "frompath.h"
 #include "meteorology.h"
 #include "numbertext.h"
 #include "profilecsv.h"  // and with it the library's p1812.h
@@ -67,6 +68,13 @@ Request ReadRequest(const Options& options) {
     }
     if (profile && Find(options, "--sea-mask")) {
         throw UsageError{"--sea-mask cannot be given with --profile: the profile gives the zones"};
+    }
+    for (const char* cover : {"--clutter", "--clutter-table"}) {
+        if (profile && Find(options, cover)) {
+            throw UsageError{std::string(cover) +
+                             " cannot be given with --profile: the profile gives the clutter "
+                             "heights"};
+        }
     }
     r.dem = dem;
     if (profile) r.profile = *profile;
@@ -168,14 +176,10 @@ std::vector<p1812::ProfilePoint> ReadProfile(const std::string& path) {
 }
 
 // The profile from --tx to --rx on the model of --dem, as p1546 --dem takes
-// it: no clutter, and zone B where the sea mask says sea, A2 elsewhere.
+// it: zone B where the sea mask says sea, A2 elsewhere, and each point's
+// clutter height from the land cover of --clutter (none without).
 std::vector<p1812::ProfilePoint> ProfileFromDem(const Options& options) {
-    std::vector<p1812::ProfilePoint> profile;
-    for (const p1546::ProfilePoint& point : TerrainProfile(options)) {
-        const p1812::Zone zone =
-            point.zone == p1546::Zone::Land ? p1812::Zone::Inland : p1812::Zone::Sea;
-        profile.push_back({point.distance, point.height, 0, zone});
-    }
+    std::vector<p1812::ProfilePoint> profile = p1812::ProfileFromPath(TerrainProfile(options));
     try {
         p1812::CheckProfile(profile);
     } catch (const p1812::ProfileError& error) {
@@ -204,26 +208,15 @@ constexpr const char* kHeader = "distance_km\tlb_db\tep_dbuvm\tmessage\n";
 }  // namespace
 
 const std::vector<std::string_view>& P1812Options() {
-    static const std::vector<std::string_view> options = {"--profile",
-                                                          "--dem",
-                                                          "--sea-mask",
-                                                          "--frequency",
-                                                          "--time",
-                                                          "--locations",
-                                                          "--tx-mast-height",
-                                                          "--rx-height",
-                                                          "--polarization",
-                                                          "--delta-n",
-                                                          "--n0",
-                                                          "--maps",
-                                                          "--tx",
-                                                          "--rx",
-                                                          "--dct",
-                                                          "--dcr",
-                                                          "--erp",
-                                                          "--area-width",
-                                                          "--location-sigma",
-                                                          "--digits"};
+    static const std::vector<std::string_view> options = {
+        "--profile",   "--dem",           "--sea-mask",
+        "--clutter",   "--clutter-table", "--frequency",
+        "--time",      "--locations",     "--tx-mast-height",
+        "--rx-height", "--polarization",  "--delta-n",
+        "--n0",        "--maps",          "--tx",
+        "--rx",        "--dct",           "--dcr",
+        "--erp",       "--area-width",    "--location-sigma",
+        "--digits"};
     return options;
 }
 

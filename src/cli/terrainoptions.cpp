@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fixednumber.h"
 #include "p1546options.h"
 #include "profile.h"
 
@@ -61,21 +62,53 @@ std::optional<ElevationModel> ReadSeaMaskOption(const Options& options) {
     return mask;
 }
 
+std::optional<terrain::LandCover> ReadLandCoverOptions(const Options& options) {
+    const std::vector<std::string> paths = FindAll(options, "--clutter");
+    const auto tablePath = Find(options, "--clutter-table");
+    if (paths.empty()) {
+        if (tablePath) {
+            throw UsageError{"--clutter-table needs --clutter, the land cover it gives heights to"};
+        }
+        return std::nullopt;
+    }
+    ElevationModel raster;
+    for (const std::string& path : paths) {
+        try {
+            raster.Add(path);
+        } catch (const terrain::RasterFileError& error) {
+            throw UsageError{"--clutter " + std::string(error.what())};
+        }
+    }
+    terrain::ClutterTable table = terrain::ClutterTable::WorldCover();
+    if (tablePath) {
+        const std::string where = "--clutter-table " + std::string(*tablePath);
+        try {
+            table = terrain::ClutterTable::Read(ReadFile(std::string(*tablePath), where));
+        } catch (const terrain::ClutterTableError& error) {
+            throw UsageError{where + ", line " + std::to_string(error.line()) + ": " +
+                             error.what()};
+        }
+    }
+    return terrain::LandCover(std::move(raster), std::move(table));
+}
+
 std::string_view TerrainInputOption(p1546::Quantity quantity) {
     return P1546InputOption(quantity).value_or("--tx");
 }
 
-std::vector<p1546::ProfilePoint> PathProfile(const Options& options, std::string_view fromName,
-                                             std::string_view toName, double step) {
+std::vector<PathPoint> PathProfile(const Options& options, std::string_view fromName,
+                                   std::string_view toName, double step) {
     const ElevationModel dem = ReadDemOptions(options);
     const std::optional<ElevationModel> mask = ReadSeaMaskOption(options);
+    const std::optional<terrain::LandCover> cover = ReadLandCoverOptions(options);
     const GeoPoint from = ReadPlaceOption(options, fromName);
     const GeoPoint to = ReadPlaceOption(options, toName);
     CheckInModel(dem, from, options, fromName);
     CheckInModel(dem, to, options, toName);
     if (step == 0) step = dem.PostSpacingMetres();
     try {
-        return terrain::MakeProfile(dem, mask ? &*mask : nullptr, from, to, step);
+        return terrain::MakeProfile(dem, mask ? &*mask : nullptr, from, to, step,
+                                    cover ? &*cover : nullptr);
     } catch (const terrain::ProfileMakingError& error) {
         switch (error.fault()) {
             case terrain::ProfileFault::SamePlace:
@@ -85,6 +118,7 @@ std::vector<p1546::ProfilePoint> PathProfile(const Options& options, std::string
                 throw UsageError{"--step " + Quoted(Find(options, "--step").value_or("")) + ": " +
                                  error.what()};
             case terrain::ProfileFault::None:
+            case terrain::ProfileFault::LandCover:
             case terrain::ProfileFault::Outside:
             case terrain::ProfileFault::Void:
                 break;
@@ -94,12 +128,12 @@ std::vector<p1546::ProfilePoint> PathProfile(const Options& options, std::string
     }
 }
 
-std::vector<p1546::ProfilePoint> TerrainProfile(const Options& options) {
+std::vector<PathPoint> TerrainProfile(const Options& options) {
     return PathProfile(options, "--tx", "--rx", 0);
 }
 
 double ApplyTerrainProfile(const Options& options, p1546::Inputs& in) {
-    const std::vector<p1546::ProfilePoint> profile = TerrainProfile(options);
+    const std::vector<PathPoint> profile = TerrainProfile(options);
     try {
         p1546::ApplyProfile(p1546::AnalyseProfile(profile, *in.ha, in.h2), in);
     } catch (const p1546::ProfileError& error) {

@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pathprofile.h"
+
 namespace p1546 {
 
 // The propagation zone of a path or of part of it. Plain Sea is read on the
@@ -253,6 +255,18 @@ class ProfileError : public std::invalid_argument {
 // the window of the effective height (3-15 km; 0.2·d to d for a path under
 // 15 km). Throws ProfileError otherwise, InputError for a non-finite ha or h2.
 ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double ha, double h2);
+
+// The same analysis of the terrain's method-neutral profile, read as
+// ProfileFromPath reads it: a coverage map analyses one per pixel, and reads it
+// in place rather than copy it first.
+ProfileQuantities AnalyseProfile(std::span<const PathPoint> profile, double ha, double h2);
+
+// The terrain's profile as this method's: the distances and heights as they
+// are, land as Land and sea as Sea (the terrain tells no warm or cold sea);
+// the land cover is not the method's (its clutter enters by R2 and R1).
+std::vector<ProfilePoint> ProfileFromPath(std::span<const PathPoint> path);
+// The zone of one of its points, as ProfileFromPath reads it.
+Zone ZoneOf(const PathPoint& point);
 
 // Puts a profile's quantities into the inputs: the path (d and the sub-paths),
 // heff and hb, the clearance angles, the terrain heights, terrainInfo = true.

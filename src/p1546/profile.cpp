@@ -9,7 +9,21 @@
 
 namespace p1546 {
 
-ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double ha, double h2) {
+Zone ZoneOf(const PathPoint& point) {
+    return point.surface == PathSurface::Sea ? Zone::Sea : Zone::Land;
+}
+
+namespace {
+
+Zone ZoneOf(const ProfilePoint& point) {
+    return point.zone;
+}
+using p1546::ZoneOf;  // the terrain's points' beside it
+
+// One analysis for this method's points and the terrain's: both carry the
+// distance and the height by the same names, and ZoneOf reads the zone.
+template <class Point>
+ProfileQuantities Analyse(std::span<const Point> profile, double ha, double h2) {
     if (!std::isfinite(ha)) {
         throw InputError(Quantity::TxMastHeight,
                          "antenna height above ground ha is not a finite number");
@@ -20,7 +34,7 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
     const std::size_t n = profile.size();
     if (n < 2) throw ProfileError(std::nullopt, "a profile needs at least two points");
     for (std::size_t i = 0; i < n; ++i) {
-        const ProfilePoint& p = profile[i];
+        const Point& p = profile[i];
         if (!std::isfinite(p.distance) || !std::isfinite(p.height)) {
             throw ProfileError(i, "the distance and the height must be finite numbers");
         }
@@ -46,7 +60,7 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
         const double previous = profile[i > 0 ? i - 1 : i].distance;
         const double next = profile[i + 1 < n ? i + 1 : i].distance;
         const double w = (next - previous) / 2;
-        switch (profile[i].zone) {
+        switch (ZoneOf(profile[i])) {
             case Zone::Land:
                 land += w;
                 break;
@@ -83,7 +97,7 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
         if (inWindow == 0) {
             first = x;
         } else {
-            const ProfilePoint& previous = profile[i - 1];
+            const Point& previous = profile[i - 1];
             integral += (x - previous.distance) * (profile[i].height + previous.height) / 2;
         }
         last = x;
@@ -131,6 +145,25 @@ ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double h
     q.htter = z0;
     q.hrter = zn;
     return q;
+}
+
+}  // namespace
+
+ProfileQuantities AnalyseProfile(std::span<const ProfilePoint> profile, double ha, double h2) {
+    return Analyse(profile, ha, h2);
+}
+
+ProfileQuantities AnalyseProfile(std::span<const PathPoint> profile, double ha, double h2) {
+    return Analyse(profile, ha, h2);
+}
+
+std::vector<ProfilePoint> ProfileFromPath(std::span<const PathPoint> path) {
+    std::vector<ProfilePoint> points;
+    points.reserve(path.size());
+    for (const PathPoint& point : path) {
+        points.push_back({point.distance, point.height, ZoneOf(point)});
+    }
+    return points;
 }
 
 void ApplyProfile(const ProfileQuantities& profile, Inputs& in) {

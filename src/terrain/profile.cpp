@@ -11,12 +11,12 @@ std::size_t ProfileSteps(double distance, double step) {
     return std::max<std::size_t>(2, static_cast<std::size_t>(steps));
 }
 
-ProfileMaker::ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask)
-    : dem_(dem), seaMask_(seaMask) {}
+ProfileMaker::ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask,
+                           const LandCover* landCover)
+    : dem_(dem), seaMask_(seaMask), landCover_(landCover) {}
 
-std::span<const p1546::ProfilePoint> ProfileMaker::Make(GeoPoint from, GeoPoint to,
-                                                        const GeodesicPath& path, double step,
-                                                        ProfileFault& fault) {
+std::span<const PathPoint> ProfileMaker::Make(GeoPoint from, GeoPoint to, const GeodesicPath& path,
+                                              double step, ProfileFault& fault) {
     fault = ProfileFault::None;
     if (!(path.distance > 0)) {
         fault = ProfileFault::SamePlace;
@@ -34,7 +34,7 @@ std::span<const p1546::ProfilePoint> ProfileMaker::Make(GeoPoint from, GeoPoint 
     PointsAlong(from, to, path, n, places_);
     const double d = path.distance / 1000;
     for (std::size_t i = 0; i <= n; ++i) {
-        p1546::ProfilePoint& point = points_[i];
+        PathPoint& point = points_[i];
         point.distance = i == n ? d : d * static_cast<double>(i) / static_cast<double>(n);
         NoHeightError::Reason reason = NoHeightError::Reason::Outside;
         if (!dem_.HeightAt(places_[i], point.height, demHint_, &reason)) {
@@ -45,17 +45,28 @@ std::span<const p1546::ProfilePoint> ProfileMaker::Make(GeoPoint from, GeoPoint 
             return {};
         }
         double mask = 0;
-        point.zone = seaMask_ && seaMask_->NearestAt(places_[i], mask, maskHint_) && mask != 0
-                         ? p1546::Zone::Sea
-                         : p1546::Zone::Land;
+        point.surface = seaMask_ && seaMask_->NearestAt(places_[i], mask, maskHint_) && mask != 0
+                            ? PathSurface::Sea
+                            : PathSurface::Land;
+        if (landCover_) {
+            const ClutterClass* cover = nullptr;
+            if (landCover_->At(places_[i], point.landCover, cover, coverHint_) !=
+                LandCover::Lookup::Found) {
+                fault = ProfileFault::LandCover;
+                faultPlace_ = places_[i];
+                return {};
+            }
+            point.clutterHeight =
+                point.surface == PathSurface::Sea || cover->water ? 0 : cover->height;
+        }
     }
-    return std::span<const p1546::ProfilePoint>(points_.data(), n + 1);
+    return std::span<const PathPoint>(points_.data(), n + 1);
 }
 
-std::vector<p1546::ProfilePoint> MakeProfile(const ElevationModel& dem,
-                                             const ElevationModel* seaMask, GeoPoint from,
-                                             GeoPoint to, double step) {
-    ProfileMaker maker(dem, seaMask);
+std::vector<PathPoint> MakeProfile(const ElevationModel& dem, const ElevationModel* seaMask,
+                                   GeoPoint from, GeoPoint to, double step,
+                                   const LandCover* landCover) {
+    ProfileMaker maker(dem, seaMask, landCover);
     ProfileFault fault;
     const auto points = maker.Make(from, to, Inverse(from, to), step, fault);
     switch (fault) {
@@ -69,6 +80,9 @@ std::vector<p1546::ProfilePoint> MakeProfile(const ElevationModel& dem,
             throw ProfileMakingError(fault, from,
                                      "the step must be a number of metres > 0 that makes at "
                                      "most a million points");
+        case ProfileFault::LandCover:
+            throw ProfileMakingError(fault, maker.FaultPlace(),
+                                     landCover->FaultText(maker.FaultPlace()));
         case ProfileFault::Outside:
         case ProfileFault::Void:
             break;

@@ -1,7 +1,8 @@
-// The path profile between two places, as the P.1546 profile analysis takes it:
-// the points of the geodesic at equal steps from the transmitter (distance 0)
-// to the receiver, each with the terrain height of the elevation model
-// (bilinear between its posts) and its zone, sea where a sea mask says so.
+// The path profile between two places, for any method: the points of the
+// geodesic at equal steps from the transmitter (distance 0) to the receiver,
+// each with the terrain height of the elevation model (bilinear between its
+// posts) and its surface, sea where a sea mask says so (PathPoint). Each method
+// reads these points into its own profile.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,8 @@
 
 #include "dem.h"
 #include "geodesy.h"
-#include "p1546.h"
+#include "landcover.h"
+#include "pathprofile.h"
 
 namespace terrain {
 
@@ -33,6 +35,7 @@ enum class ProfileFault {
     BadStep,    // the step is not > 0, or too fine (ProfileSteps gives 0)
     Outside,    // a point lies outside the elevation model (ProfileMaker::FaultPlace)
     Void,       // a point lies beside a void of the model
+    LandCover,  // a point has no land-cover class, or one the table lacks (FaultPlace)
 };
 
 // Makes profiles with buffers of its own that grow to the longest path and
@@ -40,27 +43,31 @@ enum class ProfileFault {
 class ProfileMaker {
   public:
     // The models must outlive the maker. A sea mask is any raster: where its
-    // value is non-zero, a point is sea (p1546::Zone::Sea); elsewhere, also
+    // value is non-zero, a point is sea (PathSurface::Sea); elsewhere, also
     // outside the mask or on its voids, land. Without one, every point is land.
-    ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask);
+    // With land cover, each point takes its class and the class's clutter
+    // height R (0 at sea and on water); without, no class and R = 0.
+    ProfileMaker(const ElevationModel& dem, const ElevationModel* seaMask,
+                 const LandCover* landCover = nullptr);
 
     // The profile from `from` (the transmitter) to `to` at a step of at most
     // `step` metres; `path` is the geodesic between them (Inverse(from, to)),
     // given by a caller who has it already. The points' distances are i·d/n
     // [km] for i = 0..n, the last the geodesic distance d itself. Returns the
     // points, valid until the next call, or an empty span and the fault.
-    std::span<const p1546::ProfilePoint> Make(GeoPoint from, GeoPoint to, const GeodesicPath& path,
-                                              double step, ProfileFault& fault);
+    std::span<const PathPoint> Make(GeoPoint from, GeoPoint to, const GeodesicPath& path,
+                                    double step, ProfileFault& fault);
 
-    // The place at fault after Outside or Void.
+    // The place at fault after Outside, Void or LandCover.
     GeoPoint FaultPlace() const { return faultPlace_; }
 
   private:
     const ElevationModel& dem_;
     const ElevationModel* seaMask_;
+    const LandCover* landCover_;
     std::vector<GeoPoint> places_;
-    std::vector<p1546::ProfilePoint> points_;
-    std::size_t demHint_ = 0, maskHint_ = 0;
+    std::vector<PathPoint> points_;
+    std::size_t demHint_ = 0, maskHint_ = 0, coverHint_ = 0;
     GeoPoint faultPlace_;
 };
 
@@ -79,8 +86,8 @@ class ProfileMakingError : public std::runtime_error {
 
 // The profile from `from` to `to`, as ProfileMaker makes it. Throws
 // ProfileMakingError.
-std::vector<p1546::ProfilePoint> MakeProfile(const ElevationModel& dem,
-                                             const ElevationModel* seaMask, GeoPoint from,
-                                             GeoPoint to, double step);
+std::vector<PathPoint> MakeProfile(const ElevationModel& dem, const ElevationModel* seaMask,
+                                   GeoPoint from, GeoPoint to, double step,
+                                   const LandCover* landCover = nullptr);
 
 }  // namespace terrain

@@ -1,20 +1,12 @@
 #include "synthetic.h"
 
-#include <cpl_string.h>
-#include <gdal.h>
-#include <ogr_srs_api.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
-
-#include "gdalwrite.h"
-#include "outputset.h"
 
 namespace terrain {
 
@@ -23,7 +15,6 @@ namespace {
 constexpr double kEarthRadiusKm = 6371.0;  // the mean sphere
 constexpr double kKmPerDegree = kEarthRadiusKm * std::numbers::pi / 180.0;
 constexpr double kRidgeHalfWidthKm = 2;  // at its foot
-constexpr std::int16_t kHgtVoid = -32768;
 
 // Heights are a function of a post's place alone, so that tiles side by side
 // have the same posts along their shared edge and overlapping tiles the same
@@ -304,69 +295,6 @@ Axis AxisOf(std::size_t count, Centre centre) {
     return axis;
 }
 
-GDALDatasetH MemoryDataset(const Raster& r, GDALDataType type, int bands = 1) {
-    detail::RegisterGdal();
-    GDALDriverH mem = GDALGetDriverByName("MEM");
-    GDALDatasetH ds = GDALCreate(mem, "", static_cast<int>(r.width), static_cast<int>(r.height),
-                                 bands, type, nullptr);
-    if (!ds) throw std::runtime_error("GDAL cannot make a raster in memory");
-    double gt[6] = {r.transform.west, r.transform.dlon, 0, r.transform.north, 0, -r.transform.dlat};
-    GDALSetGeoTransform(ds, gt);
-    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(srs, 4326);
-    GDALSetSpatialRef(ds, srs);
-    OSRDestroySpatialReference(srs);
-    return ds;
-}
-
-// Copies an in-memory raster into a file by the named driver, through a staged
-// file; the name the file is staged under is the destination's own (the .hgt
-// driver reads the tile's place from it).
-void CopyOut(GDALDatasetH source, const std::string& driverName, const std::string& path,
-             CSLConstList options) {
-    OutputSet staged;
-    const std::string temporary = staged.Stage(path);
-    {
-        detail::GdalErrors errors;
-        GDALDatasetH out =
-            GDALCreateCopy(GDALGetDriverByName(driverName.c_str()), temporary.c_str(), source,
-                           FALSE, options, nullptr, nullptr);
-        if (out) GDALClose(out);
-        if (!out || errors.Failed()) {
-            throw std::runtime_error(path + ": cannot be written (" +
-                                     detail::WriteFailure(errors, temporary) + ")");
-        }
-    }
-    staged.Commit();
-}
-
-struct DatasetCloser {
-    GDALDatasetH ds;
-    ~DatasetCloser() { GDALClose(ds); }
-};
-
-void WriteInt16(const std::string& path, const Raster& r, const std::string& driver,
-                CSLConstList options) {
-    detail::CheckShape(r, path);
-    std::vector<std::int16_t> heights(r.values.size());
-    for (std::size_t i = 0; i < heights.size(); ++i) {
-        const float v = r.values[i];
-        heights[i] = v == Raster::kNodata || !std::isfinite(v)
-                         ? kHgtVoid
-                         : static_cast<std::int16_t>(std::clamp(std::lround(v), -32767l, 32767l));
-    }
-    GDALDatasetH ds = MemoryDataset(r, GDT_Int16);
-    DatasetCloser closer{ds};
-    GDALRasterBandH band = GDALGetRasterBand(ds, 1);
-    GDALSetRasterNoDataValue(band, kHgtVoid);
-    if (GDALRasterIO(band, GF_Write, 0, 0, static_cast<int>(r.width), static_cast<int>(r.height),
-                     heights.data(), static_cast<int>(r.width), static_cast<int>(r.height),
-                     GDT_Int16, 0, 0) != CE_None) {
-        throw std::runtime_error(path + ": cannot be written");
-    }
-    CopyOut(ds, driver, path, options);
-}
-
 }  // namespace
 
 Raster GenerateTerrain(const SyntheticTerrain& s) {
@@ -404,6 +332,34 @@ Raster GenerateSeaMask(const SyntheticTerrain& s) {
     return r;
 }
 
+Raster GenerateLandCover(const SyntheticTerrain& s) {
+    Check(s);
+    Raster r = EmptyTile(s);
+    const Axis rows = AxisOf(r.height, [&](std::size_t i) { return r.transform.RowCentreLat(i); });
+    const Axis columns =
+        AxisOf(r.width, [&](std::size_t i) { return r.transform.ColumnCentreLon(i); });
+    const Landscape landscape(s);
+    // The patches: noise of their own seed and size, its value picking the
+    // class (fields and meadows most, then woods, some built-up, few lakes).
+    FractalNoise noise(Mix(s.seed ^ 0x6c616e64636f7665ull), s.featureKm);
+    const bool hole = s.voidLat && s.voidLon && s.voidRadiusKm > 0;
+    const Plane around = hole ? Plane(*s.voidLat, *s.voidLon) : Plane(s.lat, s.lon);
+    for (std::size_t row = 0; row < r.height; ++row) {
+        for (std::size_t column = 0; column < r.width; ++column) {
+            const Place p{rows.units[row], columns.units[column]};
+            const double horizontal = kEarthRadiusKm * rows.trig[row].cos;
+            const double n = noise.At(horizontal * columns.trig[column].cos,
+                                      horizontal * columns.trig[column].sin,
+                                      kEarthRadiusKm * rows.trig[row].sin);
+            float cover = n < -0.3f ? 80 : n < -0.05 ? 40 : n < 0.12 ? 30 : n < 0.3 ? 10 : 50;
+            if (landscape.Sea(p)) cover = 80;
+            if (hole && Distance(around.Of(p)) <= s.voidRadiusKm) cover = kLandCoverVoid;
+            r.At(row, column) = cover;
+        }
+    }
+    return r;
+}
+
 SyntheticTerrain SrtmTile(TerrainKind kind, int lat, int lon, bool srtm1) {
     SyntheticTerrain s;
     s.kind = kind;
@@ -412,55 +368,6 @@ SyntheticTerrain SrtmTile(TerrainKind kind, int lat, int lon, bool srtm1) {
     s.posts = srtm1 ? 3601 : 1201;
     s.resolution = srtm1 ? 1 : 3;
     return s;
-}
-
-std::string HgtName(const Raster& tile) {
-    const bool square = tile.width == tile.height && (tile.width == 1201 || tile.width == 3601);
-    const double south =
-        tile.transform.north - (static_cast<double>(tile.height) - 0.5) * tile.transform.dlat;
-    const double west = tile.transform.west + tile.transform.dlon / 2;
-    const double lat = std::round(south), lon = std::round(west);
-    const double spacing = 1.0 / (static_cast<double>(tile.width) - 1);
-    if (!square || std::abs(south - lat) > 1e-9 || std::abs(west - lon) > 1e-9 ||
-        std::abs(tile.transform.dlat - spacing) > 1e-12 ||
-        std::abs(tile.transform.dlon - spacing) > 1e-12) {
-        throw std::invalid_argument("not a 1-degree SRTM tile of 1201 or 3601 posts");
-    }
-    const int ilat = static_cast<int>(lat), ilon = static_cast<int>(lon);
-    const auto digits = [](int value, std::size_t width) {
-        std::string text = std::to_string(std::abs(value));
-        return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
-    };
-    return std::string(ilat < 0 ? "S" : "N") + digits(ilat, 2) + (ilon < 0 ? "W" : "E") +
-           digits(ilon, 3) + ".hgt";
-}
-
-void WriteElevationGeoTiff(const std::string& path, const Raster& heights) {
-    const char* options[] = {"COMPRESS=DEFLATE", nullptr};
-    WriteInt16(path, heights, "GTiff", options);
-}
-
-void WriteHgt(const std::string& path, const Raster& heights) {
-    const std::string name = HgtName(heights);
-    if (std::filesystem::path(path).filename() != name) {
-        throw std::runtime_error(path + ": an SRTM tile of this place is named " + name);
-    }
-    WriteInt16(path, heights, "SRTMHGT", nullptr);
-}
-
-void WriteMaskGeoTiff(const std::string& path, const Raster& mask) {
-    detail::CheckShape(mask, path);
-    std::vector<std::uint8_t> bytes(mask.values.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = mask.values[i] != 0 ? 1 : 0;
-    GDALDatasetH ds = MemoryDataset(mask, GDT_Byte);
-    DatasetCloser closer{ds};
-    if (GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Write, 0, 0, static_cast<int>(mask.width),
-                     static_cast<int>(mask.height), bytes.data(), static_cast<int>(mask.width),
-                     static_cast<int>(mask.height), GDT_Byte, 0, 0) != CE_None) {
-        throw std::runtime_error(path + ": cannot be written");
-    }
-    const char* options[] = {"COMPRESS=DEFLATE", nullptr};
-    CopyOut(ds, "GTiff", path, options);
 }
 
 }  // namespace terrain

@@ -60,6 +60,14 @@ Raster GenerateTerrain(const SyntheticTerrain& tile);
 // SeaLand tile lies at 0 m; other kinds have none).
 Raster GenerateSeaMask(const SyntheticTerrain& tile);
 
+// The land cover of a tile, in ESA WorldCover's classes: patches of tree cover
+// (10), grassland (30), cropland (40), built-up (50) and water (80), about
+// `featureKm` across at the largest, the same for the same seed and a
+// function of the place alone as the heights are; water (80) where the tile
+// is sea; kLandCoverVoid in the void. The raster's cells are the tile's posts.
+inline constexpr float kLandCoverVoid = 0;  // WorldCover's "no data"
+Raster GenerateLandCover(const SyntheticTerrain& tile);
+
 // A tile laid out as an SRTM .hgt file: the 1° square whose south-west corner
 // is (lat, lon), 1201 posts a side at 3" (srtm1 false) or 3601 at 1".
 SyntheticTerrain SrtmTile(TerrainKind kind, int lat, int lon, bool srtm1 = false);
@@ -78,5 +86,7 @@ void WriteElevationGeoTiff(const std::string& path, const Raster& heights);
 void WriteHgt(const std::string& path, const Raster& heights);
 // A 0/1 mask as a Byte GeoTIFF.
 void WriteMaskGeoTiff(const std::string& path, const Raster& mask);
+// Land-cover classes (0..255) as a Byte GeoTIFF whose nodata is kLandCoverVoid.
+void WriteLandCoverGeoTiff(const std::string& path, const Raster& classes);
 
 }  // namespace terrain

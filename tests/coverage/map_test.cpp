@@ -70,7 +70,7 @@ TEST(Profile, DistancesAreTheGeodesicsAndHeightsTheModelsAtItsPoints) {
                 // A millimetre off the place moves the height by a millimetre
                 // times the slope, well under a centimetre on these hills.
                 EXPECT_NEAR(profile[i].height, dem.Height({lat, lon}), 1e-2) << i;
-                EXPECT_EQ(profile[i].zone, p1546::Zone::Land);
+                EXPECT_EQ(profile[i].surface, PathSurface::Land);
             }
         }
     }
@@ -88,11 +88,12 @@ TEST(Profile, ZonesFollowTheSeaMask) {
     for (const auto& point : profile) {
         const double lon = 7.58 - 0.16 * point.distance / profile.back().distance;
         if (std::abs(lon - 7.5) < 0.001) continue;  // the coast itself
-        EXPECT_EQ(point.zone, lon < 7.5 ? p1546::Zone::Sea : p1546::Zone::Land) << point.distance;
+        EXPECT_EQ(point.surface, lon < 7.5 ? PathSurface::Sea : PathSurface::Land)
+            << point.distance;
     }
     // Without a mask every point is land, whatever its height.
     for (const auto& point : terrain::MakeProfile(dem, nullptr, {45.5, 7.58}, {45.5, 7.42}, 100)) {
-        EXPECT_EQ(point.zone, p1546::Zone::Land);
+        EXPECT_EQ(point.surface, PathSurface::Land);
     }
 }
 
@@ -136,9 +137,8 @@ coverage::MapRequest Request(double radius) {
 }
 
 // The prediction along a profile of the same points at one height, on land.
-double FlatPrediction(const std::vector<p1546::ProfilePoint>& profile, double height,
-                      p1546::Inputs in) {
-    std::vector<p1546::ProfilePoint> flat = profile;
+double FlatPrediction(const std::vector<PathPoint>& profile, double height, p1546::Inputs in) {
+    std::vector<PathPoint> flat = profile;
     for (auto& point : flat) point.height = height;
     p1546::ApplyProfile(p1546::AnalyseProfile(flat, *in.ha, in.h2), in);
     return p1546::Predict(in).E;

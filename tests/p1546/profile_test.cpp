@@ -160,3 +160,44 @@ TEST(P1546Profile, MixedProfilePrediction) {
     EXPECT_GT(mixed.E, land.E);
     EXPECT_LT(mixed.E, sea.E);
 }
+
+// The terrain's points read in place give what their copy as this method's
+// profile gives, on a hilly path that goes out to sea and back, and a fault
+// still names its point.
+TEST(P1546Profile, TheTerrainsPointsReadAsTheirCopy) {
+    std::vector<PathPoint> path;
+    for (int i = 0; i <= 60; ++i) {
+        PathPoint point;
+        point.distance = i * 0.5;
+        point.height = 120 + 80 * std::sin(i * 0.7);
+        point.surface = i >= 20 && i < 41 ? PathSurface::Sea : PathSurface::Land;
+        point.clutterHeight = 15;
+        point.landCover = 10;
+        path.push_back(point);
+    }
+    const std::vector<ProfilePoint> copy = ProfileFromPath(path);
+    ASSERT_EQ(copy.size(), path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        EXPECT_EQ(copy[i].distance, path[i].distance);
+        EXPECT_EQ(copy[i].height, path[i].height);
+        EXPECT_EQ(copy[i].zone, path[i].surface == PathSurface::Sea ? Zone::Sea : Zone::Land);
+    }
+    const ProfileQuantities a = AnalyseProfile(path, 50, 10), b = AnalyseProfile(copy, 50, 10);
+    EXPECT_NEAR(a.lengths.sea, 10.5, 1e-12);
+    EXPECT_EQ(a.lengths.sea, b.lengths.sea);
+    EXPECT_EQ(a.lengths.land, b.lengths.land);
+    EXPECT_EQ(a.d, b.d);
+    EXPECT_EQ(a.heff, b.heff);
+    EXPECT_EQ(a.tca, b.tca);
+    EXPECT_EQ(a.thetaEff1, b.thetaEff1);
+    EXPECT_EQ(a.htter, b.htter);
+    EXPECT_EQ(a.hrter, b.hrter);
+
+    path[7].distance = path[6].distance;
+    try {
+        (void)AnalyseProfile(path, 50, 10);
+        ADD_FAILURE() << "a distance that does not increase passed";
+    } catch (const ProfileError& error) {
+        EXPECT_EQ(error.point(), 7u);
+    }
+}

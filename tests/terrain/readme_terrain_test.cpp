@@ -125,4 +125,47 @@ TEST(Readme, TerrainCommandsChainAsShown) {
     GDALClose(map);
 }
 
+// The land-cover commands of the README's section on it, run as they stand:
+// the point command with --clutter and the profile it writes, run through
+// p1812 --profile, give the row shown; without --clutter the loss is the one
+// the text gives.
+TEST(Readme, LandCoverCommandsAsShown) {
+    const std::string readme = Contents(POLEMER_README);
+    const std::size_t start = readme.find("\n### Land cover\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = readme.substr(start, readme.find("\n### ", start + 1) - start);
+    const std::vector<Command> commands = ShellBlock(section);
+    ASSERT_EQ(commands.size(), 5u);
+    const polemer_test::TempFolder folder;
+    const auto run = [&](const std::string& line, std::string& output) {
+        const std::string out = folder.Path("out");
+        const std::string script = "cd '" + folder.Path("") +
+                                   "' && export PATH='" POLEMER_CLI_DIR "':'" POLEMER_GEN_DIR
+                                   "':\"$PATH\" LC_ALL=C && (" +
+                                   line.substr(0, line.find(" #")) + ") > '" + out + "' 2>&1";
+        const int status = std::system(script.c_str());
+        output = Contents(out);
+        return status;
+    };
+    std::vector<std::string> outputs(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        ASSERT_EQ(run(commands[i].line, outputs[i]), 0) << commands[i].line << "\n" << outputs[i];
+        if (!commands[i].shown.empty()) {
+            std::string shown;
+            for (const std::string& s : commands[i].shown) shown += s + "\n";
+            EXPECT_EQ(Words(outputs[i]), Words(shown)) << commands[i].line;
+        }
+    }
+    EXPECT_FALSE(commands[2].shown.empty());
+    EXPECT_EQ(outputs[2], outputs[4]);
+    std::string bare = commands[2].line, without;
+    const std::string clutter = " --clutter cover.tif";
+    ASSERT_NE(bare.find(clutter), std::string::npos);
+    bare.erase(bare.find(clutter), clutter.size());
+    ASSERT_EQ(run(bare, without), 0) << without;
+    std::smatch lb;
+    ASSERT_TRUE(std::regex_search(section, lb, std::regex("gives Lb ([0-9.]+) dB")));
+    EXPECT_NE(without.find("\t" + lb[1].str() + "\t"), std::string::npos) << without;
+}
+
 }  // namespace

@@ -21,9 +21,11 @@ namespace {
 constexpr std::string_view kUsage = R"(Usage: polemer-terrain-gen [OPTION]... --output FILE
 Writes a synthetic elevation tile: a GeoTIFF (Int16, EPSG:4326, nodata -32768),
 or, for FILE ending in .hgt or naming a folder with --srtm, an SRTM .hgt file
-named after its tile (N45E007.hgt).
+named after its tile (N45E007.hgt); with --kind landcover, the tile's land
+cover instead: a Byte GeoTIFF of ESA WorldCover classes on the tile's posts.
 
-  --kind KIND          flat, ridge, cone, sealand or fractal (default flat)
+  --kind KIND          flat, ridge, cone, sealand, fractal or landcover
+                       (default flat)
   --centre LAT,LON     the tile's centre (default 45.5,7.5)
   --srtm LAT,LON       the 1-degree SRTM tile whose south-west corner is at the
                        whole degrees LAT,LON: 1201 posts at 3", or 3601 at 1"
@@ -36,8 +38,10 @@ named after its tile (N45E007.hgt).
                        the tile's centre); tiles that name the same place
                        show one ridge, cone or coast between them
   --feature KM         ridge: its distance east of --at; cone: its radius;
-                       fractal: the size of the largest hills (default 10)
-  --seed N             the fractal landscape's seed (default 1)
+                       fractal: the size of the largest hills (default 10);
+                       landcover: of the largest patches (default 3)
+  --seed N             the fractal landscape's or the land cover's seed
+                       (default 1)
   --void LAT,LON,KM    a hole of void posts of KM radius around LAT,LON
   --sea-mask FILE      also write the sea mask (1 = sea) as a Byte GeoTIFF
   --help               this text
@@ -46,7 +50,10 @@ The ridge runs north-south with a triangular cross-section 4 km wide at its
 foot; sealand is sea (0 m) west of the meridian of --at and land at the base
 height east of it. A post's height depends on its place and the shape alone,
 not on the tile: tiles side by side join at their shared edge, post for post
-(N45E007.hgt and N45E008.hgt along 8 degrees east). Exit status: 0 done, 2 a
+(N45E007.hgt and N45E008.hgt along 8 degrees east). The land cover is
+patches of tree cover (10), grassland (30), cropland (40), built-up (50) and
+water (80), a function of the place and the seed alone as the heights are;
+its void (--void) is class 0, the raster's nodata. Exit status: 0 done, 2 a
 bad option or an unwritable file.
 )";
 
@@ -112,10 +119,12 @@ int Run(int argc, char** argv) {
         {"sealand", terrain::TerrainKind::SeaLand},
         {"fractal", terrain::TerrainKind::Fractal}};
     terrain::TerrainKind kind = terrain::TerrainKind::Flat;
-    if (const auto text = find("--kind")) {
+    const bool landCover = find("--kind") == "landcover";
+    if (const auto text = find("--kind"); text && !landCover) {
         const auto it = kKinds.find(*text);
         if (it == kKinds.end()) {
-            throw UsageError{"--kind " + Quoted(*text) + ": flat, ridge, cone, sealand or fractal"};
+            throw UsageError{"--kind " + Quoted(*text) +
+                             ": flat, ridge, cone, sealand, fractal or landcover"};
         }
         kind = it->second;
     }
@@ -152,6 +161,7 @@ int Run(int argc, char** argv) {
     }
     if (const auto text = find("--base")) tile.base = Number("--base", *text);
     if (const auto text = find("--peak")) tile.peak = Number("--peak", *text);
+    if (landCover) tile.featureKm = 3;
     if (const auto text = find("--feature")) tile.featureKm = Number("--feature", *text);
     if (const auto text = find("--seed")) tile.seed = Whole("--seed", *text);
     if (const auto text = find("--at")) {
@@ -178,6 +188,20 @@ int Run(int argc, char** argv) {
         }
     }
 
+    if (landCover) {
+        if (find("--sea-mask")) throw UsageError{"--sea-mask: a land cover has no sea mask"};
+        if (std::filesystem::path(*output).extension() == ".hgt" ||
+            std::filesystem::is_directory(*output)) {
+            throw UsageError{"--output " + Quoted(*output) +
+                             ": a land cover is written as a GeoTIFF, not an .hgt file"};
+        }
+        try {
+            terrain::WriteLandCoverGeoTiff(*output, terrain::GenerateLandCover(tile));
+        } catch (const std::exception& error) {
+            throw UsageError{error.what()};
+        }
+        return 0;
+    }
     terrain::Raster heights;
     try {
         heights = terrain::GenerateTerrain(tile);
