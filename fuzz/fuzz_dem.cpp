@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double distance = terrain::Inverse(from, to).distance;
     const double step = std::max(dem.PostSpacingMetres(), distance / 4000);
     try {
-        for (const p1546::ProfilePoint& p : terrain::MakeProfile(dem, nullptr, from, to, step)) {
+        for (const PathPoint& p : terrain::MakeProfile(dem, nullptr, from, to, step)) {
             if (ranged) CheckHeight(p.height, low, high);
         }
     } catch (const terrain::ProfileMakingError&) {
