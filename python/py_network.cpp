@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,10 @@ network::NetworkRequest NetworkRequestOf(const py::dict& d) {
     r.common.R2 = Get<double>(d, "rx_clutter_height");
     r.common.wa = Get<double>(d, "area_width").value_or(500);
     r.threshold = Get<double>(d, "threshold").value_or(network::kDefaultThreshold);
+    r.channelSpacing = Get<double>(d, "channel_spacing").value_or(network::kDefaultChannelSpacing);
+    if (!(r.channelSpacing > 0) || !std::isfinite(r.channelSpacing)) {
+        throw py::value_error("channel_spacing: a number of MHz > 0");
+    }
     if (const auto wanted = Get<std::string>(d, "wanted")) {
         for (std::size_t s = 0; s < r.stations.size(); ++s) {
             if (r.stations[s].id == *wanted) r.wanted = s;
@@ -70,8 +75,30 @@ network::NetworkRequest NetworkRequestOf(const py::dict& d) {
         const auto ratio = Get<double>(d, "protection_ratio");
         if (!ratio) throw py::value_error("wanted needs protection_ratio, in dB");
         r.protectionRatio = *ratio;
-        r.channelSpacing =
-            Get<double>(d, "channel_spacing").value_or(network::kDefaultChannelSpacing);
+        if (const auto file = Get<std::string>(d, "protection_ratios")) {
+            try {
+                r.adjacentRatios = network::ReadOffsetRatios(*file);
+            } catch (const network::StationsError& error) {
+                throw py::value_error(std::string("protection_ratios: ") + error.what());
+            }
+            if (const auto rule = network::AdjacentRatiosRule(r.adjacentRatios, r.channelSpacing)) {
+                throw py::value_error("protection_ratios: " + *rule);
+            }
+        }
+        r.interferenceRadius = Get<double>(d, "interference_radius")
+                                   .value_or(network::DefaultInterferenceRadius(r.radius));
+        if (const auto rule = coverage::RadiusRule(*r.interferenceRadius)) {
+            throw py::value_error("interference_radius: " + *rule);
+        }
+        r.interferenceTime =
+            Get<double>(d, "interference_time").value_or(network::kDefaultInterferenceTime);
+        if (!(*r.interferenceTime >= 1 && *r.interferenceTime <= 50)) {
+            throw py::value_error("interference_time: a percentage of time from 1 to 50");
+        }
+    } else {
+        for (const char* name : {"protection_ratios", "interference_radius", "interference_time"}) {
+            if (d.contains(name)) throw py::value_error(std::string(name) + " belongs to wanted");
+        }
     }
     return r;
 }

@@ -26,11 +26,12 @@ Network = _collections.namedtuple(
                 "protected_km2"])
 Network.__doc__ = """The bands of a network and its summary.
 
-composite: the power sum of every station's field, dB(uV/m) (float32, NaN where no
-    station reaches)
+composite: the power sum of the fields of the stations on the best server's channel,
+    dB(uV/m) (float32, NaN where no station reaches)
 best_server: the 1-based position in the stations file of the strongest station
     (float32, NaN where none reaches)
-ci: with wanted, the wanted station's C/I against its co-channel stations, dB
+ci: with wanted, the wanted station's C/I against its co-channel and adjacent-channel
+    interferers, dB
     (NaN where unbounded or without the wanted signal); else None
 geotransform: GDAL's six numbers (west, dlon, 0, north, 0, -dlat), EPSG:4326
 stations: the stations' ids, in file order
@@ -45,7 +46,8 @@ _TILE_ROWS = 64
 
 def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolution=None,
             time=50, locations=50, rx_height=10, environment="rural", wanted=None,
-            protection_ratio=None, channel_spacing=None, threshold=None, output=None,
+            protection_ratio=None, channel_spacing=None, protection_ratios=None,
+            interference_radius=None, interference_time=None, threshold=None, output=None,
             client=None, tile_rows=_TILE_ROWS, threads=None, progress=None):
     """The composite field, best server and C/I of a network of stations.
 
@@ -58,7 +60,13 @@ def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolutio
     resolution: the pixel size, arc seconds
     time, locations, rx_height, environment: as for polemer.p1546.predict
     wanted, protection_ratio, channel_spacing: the station (its id) whose C/I
-        is computed, its protection ratio (dB) and the channel spacing (MHz)
+        is computed, its co-channel protection ratio (dB) and the channel
+        spacing (MHz), within which stations are one channel
+    protection_ratios: with wanted, a CSV file offset_mhz,ratio_db of the
+        adjacent channels' protection ratios
+    interference_radius, interference_time: with wanted, the interferers'
+        range (km; default 3 x radius, at most 1000) and percentage of time
+        (default 1)
     threshold: dB(uV/m), for the served areas
     output: a GeoTIFF file to write the bands to, as the command writes it
     client: a dask.distributed Client; the tiles are computed by its workers,
@@ -129,7 +137,7 @@ def _request(arguments):
     request = {k: v for k, v in arguments.items()
                if k not in ("client", "tile_rows", "output", "threads", "progress")
                and v is not None}
-    for name in ("stations", "sea_mask"):
+    for name in ("stations", "sea_mask", "protection_ratios"):
         if name in request:
             request[name] = _os.fspath(request[name])
     dem = arguments["dem"]

@@ -70,6 +70,11 @@ network::NetworkRequest ReadRequest(const Options& options) {
         throw UsageError{"--threshold " + Quoted(*Find(options, "--threshold")) +
                          ": the threshold must be a number of dB(uV/m)"};
     }
+    r.channelSpacing = ReadNumber(options, "--channel-spacing", network::kDefaultChannelSpacing);
+    if (!(r.channelSpacing > 0) || !std::isfinite(r.channelSpacing)) {
+        throw UsageError{"--channel-spacing " + Quoted(*Find(options, "--channel-spacing")) +
+                         ": the spacing must be a number of MHz > 0"};
+    }
     if (const auto wanted = Find(options, "--wanted")) {
         for (std::size_t s = 0; s < r.stations.size(); ++s) {
             if (r.stations[s].id == *wanted) r.wanted = s;
@@ -83,14 +88,37 @@ network::NetworkRequest ReadRequest(const Options& options) {
             throw UsageError{"--wanted needs --protection-ratio, the protection ratio in dB"};
         }
         r.protectionRatio = *ratio;
-        r.channelSpacing =
-            ReadNumber(options, "--channel-spacing", network::kDefaultChannelSpacing);
-        if (!(r.channelSpacing > 0) || !std::isfinite(r.channelSpacing)) {
-            throw UsageError{"--channel-spacing " + Quoted(*Find(options, "--channel-spacing")) +
-                             ": the spacing must be a number of MHz > 0"};
+        if (const auto file = Find(options, "--protection-ratios")) {
+            try {
+                r.adjacentRatios = network::ReadOffsetRatios(std::string(*file));
+            } catch (const network::StationsError& error) {
+                throw UsageError{"--protection-ratios " + std::string(error.what())};
+            }
+            if (const auto rule = network::AdjacentRatiosRule(r.adjacentRatios, r.channelSpacing)) {
+                throw UsageError{"--protection-ratios " + std::string(*file) + ": " + *rule};
+            }
+        }
+        r.interferenceRadius = network::DefaultInterferenceRadius(r.radius);
+        if (const auto radius = ReadNumber(options, "--interference-radius")) {
+            if (const auto rule = coverage::RadiusRule(*radius)) {
+                throw UsageError{"--interference-radius " +
+                                 Quoted(*Find(options, "--interference-radius")) + ": " + *rule};
+            }
+            r.interferenceRadius = *radius;
+        }
+        r.interferenceTime =
+            ReadNumber(options, "--interference-time", network::kDefaultInterferenceTime);
+        p1546::Inputs unwanted = r.common;
+        unwanted.t = *r.interferenceTime;
+        const auto fault = p1546::CheckPlausible(unwanted);
+        if (!std::isfinite(unwanted.t) || (fault && fault->quantity == p1546::Quantity::Time)) {
+            throw UsageError{"--interference-time " +
+                             Quoted(*Find(options, "--interference-time")) + ": " +
+                             (fault ? std::string(fault->rule) : "not a number")};
         }
     } else {
-        for (const char* option : {"--protection-ratio", "--channel-spacing"}) {
+        for (const char* option : {"--protection-ratio", "--protection-ratios",
+                                   "--interference-radius", "--interference-time"}) {
             if (Find(options, option)) {
                 throw UsageError{std::string(option) + " belongs to --wanted, which is not given"};
             }
@@ -116,11 +144,26 @@ network::NetworkRequest ReadRequest(const Options& options) {
 }  // namespace
 
 const std::vector<std::string_view>& NetworkOptions() {
-    static const std::vector<std::string_view> options = {
-        "--stations",          "--dem",       "--sea-mask",  "--radius",    "--bounds",
-        "--resolution",        "--output",    "--threshold", "--wanted",    "--protection-ratio",
-        "--channel-spacing",   "--time",      "--locations", "--rx-height", "--environment",
-        "--rx-clutter-height", "--area-width"};
+    static const std::vector<std::string_view> options = {"--stations",
+                                                          "--dem",
+                                                          "--sea-mask",
+                                                          "--radius",
+                                                          "--bounds",
+                                                          "--resolution",
+                                                          "--output",
+                                                          "--threshold",
+                                                          "--wanted",
+                                                          "--protection-ratio",
+                                                          "--channel-spacing",
+                                                          "--time",
+                                                          "--locations",
+                                                          "--rx-height",
+                                                          "--environment",
+                                                          "--rx-clutter-height",
+                                                          "--area-width",
+                                                          "--interference-radius",
+                                                          "--interference-time",
+                                                          "--protection-ratios"};
     return options;
 }
 
@@ -180,9 +223,16 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
         metadata.emplace_back("POLEMER_WANTED", request.stations[*request.wanted].id);
         metadata.emplace_back("POLEMER_PROTECTION_RATIO_DB",
                               terrain::ShortestText(request.protectionRatio));
-        metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ",
-                              terrain::ShortestText(request.channelSpacing));
+        metadata.emplace_back("POLEMER_INTERFERENCE_RADIUS_KM",
+                              terrain::ShortestText(*request.interferenceRadius));
+        metadata.emplace_back("POLEMER_INTERFERENCE_TIME_PERCENT",
+                              terrain::ShortestText(*request.interferenceTime));
+        if (const auto file = Find(options, "--protection-ratios")) {
+            metadata.emplace_back("POLEMER_PROTECTION_RATIOS", std::string(*file));
+        }
     }
+    metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ",
+                          terrain::ShortestText(request.channelSpacing));
     try {
         terrain::WriteGeoTiffBands(files, std::string(*output), bands, metadata);
         if (!files.Commit()) {

@@ -15,18 +15,63 @@ Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, st
       height_(height),
       stations_(stations),
       options_(std::move(options)),
-      power_(width * height, 0.0),
       best_(width * height, Raster::kNodata),
       bestIndex_(width * height, Raster::kNodata),
       served_(stations * height, 0) {
+    if (!options_.channel.empty()) {
+        if (options_.channel.size() != stations) {
+            throw std::invalid_argument("every station needs its channel");
+        }
+        channels_ = *std::max_element(options_.channel.begin(), options_.channel.end()) + 1;
+        if (options_.frequencies.size() != channels_) {
+            throw std::invalid_argument("every channel needs its frequency");
+        }
+    }
+    power_.assign(channels_ * width * height, 0.0);
+    weight_.assign(stations, 0.0);
     if (options_.wanted) {
-        if (*options_.wanted >= stations || options_.coChannel.size() != stations) {
+        if (*options_.wanted >= stations || options_.coChannel.size() != stations ||
+            !(options_.adjacentRatio.empty() || options_.adjacentRatio.size() == stations)) {
             throw std::invalid_argument("the wanted station is not one of the stations");
+        }
+        for (std::size_t k = 0; k < stations; ++k) {
+            if (k == *options_.wanted) continue;
+            if (options_.coChannel[k]) {
+                weight_[k] = 1;
+            } else if (!options_.adjacentRatio.empty() && options_.adjacentRatio[k]) {
+                weight_[k] =
+                    std::pow(10.0, (*options_.adjacentRatio[k] - options_.protectionRatio) / 10);
+            }
         }
         wanted_.assign(width * height, Raster::kNodata);
         interference_.assign(width * height, 0.0);
     }
 }
+
+namespace {
+
+// Calls add(i, E) for each pixel of `map` placed at `at` on a grid of
+// width × height that lies on it and has a value, row by row.
+template <typename Add>
+void ForPlaced(const Raster& map, coverage::GridOffset at, std::size_t gridWidth,
+               std::size_t gridHeight, Add add) {
+    const long long height = static_cast<long long>(gridHeight),
+                    width = static_cast<long long>(gridWidth);
+    const long long rowFrom = std::max(0LL, at.row);
+    const long long rowTo = std::min(height, at.row + static_cast<long long>(map.height));
+    const long long columnFrom = std::max(0LL, at.column);
+    const long long columnTo = std::min(width, at.column + static_cast<long long>(map.width));
+    for (long long row = rowFrom; row < rowTo; ++row) {
+        const float* values =
+            map.values.data() + static_cast<std::size_t>(row - at.row) * map.width;
+        for (long long column = columnFrom; column < columnTo; ++column) {
+            const float E = values[column - at.column];
+            if (E != Raster::kNodata) add(static_cast<std::size_t>(row * width + column), E);
+        }
+    }
+}
+
+}  // namespace
 
 void Combiner::Add(std::size_t k, const Raster& map) {
     if (k != next_ || k >= stations_) throw std::logic_error("stations added out of order");
@@ -42,27 +87,26 @@ void Combiner::Add(std::size_t k, const Raster& map) {
 void Combiner::AddPlaced(std::size_t k, const Raster& map, coverage::GridOffset at) {
     if (k != next_ || k >= stations_) throw std::logic_error("stations added out of order");
     ++next_;
-    const long long height = static_cast<long long>(height_),
-                    width = static_cast<long long>(width_);
-    const long long rowFrom = std::max(0LL, at.row);
-    const long long rowTo = std::min(height, at.row + static_cast<long long>(map.height));
-    const long long columnFrom = std::max(0LL, at.column);
-    const long long columnTo = std::min(width, at.column + static_cast<long long>(map.width));
-    for (long long row = rowFrom; row < rowTo; ++row) {
-        const float* values =
-            map.values.data() + static_cast<std::size_t>(row - at.row) * map.width;
-        for (long long column = columnFrom; column < columnTo; ++column) {
-            const float E = values[column - at.column];
-            if (E != Raster::kNodata) {
-                AddPixel(k, static_cast<std::size_t>(row * width + column), E);
-            }
-        }
+    ForPlaced(map, at, width_, height_, [&](std::size_t i, float E) { AddPixel(k, i, E); });
+}
+
+void Combiner::AddInterference(std::size_t k, const Raster& map, coverage::GridOffset at) {
+    if (k >= stations_ || !options_.wanted || !options_.interferenceMaps) {
+        throw std::logic_error("no interference maps are added");
     }
+    if (weight_[k] == 0) return;
+    const double weight = weight_[k];
+    ForPlaced(map, at, width_, height_, [&](std::size_t i, float E) {
+        const double p = std::pow(10.0, E / 10.0);
+        // A co-channel interferer's power as it stands, bit for bit.
+        interference_[i] += weight == 1 ? p : weight * p;
+    });
 }
 
 void Combiner::AddPixel(std::size_t k, std::size_t i, float E) {
     const double p = std::pow(10.0, E / 10.0);
-    power_[i] += p;
+    const std::size_t channel = options_.channel.empty() ? 0 : options_.channel[k];
+    power_[channel * width_ * height_ + i] += p;
     if (bestIndex_[i] == Raster::kNodata || E > best_[i]) {
         best_[i] = E;
         bestIndex_[i] = static_cast<float>(k + 1);
@@ -70,8 +114,8 @@ void Combiner::AddPixel(std::size_t k, std::size_t i, float E) {
     if (options_.wanted) {
         if (*options_.wanted == k) {
             wanted_[i] = E;
-        } else if (options_.coChannel[k]) {
-            interference_[i] += p;
+        } else if (!options_.interferenceMaps && weight_[k] != 0) {
+            interference_[i] += weight_[k] == 1 ? p : weight_[k] * p;
         }
     }
     if (E >= options_.threshold) ++served_[k * height_ + i / width_];
@@ -87,14 +131,28 @@ Bands Combiner::Finish() const {
         return r;
     };
     Bands bands{raster(), raster(), std::nullopt};
-    for (std::size_t i = 0; i < power_.size(); ++i) {
+    const std::size_t pixels = width_ * height_;
+    for (std::size_t i = 0; i < pixels; ++i) {
         if (bestIndex_[i] == Raster::kNodata) continue;
-        bands.composite.values[i] = static_cast<float>(10 * std::log10(power_[i]));
+        const std::size_t best = static_cast<std::size_t>(bestIndex_[i]) - 1;
+        double power = 0;
+        if (options_.channel.empty()) {
+            power = power_[i];
+        } else {
+            // The frequencies of the best server's channel, in their order.
+            const double f = options_.frequencies[options_.channel[best]];
+            for (std::size_t c = 0; c < channels_; ++c) {
+                if (std::abs(options_.frequencies[c] - f) < options_.channelSpacing) {
+                    power += power_[c * pixels + i];
+                }
+            }
+        }
+        bands.composite.values[i] = static_cast<float>(10 * std::log10(power));
         bands.bestServer.values[i] = bestIndex_[i];
     }
     if (options_.wanted) {
         bands.ci = raster();
-        for (std::size_t i = 0; i < power_.size(); ++i) {
+        for (std::size_t i = 0; i < pixels; ++i) {
             if (wanted_[i] == Raster::kNodata || interference_[i] == 0) continue;
             bands.ci->values[i] =
                 static_cast<float>(wanted_[i] - 10 * std::log10(interference_[i]));

@@ -1,16 +1,22 @@
 // Several stations' maps on one grid, combined pixel by pixel: the composite
 // field, the best server and the C/I of a wanted station.
 //
-// - composite: the power sum of every station's field, 10·lg Σ 10^(E/10)
-//   dB(µV/m): a single-frequency network's simple model, in which every
-//   signal adds to the wanted one;
+// - composite: the power sum of the fields of the stations on the best
+//   server's channel (their frequencies less than the channel spacing from
+//   its), 10·lg Σ 10^(E/10) dB(µV/m): a single-frequency network's simple
+//   model, in which every signal of one channel adds to the wanted one;
+//   stations on different channels never add;
 // - best_server: the 1-based position in the stations file of the station
 //   with the strongest field (the first of equals);
-// - ci: the wanted station's field against the power sum of its co-channel
-//   stations, dB. A station is co-channel with the wanted one when their
-//   frequencies differ by less than the channel spacing; other stations do
-//   not interfere in this model. Where no co-channel station reaches a pixel
-//   the C/I is unbounded and the pixel is nodata.
+// - ci: the wanted station's field against the power sum of its interferers,
+//   dB. A station is co-channel with the wanted one when their frequencies
+//   differ by less than the channel spacing; an adjacent-channel interferer
+//   counts with its own protection ratio PR_k against the co-channel one PR,
+//   its power weighted by 10^((PR_k − PR)/10), so that the pixel is protected
+//   where ci reaches PR; other stations do not interfere. Where no
+//   interferer reaches a pixel the C/I is unbounded and the pixel is nodata.
+//   The interferers' fields are their service maps, or (interferenceMaps)
+//   maps of their own, at the interference's range and time, added apart.
 // A pixel that no station reaches is nodata in every band.
 //
 // The maps are added in station order, so every pixel's sums are formed in
@@ -36,8 +42,19 @@ using coverage::PixelAreaKm2;
 struct CombineOptions {
     std::optional<std::size_t> wanted;  // 0-based index of the wanted station
     std::vector<bool> coChannel;        // per station: co-channel with the wanted one
-    double threshold = 0;               // [dB(µV/m)], for the areas
-    double protectionRatio = 0;         // [dB], for the wanted station's protected area
+    // Per station, when it is an adjacent-channel interferer of the wanted
+    // one: its protection ratio [dB]; empty: none is.
+    std::vector<std::optional<double>> adjacentRatio;
+    // Per station: its frequency's index in frequencies, for the composite;
+    // empty: all on one channel.
+    std::vector<std::size_t> channel;
+    std::vector<double> frequencies;  // [MHz], each once
+    double channelSpacing = 0;        // [MHz]: frequencies less apart are one channel
+    // The interferers' fields come through AddInterference, not from their
+    // service maps.
+    bool interferenceMaps = false;
+    double threshold = 0;        // [dB(µV/m)], for the areas
+    double protectionRatio = 0;  // [dB], for the wanted station's protected area
 };
 
 struct Bands {
@@ -81,6 +98,10 @@ class Combiner {
     // added from different threads when each row belongs to one thread.
     void AddPixel(std::size_t k, std::size_t i, float E);
 
+    // Adds the unwanted field of interferer k (with interferenceMaps), placed
+    // as AddPlaced places a map; call in station order.
+    void AddInterference(std::size_t k, const terrain::Raster& map, coverage::GridOffset at);
+
     Bands Finish() const;
     RowCounts Counts() const;
     Areas FinishAreas() const { return AreasOf(transform_, Counts()); }
@@ -90,11 +111,13 @@ class Combiner {
     std::size_t width_, height_, stations_;
     CombineOptions options_;
     std::size_t next_ = 0;
-    std::vector<double> power_;         // Σ 10^(E/10)
+    std::size_t channels_ = 1;
+    std::vector<double> power_;         // [channel * pixels + i]: Σ 10^(E/10)
+    std::vector<double> weight_;        // per station: its interference's weight, 0: none
     std::vector<float> best_;           // strongest field so far
     std::vector<float> bestIndex_;      // its 1-based position
     std::vector<float> wanted_;         // the wanted station's field
-    std::vector<double> interference_;  // Σ 10^(E/10) of its co-channel stations
+    std::vector<double> interference_;  // Σ weight·10^(E/10) of its interferers
     std::vector<std::uint32_t>
         served_;  // [station * height + row]: pixels at or above the threshold
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "geodesy.h"
 #include "memory.h"
 #include "profile.h"
 #include "quoted.h"
@@ -23,16 +24,57 @@ coverage::MapRequest StationRequest(const NetworkPlan& plan, std::size_t s) {
     return map;
 }
 
-// Station s's map grid as a raster without values.
-Raster StationGrid(const NetworkPlan& plan, std::size_t s) {
-    Raster grid;
-    grid.width = plan.mapWidths[s];
-    grid.height = plan.mapHeights[s];
-    grid.transform = plan.mapGrids[s];
-    return grid;
+// The map of a request with the network's resolution and profile step.
+coverage::MapRequest ResolvedRequest(const coverage::MapSpec& spec, double res, double step) {
+    coverage::MapRequest map = coverage::RequestOf(spec, nullptr);
+    map.resolution = res;
+    map.step = step;
+    return map;
+}
+
+// Leaves without a value the pixels of rows [rowFrom, rowTo) of `field`
+// (on `grid`) whose centres lie beyond `radius` [km] of `tx`, as a map of that
+// radius leaves them.
+void CutToRadius(Raster& field, const GeoTransform& grid, terrain::GeoPoint tx, double radius,
+                 std::size_t rowFrom, std::size_t rowTo) {
+    rowTo = std::min(rowTo, field.height);
+    for (std::size_t row = rowFrom; row < rowTo; ++row) {
+        for (std::size_t column = 0; column < field.width; ++column) {
+            float& E = field.At(row, column);
+            if (E == Raster::kNodata) continue;
+            const terrain::GeoPoint centre = coverage::PixelCentre(grid, row, column);
+            if (!(terrain::Inverse(tx, centre).distance <= radius * 1000)) E = Raster::kNodata;
+        }
+    }
 }
 
 }  // namespace
+
+double DefaultInterferenceRadius(double radius) {
+    return std::min(radius * kDefaultInterferenceFactor, coverage::kMostRadius);
+}
+
+std::optional<std::string> AdjacentRatiosRule(const std::vector<ChannelRatio>& ratios,
+                                              double channelSpacing) {
+    for (std::size_t i = 0; i < ratios.size(); ++i) {
+        const ChannelRatio& r = ratios[i];
+        if (!std::isfinite(r.offset) || !std::isfinite(r.ratio)) {
+            return "an offset and a ratio must be numbers";
+        }
+        if (std::abs(r.offset) < channelSpacing) {
+            return "the offset " + terrain::ShortestText(r.offset) +
+                   " MHz is within the channel spacing: the co-channel ratio is "
+                   "--protection-ratio";
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (std::abs(ratios[j].offset - r.offset) < channelSpacing) {
+                return "the offsets " + terrain::ShortestText(ratios[j].offset) + " and " +
+                       terrain::ShortestText(r.offset) + " MHz are one channel";
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 coverage::MapSpec StationSpec(const NetworkRequest& request, std::size_t s) {
     const Station& station = request.stations.at(s);
@@ -54,7 +96,10 @@ double TileBytes(const NetworkPlan& plan, std::size_t rows) {
     // The composite's power (a double), the strongest field and its station,
     // the composite's and the best server's bands; with a wanted station its
     // field, its interference (a double) and the C/I band; [bytes a pixel].
-    const double perPixel = plan.combine.wanted ? 40 : 24;
+    // One double of power for each channel beyond the first.
+    std::size_t channels = 1;
+    for (const std::size_t c : plan.combine.channel) channels = std::max(channels, c + 1);
+    const double perPixel = (plan.combine.wanted ? 40 : 24) + 8.0 * (channels - 1);
     return perPixel * static_cast<double>(plan.grid.width) * static_cast<double>(rows);
 }
 
@@ -79,19 +124,37 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
             throw StationError(s, "station " + Quoted(station.id) + ": " + faults.front().why);
         }
     }
+    const double interferenceRadius = request.interferenceRadius.value_or(request.radius);
+    const double interferenceTime = request.interferenceTime.value_or(request.common.t);
+    if (request.wanted) {
+        if (const auto rule = coverage::RadiusRule(interferenceRadius)) {
+            throw NetworkError("the interference radius: " + *rule);
+        }
+        if (const auto rule = AdjacentRatiosRule(request.adjacentRatios, request.channelSpacing)) {
+            throw NetworkError("the protection ratios: " + *rule);
+        }
+    }
+    // The grids the service maps cover, which the network's grid holds.
+    std::vector<Raster> grids;
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
         const Station& station = request.stations[s];
         // A map's profiles use the model's post spacing as their step.
-        coverage::MapRequest map = coverage::RequestOf(StationSpec(request, s), nullptr);
-        map.resolution = res;
-        map.step = step;
+        coverage::MapRequest map = ResolvedRequest(StationSpec(request, s), res, step);
         // The pattern is pointed to by each tile's own copy of the request.
         plan.hasPattern.push_back(!station.antennaFile.empty());
         plan.patterns.push_back(station.antennaFile.empty()
                                     ? terrain::AntennaPattern()
                                     : terrain::ReadAntennaPattern(station.antennaFile)
                                           .Turned(station.azimuth.value_or(0)));
-        Raster grid = coverage::MapGrid(map, dem);
+        grids.push_back(coverage::MapGrid(map, dem));
+        // The wanted station's field out to the interference's range, its
+        // rays as dense as the range needs whatever the service radius.
+        if (request.wanted == s && interferenceRadius > request.radius) {
+            map.radius = interferenceRadius;
+            plan.wantedRadius = request.radius;
+        }
+        const Raster grid =
+            map.radius == request.radius ? grids.back() : coverage::MapGrid(map, dem);
         plan.maps.push_back(map);
         plan.mapGrids.push_back(grid.transform);
         plan.mapWidths.push_back(grid.width);
@@ -103,8 +166,6 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
             throw NetworkError(std::move(*rule));
         }
     }
-    std::vector<Raster> grids;
-    for (std::size_t s = 0; s < plan.maps.size(); ++s) grids.push_back(StationGrid(plan, s));
     try {
         plan.grid = coverage::CommonGrid(grids, request.bounds, res);
     } catch (const std::invalid_argument& error) {
@@ -114,11 +175,55 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     plan.combine.wanted = request.wanted;
     plan.combine.threshold = request.threshold;
     plan.combine.protectionRatio = request.protectionRatio;
+    // The stations' frequencies, each once in the order of their first
+    // station, for the composite of each channel.
+    plan.combine.channelSpacing = request.channelSpacing;
+    for (const Station& station : request.stations) {
+        auto& f = plan.combine.frequencies;
+        const auto at = std::find(f.begin(), f.end(), station.frequency);
+        plan.combine.channel.push_back(static_cast<std::size_t>(at - f.begin()));
+        if (at == f.end()) f.push_back(station.frequency);
+    }
     if (request.wanted) {
         const double f = request.stations[*request.wanted].frequency;
-        for (const Station& station : request.stations) {
-            plan.combine.coChannel.push_back(std::abs(station.frequency - f) <
-                                             request.channelSpacing);
+        plan.combine.adjacentRatio.assign(request.stations.size(), std::nullopt);
+        for (std::size_t s = 0; s < request.stations.size(); ++s) {
+            const double offset = request.stations[s].frequency - f;
+            const bool coChannel = std::abs(offset) < request.channelSpacing;
+            plan.combine.coChannel.push_back(coChannel);
+            if (coChannel) continue;
+            for (const ChannelRatio& r : request.adjacentRatios) {
+                if (std::abs(offset - r.offset) < request.channelSpacing / 2) {
+                    plan.combine.adjacentRatio[s] = r.ratio;
+                }
+            }
+        }
+        // The unwanted fields apart from the service when their range or
+        // time is not the service's.
+        plan.interferer.assign(request.stations.size(), std::nullopt);
+        if (interferenceRadius != request.radius || interferenceTime != request.common.t) {
+            plan.combine.interferenceMaps = true;
+            for (std::size_t s = 0; s < request.stations.size(); ++s) {
+                if (s == *request.wanted ||
+                    !(plan.combine.coChannel[s] || plan.combine.adjacentRatio[s])) {
+                    continue;
+                }
+                coverage::MapSpec spec = StationSpec(request, s);
+                spec.radius = interferenceRadius;
+                spec.inputs.t = interferenceTime;
+                if (const auto faults = spec.Check(); !faults.empty()) {
+                    throw StationError(s, "station " + Quoted(request.stations[s].id) +
+                                              ", its interference: " + faults.front().why);
+                }
+                NetworkPlan::Interferer job;
+                job.map = ResolvedRequest(spec, res, step);
+                const Raster grid = coverage::MapGrid(job.map, dem);
+                job.grid = grid.transform;
+                job.width = grid.width;
+                job.height = grid.height;
+                plan.interferer[s] = plan.interferers.size();
+                plan.interferers.push_back(job);
+            }
         }
     }
     return plan;
@@ -139,30 +244,54 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
     Combiner combiner(tileGrid, width, rows, plan.maps.size(), plan.combine);
 
     // Each station's map, its rows within the tile alone, placed into the
-    // tile and combined in station order.
+    // tile and combined in station order; an interferer's unwanted field
+    // after its service.
     const std::size_t stations = plan.maps.size();
-    for (std::size_t s = 0; s < stations; ++s) {
-        const coverage::GridOffset at = coverage::OffsetIn(tileGrid, plan.mapGrids[s]);
-        coverage::MapRequest map = StationRequest(plan, s);
+    const std::size_t jobs = stations + plan.interferers.size();
+    std::size_t job = 0;
+    // The rows of `map` (on `grid`, `height` rows) within the tile, or none
+    // when the progress callback stops it; at: where the map lies in the tile.
+    const auto rowsOf = [&](coverage::MapRequest map, const GeoTransform& grid, std::size_t height,
+                            coverage::GridOffset& at, bool& stopped) -> std::optional<Raster> {
+        at = coverage::OffsetIn(tileGrid, grid);
         map.threads = request.threads;
-        const long long height = static_cast<long long>(plan.mapHeights[s]);
-        map.rowFrom = static_cast<std::size_t>(std::clamp(-at.row, 0LL, height));
-        map.rowTo = static_cast<std::size_t>(
-            std::clamp(static_cast<long long>(rows) - at.row, 0LL, height));
-        if (map.rowFrom >= map.rowTo) {
-            combiner.AddPlaced(s, Raster{}, at);
-            continue;
-        }
+        const long long h = static_cast<long long>(height);
+        map.rowFrom = static_cast<std::size_t>(std::clamp(-at.row, 0LL, h));
+        map.rowTo =
+            static_cast<std::size_t>(std::clamp(static_cast<long long>(rows) - at.row, 0LL, h));
+        ++job;
+        if (map.rowFrom >= map.rowTo) return std::nullopt;
         const coverage::Progress scaled = coverage::ScaledProgress(
-            progress, static_cast<double>(s) / stations, static_cast<double>(s + 1) / stations);
-        const auto field = coverage::ComputeMap(
+            progress, static_cast<double>(job - 1) / jobs, static_cast<double>(job) / jobs);
+        auto field = coverage::ComputeMap(
             dem, seaMask, map,
             scaled ? coverage::Progress([&](double fraction, std::string_view) {
                 return scaled(fraction, "network");
             })
                    : coverage::Progress());
-        if (!field) return std::nullopt;
-        combiner.AddPlaced(s, *field, at);
+        if (!field) stopped = true;
+        return field;
+    };
+    for (std::size_t s = 0; s < stations; ++s) {
+        coverage::GridOffset at;
+        bool stopped = false;
+        auto field =
+            rowsOf(StationRequest(plan, s), plan.mapGrids[s], plan.mapHeights[s], at, stopped);
+        if (stopped) return std::nullopt;
+        if (field && plan.wantedRadius && request.wanted == s) {
+            CutToRadius(*field, plan.mapGrids[s], plan.maps[s].tx, *plan.wantedRadius, 0,
+                        field->height);
+        }
+        static const Raster none;
+        combiner.AddPlaced(s, field ? *field : none, at);
+        if (s < plan.interferer.size() && plan.interferer[s]) {
+            const NetworkPlan::Interferer& unwanted = plan.interferers[*plan.interferer[s]];
+            coverage::MapRequest map = unwanted.map;
+            map.pattern = plan.hasPattern[s] ? &plan.patterns[s] : nullptr;
+            auto interference = rowsOf(map, unwanted.grid, unwanted.height, at, stopped);
+            if (stopped) return std::nullopt;
+            if (interference) combiner.AddInterference(s, *interference, at);
+        }
     }
     if (!coverage::Report(progress, 1.0, "network")) return std::nullopt;
     return Tile{rowFrom, rowTo, combiner.Finish(), combiner.Counts()};
@@ -175,7 +304,11 @@ Raster StationMap(const NetworkPlan& plan, const terrain::ElevationModel& dem,
     map.values.assign(map.width * map.height, Raster::kNodata);
     coverage::MapRequest request = StationRequest(plan, s);
     request.threads = 1;
-    const auto field = coverage::ComputeMap(dem, seaMask, request);
+    auto field = coverage::ComputeMap(dem, seaMask, request);
+    if (plan.wantedRadius && plan.combine.wanted == s) {
+        CutToRadius(*field, plan.mapGrids[s], plan.maps[s].tx, *plan.wantedRadius, 0,
+                    field->height);
+    }
     const coverage::GridOffset at = coverage::OffsetIn(plan.grid.transform, plan.mapGrids[s]);
     for (std::size_t row = 0; row < field->height; ++row) {
         const long long r = at.row + static_cast<long long>(row);

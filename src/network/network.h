@@ -28,6 +28,19 @@ namespace network {
 // [dB(µV/m)], and the channel spacing, a television channel of bands IV and V [MHz].
 inline constexpr double kDefaultThreshold = 65;
 inline constexpr double kDefaultChannelSpacing = 8;
+// The command's interference: out to this many times the service radius (at
+// most the method's 1000 km), at this percentage of time [%], the time a
+// planner protects a service for.
+inline constexpr double kDefaultInterferenceFactor = 3;
+inline constexpr double kDefaultInterferenceTime = 1;
+
+// The interference radius the command takes without --interference-radius [km].
+double DefaultInterferenceRadius(double radius);
+
+// An adjacent channel's protection ratio: an interferer whose frequency lies
+// within half the channel spacing of the wanted one's plus the offset counts
+// with the ratio.
+using ChannelRatio = OffsetRatio;
 
 struct NetworkRequest {
     std::vector<Station> stations;
@@ -44,6 +57,16 @@ struct NetworkRequest {
     // Stations whose frequencies differ from the wanted one's by less than
     // this [MHz] are co-channel with it and interfere.
     double channelSpacing = kDefaultChannelSpacing;
+    // The adjacent channels' protection ratios; the co-channel one is
+    // protectionRatio.
+    std::vector<ChannelRatio> adjacentRatios;
+    // The interferers' unwanted fields are computed out to this radius [km]
+    // and at this percentage of time, apart from their service; none: the
+    // service's radius and time. The wanted station's service stays within
+    // the radius, its field taken from its map out to the larger of the two,
+    // so that the C/I at a place does not depend on the service radius.
+    std::optional<double> interferenceRadius;
+    std::optional<double> interferenceTime;
     double threshold = kDefaultThreshold;  // [dB(µV/m)], for the served areas
     unsigned threads = 0;                  // 0: every core
 };
@@ -61,6 +84,17 @@ struct NetworkPlan {
     std::vector<std::size_t> mapWidths, mapHeights;
     std::vector<terrain::AntennaPattern> patterns;  // one per station, turned to its azimuth
     std::vector<bool> hasPattern;                   // false: omnidirectional
+    // The wanted station's service radius [km] when its map reaches beyond it.
+    std::optional<double> wantedRadius;
+    // Per station: its unwanted field's map, an index into interferers, when
+    // it is computed apart from its service map.
+    std::vector<std::optional<std::size_t>> interferer;
+    struct Interferer {
+        coverage::MapRequest map;
+        terrain::GeoTransform grid;
+        std::size_t width = 0, height = 0;
+    };
+    std::vector<Interferer> interferers;
     CombineOptions combine;
 };
 
@@ -103,6 +137,11 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
                                 const terrain::ElevationModel& dem,
                                 const terrain::ElevationModel* seaMask, std::size_t rowFrom,
                                 std::size_t rowTo, const coverage::Progress& progress = {});
+
+// The rule an adjacent channels' table breaks, or none: offsets of at least
+// the channel spacing, none twice, finite ratios.
+std::optional<std::string> AdjacentRatiosRule(const std::vector<ChannelRatio>& ratios,
+                                              double channelSpacing);
 
 // Station s's field alone on the network's grid (one thread): its own map's
 // values where its map has pixels, kNodata elsewhere.

@@ -46,4 +46,16 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
 // The stations of a file; antenna files are made relative to its folder.
 std::vector<Station> ReadStations(const std::string& path);
 
+// A protection ratio against an interferer `offset` MHz from the wanted
+// frequency (the interferer's less the wanted one's).
+struct OffsetRatio {
+    double offset = 0;  // [MHz]
+    double ratio = 0;   // [dB]
+};
+
+// The protection ratios of a CSV text with the header offset_mhz,ratio_db and
+// a row an offset; errors as the stations' name the file, the line and the field.
+std::vector<OffsetRatio> ParseOffsetRatios(std::string_view text, const std::string& file);
+std::vector<OffsetRatio> ReadOffsetRatios(const std::string& path);
+
 }  // namespace network
