@@ -108,13 +108,11 @@ network::NetworkRequest ReadRequest(const Options& options) {
         }
         r.interferenceTime =
             ReadNumber(options, "--interference-time", network::kDefaultInterferenceTime);
-        p1546::Inputs unwanted = r.common;
-        unwanted.t = *r.interferenceTime;
-        const auto fault = p1546::CheckPlausible(unwanted);
-        if (!std::isfinite(unwanted.t) || (fault && fault->quantity == p1546::Quantity::Time)) {
+        // The method's range of time, as --time has it.
+        if (!(*r.interferenceTime >= 1 && *r.interferenceTime <= 50)) {
             throw UsageError{"--interference-time " +
-                             Quoted(*Find(options, "--interference-time")) + ": " +
-                             (fault ? std::string(fault->rule) : "not a number")};
+                             Quoted(*Find(options, "--interference-time")) +
+                             ": a percentage of time from 1 to 50"};
         }
     } else {
         for (const char* option : {"--protection-ratio", "--protection-ratios",

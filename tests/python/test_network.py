@@ -68,6 +68,38 @@ def test_refusals_name_the_argument(site):
             polemer.network.compute(**{**arguments(site), "stations": site / "off.csv"})
 
 
+def test_interference_options_equal_the_command(site, cli):
+    """The interferers' range, time and adjacent ratios as the command takes them; the
+    protected area shrinks as the interference is taken farther and more often."""
+    (site / "ratios.csv").write_text("offset_mhz,ratio_db\n48,-40\n")
+    more = dict(interference_radius=10, interference_time=5, protection_ratios=site / "ratios.csv")
+    status, out, err = cli("network", "--stations", site / "stations.csv", "--dem",
+                           site / "hills.tif", "--radius", 6, "--resolution", 15, "--wanted",
+                           "north", "--protection-ratio", 15, "--threshold", 55,
+                           "--interference-radius", 10, "--interference-time", 5,
+                           "--protection-ratios", site / "ratios.csv", "--output", site / "i.tif")
+    assert status == 0, err
+    net = polemer.network.compute(**arguments(site), **more)
+    written, _ = bands(site / "i.tif")
+    assert np.array_equal(written["ci"], net.ci, equal_nan=True)
+    assert float(out.splitlines()[1].split("\t")[2]) == round(net.protected_km2, 3)
+    # west (650 MHz, 48 above) now interferes at -40 dB: nowhere a better C/I.
+    alone = polemer.network.compute(**arguments(site), interference_radius=10,
+                                    interference_time=5)
+    both = ~np.isnan(net.ci) & ~np.isnan(alone.ci)
+    assert both.any() and (net.ci[both] <= alone.ci[both]).all()
+    near = polemer.network.compute(**arguments(site), interference_radius=6,
+                                   interference_time=50)
+    assert near.protected_km2 > alone.protected_km2
+    for name, value, match in [("interference_radius", 0, "interference_radius"),
+                               ("interference_time", 0.5, "interference_time"),
+                               ("protection_ratios", site / "none.csv", "protection_ratios")]:
+        with pytest.raises(ValueError, match=match):
+            polemer.network.compute(**{**arguments(site), name: value})
+    with pytest.raises(ValueError, match="interference_time belongs to wanted"):
+        polemer.network.compute(**{**arguments(site), "wanted": None, "interference_time": 1})
+
+
 @pytest.fixture(scope="module")
 def cluster():
     distributed = pytest.importorskip("distributed")

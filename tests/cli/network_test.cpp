@@ -1,0 +1,125 @@
+// polemer-cli network's options of interference, as a script meets them: the
+// interferers' range and time, the adjacent channels' ratios, each refusal
+// naming its option, and the file saying what it was computed with.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gdal.h>
+
+#include "clirun.h"
+#include "synthetic.h"
+#include "tempfolder.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class NetworkCommand : public testing::Test {
+  protected:
+    void SetUp() override {
+        terrain::SyntheticTerrain shape;
+        shape.kind = terrain::TerrainKind::Fractal;
+        shape.posts = 241;
+        tile_ = folder_.Path("fractal.tif");
+        terrain::WriteElevationGeoTiff(tile_, terrain::GenerateTerrain(shape));
+        std::ofstream(folder_.Path("stations.csv"))
+            << "id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz\n"
+               "A,45.5,7.5,50,0,600\nB,45.52,7.54,40,3,600\nC,45.47,7.45,60,0,608\n";
+        std::ofstream(folder_.Path("ratios.csv")) << "offset_mhz,ratio_db\n8,-30\n-8,-30\n";
+    }
+    Args Network(const Args& more) const {
+        Args args = {"network",
+                     "--dem",
+                     tile_,
+                     "--stations",
+                     folder_.Path("stations.csv"),
+                     "--radius",
+                     "3",
+                     "--resolution",
+                     "15",
+                     "--output",
+                     folder_.Path("n.tif")};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    std::string Metadata(const std::string& key) const {
+        GDALAllRegister();
+        GDALDatasetH ds = GDALOpen(folder_.Path("n.tif").c_str(), GA_ReadOnly);
+        if (!ds) return "no file";
+        const char* value = GDALGetMetadataItem(ds, key.c_str(), nullptr);
+        std::string out = value ? value : "none";
+        GDALClose(ds);
+        return out;
+    }
+    polemer_test::TempFolder folder_;
+    std::string tile_;
+};
+
+TEST_F(NetworkCommand, InterferenceDefaultsAndOptionsInTheFile) {
+    const Args wanted = {"--wanted", "A", "--protection-ratio", "20"};
+    CliRun run = RunPolemerCli(Network(wanted));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Metadata("POLEMER_INTERFERENCE_RADIUS_KM"), "9");  // three times --radius
+    EXPECT_EQ(Metadata("POLEMER_INTERFERENCE_TIME_PERCENT"), "1");
+    EXPECT_EQ(Metadata("POLEMER_PROTECTION_RATIOS"), "none");
+    const std::string defaults = run.out;
+
+    Args more = wanted;
+    more.insert(more.end(), {"--interference-radius", "9", "--interference-time", "1"});
+    run = RunPolemerCli(Network(more));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, defaults);
+
+    // The adjacent channel protects less of A.
+    more.insert(more.end(), {"--protection-ratios", folder_.Path("ratios.csv")});
+    run = RunPolemerCli(Network(more));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Metadata("POLEMER_PROTECTION_RATIOS"), folder_.Path("ratios.csv"));
+    const auto protectedArea = [](const std::string& out) {
+        const std::string cell = Cells(Lines(out).at(1)).at(2);
+        double x = -1;
+        std::from_chars(cell.data(), cell.data() + cell.size(), x);
+        return x;
+    };
+    EXPECT_LE(protectedArea(run.out), protectedArea(defaults));
+}
+
+TEST_F(NetworkCommand, RefusalsNameTheirOption) {
+    std::ofstream(folder_.Path("bad.csv")) << "offset_mhz,ratio_db\n8,minus thirty\n";
+    std::ofstream(folder_.Path("cochannel.csv")) << "offset_mhz,ratio_db\n2,-10\n";
+    const Args wanted = {"--wanted", "A", "--protection-ratio", "20"};
+    const struct {
+        Args more;
+        const char* said;
+    } cases[] = {
+        {{"--interference-radius", "3"}, "--interference-radius belongs to --wanted"},
+        {{"--interference-time", "1"}, "--interference-time belongs to --wanted"},
+        {{"--protection-ratios", "x.csv"}, "--protection-ratios belongs to --wanted"},
+        {{"--interference-radius", "1001"}, "--interference-radius '1001': "},
+        {{"--interference-radius", "0"}, "--interference-radius '0': "},
+        {{"--interference-time", "0.5"}, "--interference-time '0.5': "},
+        {{"--interference-time", "60"}, "--interference-time '60': "},
+        {{"--protection-ratios", "none.csv"}, "--protection-ratios none.csv: cannot open"},
+        {{"--protection-ratios", "BAD"}, ", line 2, ratio_db: 'minus thirty' is not a number"},
+        {{"--protection-ratios", "COCHANNEL"}, "within the channel spacing"},
+    };
+    for (const auto& c : cases) {
+        Args more = c.more;
+        if (std::string(c.said).find("belongs") == std::string::npos) {
+            more.insert(more.end(), wanted.begin(), wanted.end());
+        }
+        for (std::string& a : more) {
+            if (a == "BAD") a = folder_.Path("bad.csv");
+            if (a == "COCHANNEL") a = folder_.Path("cochannel.csv");
+        }
+        const CliRun run = RunPolemerCli(Network(more));
+        EXPECT_EQ(run.status, 2) << c.said;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
