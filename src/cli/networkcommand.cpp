@@ -41,6 +41,76 @@ std::array<double, 4> ReadBounds(std::string_view text) {
     return bounds;
 }
 
+// The timing of the wanted station's single-frequency network and its receiver.
+void ReadSfnOptions(const Options& options, network::NetworkRequest& r) {
+    const std::string& sfn = r.stations[*r.wanted].sfn;
+    const auto system = Find(options, "--system");
+    const auto tu = ReadNumber(options, "--useful-time");
+    const auto tg = ReadNumber(options, "--guard-interval");
+    if (sfn.empty()) {
+        for (const char* option : {"--useful-time", "--guard-interval", "--system", "--fft-window",
+                                   "--min-field", "--echo-limit"}) {
+            if (Find(options, option)) {
+                throw UsageError{std::string(option) + " belongs to an SFN, and the wanted " +
+                                 "station " + Quoted(r.stations[*r.wanted].id) + " has none"};
+            }
+        }
+        return;
+    }
+    if (system) {
+        if (tu || tg) {
+            throw UsageError{
+                "--system gives the useful time and the guard interval: "
+                "--useful-time and --guard-interval go without it"};
+        }
+        r.timing = network::SystemTiming(*system);
+        if (!r.timing) {
+            std::string names;
+            for (const std::string& name : network::SystemNames()) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            throw UsageError{"--system " + Quoted(*system) + ": no such system (" + names + ")"};
+        }
+    } else if (tu && tg) {
+        if (!(*tu > 0 && *tu <= 1e5)) {
+            throw UsageError{"--useful-time " + Quoted(*Find(options, "--useful-time")) +
+                             ": a number of microseconds above 0, at most 100000"};
+        }
+        if (!(*tg >= 0 && *tg <= 1e5)) {
+            throw UsageError{"--guard-interval " + Quoted(*Find(options, "--guard-interval")) +
+                             ": a number of microseconds from 0 to 100000"};
+        }
+        r.timing = network::SfnTiming{*tu, *tg};
+    } else {
+        throw UsageError{"the wanted station " + Quoted(r.stations[*r.wanted].id) +
+                         " is of the SFN " + Quoted(sfn) +
+                         ": it needs --system, or --useful-time and --guard-interval"};
+    }
+    if (const auto window = Find(options, "--fft-window")) {
+        if (*window == "strongest") {
+            r.window = network::FftWindow::Strongest;
+        } else if (*window == "first") {
+            r.window = network::FftWindow::First;
+        } else {
+            throw UsageError{"--fft-window " + Quoted(*window) + ": strongest or first"};
+        }
+    }
+    if (const auto minField = ReadNumber(options, "--min-field")) {
+        if (!std::isfinite(*minField)) {
+            throw UsageError{"--min-field " + Quoted(*Find(options, "--min-field")) +
+                             ": a number of dB(uV/m)"};
+        }
+        r.minField = *minField;
+    }
+    if (const auto limit = ReadNumber(options, "--echo-limit")) {
+        if (!(*limit > 0 && *limit <= 1e5)) {
+            throw UsageError{"--echo-limit " + Quoted(*Find(options, "--echo-limit")) +
+                             ": a number of microseconds above 0, at most 100000"};
+        }
+        r.echoLimit = *limit;
+    }
+}
+
 network::NetworkRequest ReadRequest(const Options& options) {
     network::NetworkRequest r;
     const auto stations = Find(options, "--stations");
@@ -114,9 +184,12 @@ network::NetworkRequest ReadRequest(const Options& options) {
                              Quoted(*Find(options, "--interference-time")) +
                              ": a percentage of time from 1 to 50"};
         }
+        ReadSfnOptions(options, r);
     } else {
-        for (const char* option : {"--protection-ratio", "--protection-ratios",
-                                   "--interference-radius", "--interference-time"}) {
+        for (const char* option :
+             {"--protection-ratio", "--protection-ratios", "--interference-radius",
+              "--interference-time", "--useful-time", "--guard-interval", "--system",
+              "--fft-window", "--min-field", "--echo-limit"}) {
             if (Find(options, option)) {
                 throw UsageError{std::string(option) + " belongs to --wanted, which is not given"};
             }
@@ -161,7 +234,13 @@ const std::vector<std::string_view>& NetworkOptions() {
                                                           "--area-width",
                                                           "--interference-radius",
                                                           "--interference-time",
-                                                          "--protection-ratios"};
+                                                          "--protection-ratios",
+                                                          "--useful-time",
+                                                          "--guard-interval",
+                                                          "--system",
+                                                          "--fft-window",
+                                                          "--min-field",
+                                                          "--echo-limit"};
     return options;
 }
 
@@ -207,6 +286,10 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     std::vector<terrain::NamedBand> bands = {{"composite", &tile->bands.composite},
                                              {"best_server", &tile->bands.bestServer}};
     if (tile->bands.ci) bands.push_back({"ci", &*tile->bands.ci});
+    if (tile->bands.sfnWanted) {
+        bands.push_back({"sfn_wanted", &*tile->bands.sfnWanted});
+        bands.push_back({"sfn_interference", &*tile->bands.sfnInterference});
+    }
     terrain::MapMetadata metadata = {
         {"POLEMER_METHOD", "ITU-R P.1546-6"},
         {"POLEMER_STATIONS", std::string(*Find(options, "--stations"))},
@@ -227,6 +310,23 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
                               terrain::ShortestText(*request.interferenceTime));
         if (const auto file = Find(options, "--protection-ratios")) {
             metadata.emplace_back("POLEMER_PROTECTION_RATIOS", std::string(*file));
+        }
+        if (request.timing) {
+            metadata.emplace_back("POLEMER_SFN", request.stations[*request.wanted].sfn);
+            metadata.emplace_back("POLEMER_USEFUL_TIME_US",
+                                  terrain::ShortestText(request.timing->usefulTime));
+            metadata.emplace_back("POLEMER_GUARD_INTERVAL_US",
+                                  terrain::ShortestText(request.timing->guardInterval));
+            metadata.emplace_back("POLEMER_FFT_WINDOW", request.window == network::FftWindow::First
+                                                            ? "first"
+                                                            : "strongest");
+            metadata.emplace_back(
+                "POLEMER_MIN_FIELD_DBUVM",
+                terrain::ShortestText(request.minField.value_or(request.threshold)));
+            if (request.echoLimit) {
+                metadata.emplace_back("POLEMER_ECHO_LIMIT_US",
+                                      terrain::ShortestText(*request.echoLimit));
+            }
         }
     }
     metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ",

@@ -46,6 +46,23 @@ Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, st
         wanted_.assign(width * height, Raster::kNodata);
         interference_.assign(width * height, 0.0);
     }
+    member_.assign(stations, -1);
+    if (options_.sfn) {
+        const SfnOptions& sfn = *options_.sfn;
+        if (!options_.wanted || sfn.places.size() != sfn.members.size() ||
+            sfn.delays.size() != sfn.members.size()) {
+            throw std::invalid_argument("an SFN needs a wanted station and its members' places");
+        }
+        for (std::size_t m = 0; m < sfn.members.size(); ++m) {
+            if (sfn.members[m] >= stations) throw std::invalid_argument("no such SFN member");
+            member_[sfn.members[m]] = static_cast<int>(m);
+            weight_[sfn.members[m]] = 0;  // its share of interference is the SFN's
+        }
+        if (member_[*options_.wanted] < 0) {
+            throw std::invalid_argument("the wanted station is not of its SFN");
+        }
+        sfnFields_.assign(sfn.members.size() * width * height, Raster::kNodata);
+    }
 }
 
 namespace {
@@ -103,6 +120,48 @@ void Combiner::AddInterference(std::size_t k, const Raster& map, coverage::GridO
     });
 }
 
+void Combiner::AddSfn(std::size_t k, const Raster& map, coverage::GridOffset at) {
+    if (k >= stations_ || member_[k] < 0) throw std::logic_error("not a member of the SFN");
+    float* fields = sfnFields_.data() + static_cast<std::size_t>(member_[k]) * width_ * height_;
+    ForPlaced(map, at, width_, height_, [&](std::size_t i, float E) { fields[i] = E; });
+}
+
+void Combiner::Resolve() {
+    resolved_ = true;
+    if (!options_.sfn) return;
+    const SfnOptions& sfn = *options_.sfn;
+    const std::size_t pixels = width_ * height_, members = sfn.members.size();
+    sfnWanted_.assign(pixels, 0.0);
+    sfnInterference_.assign(pixels, 0.0);
+    std::vector<std::optional<float>> fields(members);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        bool any = false;
+        for (std::size_t m = 0; m < members; ++m) {
+            const float E = sfnFields_[m * pixels + i];
+            fields[m] = E == Raster::kNodata ? std::nullopt : std::optional<float>(E);
+            any = any || fields[m];
+        }
+        if (!any) continue;
+        const SfnPowers powers =
+            SfnAt(sfn, coverage::PixelCentre(transform_, i / width_, i % width_), fields);
+        sfnWanted_[i] = powers.wanted;
+        sfnInterference_[i] = powers.interference;
+    }
+}
+
+bool Combiner::Signals(std::size_t i, double& wanted, double& interference) const {
+    if (options_.sfn) {
+        if (!resolved_) throw std::logic_error("an SFN's sums are formed by Resolve");
+        wanted = sfnWanted_[i];
+        interference = sfnInterference_[i] + interference_[i];
+        return wanted > 0;
+    }
+    if (wanted_[i] == Raster::kNodata) return false;
+    wanted = std::pow(10.0, wanted_[i] / 10.0);
+    interference = interference_[i];
+    return true;
+}
+
 void Combiner::AddPixel(std::size_t k, std::size_t i, float E) {
     const double p = std::pow(10.0, E / 10.0);
     const std::size_t channel = options_.channel.empty() ? 0 : options_.channel[k];
@@ -130,7 +189,7 @@ Bands Combiner::Finish() const {
         r.values.assign(width_ * height_, Raster::kNodata);
         return r;
     };
-    Bands bands{raster(), raster(), std::nullopt};
+    Bands bands{raster(), raster(), std::nullopt, std::nullopt, std::nullopt};
     const std::size_t pixels = width_ * height_;
     for (std::size_t i = 0; i < pixels; ++i) {
         if (bestIndex_[i] == Raster::kNodata) continue;
@@ -150,7 +209,21 @@ Bands Combiner::Finish() const {
         bands.composite.values[i] = static_cast<float>(10 * std::log10(power));
         bands.bestServer.values[i] = bestIndex_[i];
     }
-    if (options_.wanted) {
+    if (options_.sfn) {
+        if (!resolved_) throw std::logic_error("an SFN's sums are formed by Resolve");
+        bands.sfnWanted = raster();
+        bands.sfnInterference = raster();
+        bands.ci = raster();
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const double C = sfnWanted_[i], S = sfnInterference_[i];
+            const double I = S + interference_[i];
+            if (C > 0) bands.sfnWanted->values[i] = static_cast<float>(10 * std::log10(C));
+            if (S > 0) bands.sfnInterference->values[i] = static_cast<float>(10 * std::log10(S));
+            if (C > 0 && I > 0) {
+                bands.ci->values[i] = static_cast<float>(10 * std::log10(C) - 10 * std::log10(I));
+            }
+        }
+    } else if (options_.wanted) {
         bands.ci = raster();
         for (std::size_t i = 0; i < pixels; ++i) {
             if (wanted_[i] == Raster::kNodata || interference_[i] == 0) continue;
@@ -166,6 +239,16 @@ RowCounts Combiner::Counts() const {
     if (options_.wanted) {
         std::vector<std::uint32_t> protectedPixels(height_, 0);
         for (std::size_t i = 0; i < wanted_.size(); ++i) {
+            if (options_.sfn) {
+                double C = 0, I = 0;
+                if (!Signals(i, C, I)) continue;
+                const double level = 10 * std::log10(C);
+                if (level < options_.threshold) continue;
+                if (I == 0 || level - 10 * std::log10(I) >= options_.protectionRatio) {
+                    ++protectedPixels[i / width_];
+                }
+                continue;
+            }
             const float C = wanted_[i];
             if (C == Raster::kNodata || C < options_.threshold) continue;
             const bool isProtected =

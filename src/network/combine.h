@@ -17,6 +17,12 @@
 //   interferer reaches a pixel the C/I is unbounded and the pixel is nodata.
 //   The interferers' fields are their service maps, or (interferenceMaps)
 //   maps of their own, at the interference's range and time, added apart.
+// - with a wanted station of a single-frequency network (sfn.h): sfn_wanted
+//   and sfn_interference, the power sums of its network's signals as the
+//   receiver's window weights them, dB(µV/m) (nodata where zero), and ci the
+//   wanted sum against the self-interference and the other interferers; its
+//   protected area is where the wanted sum reaches the threshold and ci the
+//   protection ratio.
 // A pixel that no station reaches is nodata in every band.
 //
 // The maps are added in station order, so every pixel's sums are formed in
@@ -33,6 +39,7 @@
 #include "area.h"
 #include "map.h"
 #include "raster.h"
+#include "sfn.h"
 
 namespace network {
 
@@ -53,14 +60,19 @@ struct CombineOptions {
     // The interferers' fields come through AddInterference, not from their
     // service maps.
     bool interferenceMaps = false;
+    // The wanted station's single-frequency network, with the wanted station
+    // among its members; its members' fields come through AddSfn and they
+    // are not interferers.
+    std::optional<SfnOptions> sfn;
     double threshold = 0;        // [dB(µV/m)], for the areas
     double protectionRatio = 0;  // [dB], for the wanted station's protected area
 };
 
 struct Bands {
-    terrain::Raster composite;          // dB(µV/m)
-    terrain::Raster bestServer;         // 1-based station position
-    std::optional<terrain::Raster> ci;  // dB, with a wanted station
+    terrain::Raster composite;                                  // dB(µV/m)
+    terrain::Raster bestServer;                                 // 1-based station position
+    std::optional<terrain::Raster> ci;                          // dB, with a wanted station
+    std::optional<terrain::Raster> sfnWanted, sfnInterference;  // with its SFN
 };
 
 struct Areas {
@@ -102,6 +114,13 @@ class Combiner {
     // as AddPlaced places a map; call in station order.
     void AddInterference(std::size_t k, const terrain::Raster& map, coverage::GridOffset at);
 
+    // Adds the field of station k, a member of the wanted one's SFN, for its
+    // network's sums, placed as AddPlaced places a map.
+    void AddSfn(std::size_t k, const terrain::Raster& map, coverage::GridOffset at);
+
+    // Forms the SFN's sums once every station is added; before Finish and Counts.
+    void Resolve();
+
     Bands Finish() const;
     RowCounts Counts() const;
     Areas FinishAreas() const { return AreasOf(transform_, Counts()); }
@@ -119,7 +138,15 @@ class Combiner {
     std::vector<float> wanted_;         // the wanted station's field
     std::vector<double> interference_;  // Σ weight·10^(E/10) of its interferers
     std::vector<std::uint32_t>
-        served_;  // [station * height + row]: pixels at or above the threshold
+        served_;                    // [station * height + row]: pixels at or above the threshold
+    std::vector<int> member_;       // per station: its place among the SFN's members, or -1
+    std::vector<float> sfnFields_;  // [member * pixels + i]
+    std::vector<double> sfnWanted_, sfnInterference_;  // per pixel, after Resolve
+    bool resolved_ = false;
+
+    // The wanted signal and the interference at pixel i: its own field's power
+    // or its SFN's wanted sum, and the rest; false where it has no signal.
+    bool Signals(std::size_t i, double& wanted, double& interference) const;
 };
 
 }  // namespace network

@@ -99,7 +99,9 @@ double TileBytes(const NetworkPlan& plan, std::size_t rows) {
     // One double of power for each channel beyond the first.
     std::size_t channels = 1;
     for (const std::size_t c : plan.combine.channel) channels = std::max(channels, c + 1);
-    const double perPixel = (plan.combine.wanted ? 40 : 24) + 8.0 * (channels - 1);
+    // An SFN: each member's field (a float) and the two sums (doubles).
+    const double sfn = plan.combine.sfn ? 4.0 * plan.combine.sfn->members.size() + 16 : 0;
+    const double perPixel = (plan.combine.wanted ? 40 : 24) + 8.0 * (channels - 1) + sfn;
     return perPixel * static_cast<double>(plan.grid.width) * static_cast<double>(rows);
 }
 
@@ -111,6 +113,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     const double res = request.resolution > 0 ? request.resolution : dem.PostSpacingDegrees();
     const double step = dem.PostSpacingMetres();
     NetworkPlan plan;
+    plan.serviceRadius = request.radius;
     // A station off the model has no map, and a swapped one would stretch the
     // grid over half a continent: both refused before any grid is made, as
     // are the inputs a map of the station alone refuses.
@@ -147,12 +150,15 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
                                     : terrain::ReadAntennaPattern(station.antennaFile)
                                           .Turned(station.azimuth.value_or(0)));
         grids.push_back(coverage::MapGrid(map, dem));
-        // The wanted station's field out to the interference's range, its
-        // rays as dense as the range needs whatever the service radius.
-        if (request.wanted == s && interferenceRadius > request.radius) {
-            map.radius = interferenceRadius;
-            plan.wantedRadius = request.radius;
-        }
+        // The wanted station's field, and its SFN's, out to the
+        // interference's range, its rays as dense as the range needs whatever
+        // the service radius.
+        const bool wantedSfn = request.wanted && !request.stations[*request.wanted].sfn.empty() &&
+                               station.sfn == request.stations[*request.wanted].sfn;
+        const bool beyond =
+            (request.wanted == s || wantedSfn) && interferenceRadius > request.radius;
+        if (beyond) map.radius = interferenceRadius;
+        plan.beyondService.push_back(beyond);
         const Raster grid =
             map.radius == request.radius ? grids.back() : coverage::MapGrid(map, dem);
         plan.maps.push_back(map);
@@ -198,13 +204,48 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
                 }
             }
         }
+        // The wanted station's SFN: its members, their places and delays, and
+        // the system's timing.
+        const std::string& sfn = request.stations[*request.wanted].sfn;
+        if (!sfn.empty()) {
+            if (!request.timing) {
+                throw NetworkError("the SFN " + Quoted(sfn) +
+                                   " needs its system's timing: the useful time and the guard "
+                                   "interval, or the system");
+            }
+            const SfnTiming& t = *request.timing;
+            if (!(t.usefulTime > 0 && t.usefulTime <= 1e5) ||
+                !(t.guardInterval >= 0 && t.guardInterval <= 1e5)) {
+                throw NetworkError(
+                    "the useful time must be 0 to 10^5 us, above 0, and the guard interval 0 to "
+                    "10^5 us");
+            }
+            if (request.echoLimit && !(*request.echoLimit > 0 && *request.echoLimit <= 1e5)) {
+                throw NetworkError("the echo limit must be a number of us above 0, at most 10^5");
+            }
+            SfnOptions options;
+            options.timing = t;
+            options.window = request.window;
+            options.minField = request.minField.value_or(request.threshold);
+            options.echoLimit = request.echoLimit;
+            for (std::size_t s = 0; s < request.stations.size(); ++s) {
+                if (request.stations[s].sfn != sfn) continue;
+                options.members.push_back(s);
+                options.places.push_back({request.stations[s].lat, request.stations[s].lon});
+                options.delays.push_back(request.stations[s].delay);
+            }
+            plan.combine.sfn = std::move(options);
+        }
+        const auto member = [&](std::size_t s) {
+            return !sfn.empty() && request.stations[s].sfn == sfn;
+        };
         // The unwanted fields apart from the service when their range or
         // time is not the service's.
         plan.interferer.assign(request.stations.size(), std::nullopt);
         if (interferenceRadius != request.radius || interferenceTime != request.common.t) {
             plan.combine.interferenceMaps = true;
             for (std::size_t s = 0; s < request.stations.size(); ++s) {
-                if (s == *request.wanted ||
+                if (s == *request.wanted || member(s) ||
                     !(plan.combine.coChannel[s] || plan.combine.adjacentRatio[s])) {
                     continue;
                 }
@@ -278,8 +319,13 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
         auto field =
             rowsOf(StationRequest(plan, s), plan.mapGrids[s], plan.mapHeights[s], at, stopped);
         if (stopped) return std::nullopt;
-        if (field && plan.wantedRadius && request.wanted == s) {
-            CutToRadius(*field, plan.mapGrids[s], plan.maps[s].tx, *plan.wantedRadius, 0,
+        // An SFN's signal counts wherever it reaches; its service, within the radius.
+        if (field && plan.combine.sfn &&
+            std::count(plan.combine.sfn->members.begin(), plan.combine.sfn->members.end(), s)) {
+            combiner.AddSfn(s, *field, at);
+        }
+        if (field && plan.beyondService[s]) {
+            CutToRadius(*field, plan.mapGrids[s], plan.maps[s].tx, plan.serviceRadius, 0,
                         field->height);
         }
         static const Raster none;
@@ -293,6 +339,7 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
             if (interference) combiner.AddInterference(s, *interference, at);
         }
     }
+    combiner.Resolve();
     if (!coverage::Report(progress, 1.0, "network")) return std::nullopt;
     return Tile{rowFrom, rowTo, combiner.Finish(), combiner.Counts()};
 }
@@ -305,8 +352,8 @@ Raster StationMap(const NetworkPlan& plan, const terrain::ElevationModel& dem,
     coverage::MapRequest request = StationRequest(plan, s);
     request.threads = 1;
     auto field = coverage::ComputeMap(dem, seaMask, request);
-    if (plan.wantedRadius && plan.combine.wanted == s) {
-        CutToRadius(*field, plan.mapGrids[s], plan.maps[s].tx, *plan.wantedRadius, 0,
+    if (plan.beyondService[s]) {
+        CutToRadius(*field, plan.mapGrids[s], plan.maps[s].tx, plan.serviceRadius, 0,
                     field->height);
     }
     const coverage::GridOffset at = coverage::OffsetIn(plan.grid.transform, plan.mapGrids[s]);

@@ -67,6 +67,13 @@ struct NetworkRequest {
     // so that the C/I at a place does not depend on the service radius.
     std::optional<double> interferenceRadius;
     std::optional<double> interferenceTime;
+    // The wanted station's single-frequency network (its stations' sfn):
+    // the system's timing, the receiver's window, the minimum field of
+    // FftWindow::First (none: the threshold) and the echo limit (none: Tu + Tg).
+    std::optional<SfnTiming> timing;
+    FftWindow window = FftWindow::Strongest;
+    std::optional<double> minField;
+    std::optional<double> echoLimit;
     double threshold = kDefaultThreshold;  // [dB(µV/m)], for the served areas
     unsigned threads = 0;                  // 0: every core
 };
@@ -84,8 +91,10 @@ struct NetworkPlan {
     std::vector<std::size_t> mapWidths, mapHeights;
     std::vector<terrain::AntennaPattern> patterns;  // one per station, turned to its azimuth
     std::vector<bool> hasPattern;                   // false: omnidirectional
-    // The wanted station's service radius [km] when its map reaches beyond it.
-    std::optional<double> wantedRadius;
+    // The service radius [km]; per station, whether its map reaches beyond
+    // it (the wanted station's and its SFN's, out to the interference's range).
+    double serviceRadius = 0;
+    std::vector<bool> beyondService;
     // Per station: its unwanted field's map, an index into interferers, when
     // it is computed apart from its service map.
     std::vector<std::optional<std::size_t>> interferer;

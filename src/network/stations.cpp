@@ -105,6 +105,7 @@ struct Column {
 constexpr Column kColumns[] = {
     {"id", true},       {"lat", true},           {"lon", true},           {"mast_height_m", true},
     {"erp_dbkw", true}, {"frequency_mhz", true}, {"antenna_file", false}, {"azimuth_deg", false},
+    {"sfn", false},     {"delay_us", false},
 };
 
 }  // namespace
@@ -153,7 +154,8 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
                     throw StationsError(file, lineNumber, "",
                                         "unknown column " + Quoted(cells[c]) +
                                             " (the columns are id, lat, lon, mast_height_m, "
-                                            "erp_dbkw, frequency_mhz, antenna_file, azimuth_deg)");
+                                            "erp_dbkw, frequency_mhz, antenna_file, azimuth_deg, "
+                                            "sfn, delay_us)");
                 }
             }
             for (std::size_t k = 0; k < std::size(kColumns); ++k) {
@@ -230,6 +232,21 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
         if (s.azimuth && s.antennaFile.empty()) {
             throw StationsError(file, lineNumber, "azimuth_deg",
                                 "an azimuth needs an antenna_file");
+        }
+        s.sfn = cell(8);
+        if (!cell(9).empty()) s.delay = number(9, 0, 10000, "0 to 10000 microseconds");
+        if (!s.sfn.empty()) {
+            // The stations of a single-frequency network share its frequency.
+            for (const Station& other : stations) {
+                if (other.sfn == s.sfn && other.frequency != s.frequency) {
+                    throw StationsError(
+                        file, lineNumber, "frequency_mhz",
+                        Quoted(s.id) + " is on " + cell(5) + " MHz, " + Quoted(other.id) +
+                            " of the same SFN " + Quoted(s.sfn) + " (line " +
+                            std::to_string(other.line) +
+                            ") on another: the stations of an SFN share a frequency");
+                }
+            }
         }
         stations.push_back(std::move(s));
     }

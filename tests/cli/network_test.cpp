@@ -122,4 +122,65 @@ TEST_F(NetworkCommand, RefusalsNameTheirOption) {
     }
 }
 
+// A wanted station of an SFN: its timing by system or by numbers, its bands
+// in the file, and every option of the SFN refused where it has no place.
+TEST_F(NetworkCommand, SingleFrequencyNetworkOptions) {
+    std::ofstream(folder_.Path("sfn.csv"))
+        << "id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,sfn,delay_us\n"
+           "A,45.5,7.47,50,0,600,north,0\nB,45.5,7.53,50,0,600,north,95\n"
+           "C,45.53,7.5,40,-6,600,,0\n";
+    Args args = Network({"--wanted", "A", "--protection-ratio", "20"});
+    args[4] = folder_.Path("sfn.csv");
+    const auto with = [&](const Args& more) {
+        Args all = args;
+        all.insert(all.end(), more.begin(), more.end());
+        return RunPolemerCli(all);
+    };
+    CliRun run = with({"--system", "dab-ii"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Metadata("POLEMER_USEFUL_TIME_US"), "250");
+    EXPECT_EQ(Metadata("POLEMER_GUARD_INTERVAL_US"), "61.5234375");
+    EXPECT_EQ(Metadata("POLEMER_FFT_WINDOW"), "strongest");
+    GDALAllRegister();
+    GDALDatasetH ds = GDALOpen(folder_.Path("n.tif").c_str(), GA_ReadOnly);
+    ASSERT_NE(ds, nullptr);
+    std::vector<std::string> names;
+    for (int b = 1; b <= GDALGetRasterCount(ds); ++b) {
+        names.push_back(GDALGetDescription(GDALGetRasterBand(ds, b)));
+    }
+    GDALClose(ds);
+    EXPECT_EQ(names, (std::vector<std::string>{"composite", "best_server", "ci", "sfn_wanted",
+                                               "sfn_interference"}));
+    const std::string bySystem = run.out;
+    run = with({"--useful-time", "250", "--guard-interval", "61.5234375"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, bySystem);
+
+    const struct {
+        Args more;
+        const char* said;
+    } cases[] = {
+        {{}, "it needs --system, or --useful-time and --guard-interval"},
+        {{"--useful-time", "250"}, "it needs --system"},
+        {{"--system", "dvbt2-32k-1/4"}, "--system 'dvbt2-32k-1/4': no such system (dvbt-2k-1/4,"},
+        {{"--system", "dab-ii", "--guard-interval", "10"}, "go without it"},
+        {{"--useful-time", "0", "--guard-interval", "10"}, "--useful-time '0': "},
+        {{"--useful-time", "250", "--guard-interval", "-1"}, "--guard-interval '-1': "},
+        {{"--system", "dab-ii", "--fft-window", "last"}, "--fft-window 'last': strongest or first"},
+        {{"--system", "dab-ii", "--echo-limit", "0"}, "--echo-limit '0': "},
+    };
+    for (const auto& c : cases) {
+        run = with(c.more);
+        EXPECT_EQ(run.status, 2) << c.said;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
+    // C has no SFN: the SFN's options have no place.
+    args[args.size() - 3] = "C";
+    run = with({"--system", "dab-ii"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--system belongs to an SFN, and the wanted station 'C' has none"),
+              std::string::npos)
+        << run.err;
+}
+
 }  // namespace
