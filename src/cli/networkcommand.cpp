@@ -1,5 +1,6 @@
 #include "networkcommand.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -128,6 +129,7 @@ network::NetworkRequest ReadRequest(const Options& options) {
     }
     r.radius = *radius;
     if (const auto bounds = Find(options, "--bounds")) r.bounds = ReadBounds(*bounds);
+    if (const auto population = Find(options, "--population")) r.population = *population;
     if (const auto resolution = ReadNumber(options, "--resolution")) {
         if (const auto rule = coverage::ResolutionRule(*resolution)) {
             throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) + ": " +
@@ -240,7 +242,8 @@ const std::vector<std::string_view>& NetworkOptions() {
                                                           "--system",
                                                           "--fft-window",
                                                           "--min-field",
-                                                          "--echo-limit"};
+                                                          "--echo-limit",
+                                                          "--population"};
     return options;
 }
 
@@ -265,6 +268,8 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
                          error.what()};
     } catch (const terrain::PatternError& error) {
         throw UsageError{"--stations: antenna_file " + std::string(error.what())};
+    } catch (const terrain::RasterFileError& error) {
+        throw UsageError{"--population " + std::string(error.what())};
     } catch (const std::invalid_argument& error) {
         throw UsageError{std::string("network: ") + error.what()};
     }
@@ -300,6 +305,8 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
         {"POLEMER_RX_HEIGHT_M", terrain::ShortestText(request.common.h2)},
         {"POLEMER_ENVIRONMENT", std::string(Find(options, "--environment").value_or("rural"))},
     };
+    if (!request.population.empty())
+        metadata.emplace_back("POLEMER_POPULATION", request.population);
     if (request.wanted) {
         metadata.emplace_back("POLEMER_WANTED", request.stations[*request.wanted].id);
         metadata.emplace_back("POLEMER_PROTECTION_RATIO_DB",
@@ -343,14 +350,30 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     const network::Areas areas = network::AreasOf(plan.grid.transform, tile->counts);
-    std::string table = "station\tserved_km2\tprotected_km2\n";
+    const bool people = areas.servedPeople.has_value();
+    const auto km2 = [](double x) { return terrain::ShortestText(std::round(x * 1000) / 1000); };
+    const auto count = [](double x) { return terrain::ShortestText(std::round(x)); };
+    std::string table = "station\tserved_km2\tprotected_km2";
+    table += people ? "\tserved_people\tprotected_people\n" : "\n";
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
-        table += request.stations[s].id + '\t' +
-                 terrain::ShortestText(std::round(areas.served[s] * 1000) / 1000) + '\t';
-        if (request.wanted && *request.wanted == s) {
-            table += terrain::ShortestText(std::round(*areas.protectedArea * 1000) / 1000);
+        // An id with a tab or a control character quoted, as every message quotes it.
+        const std::string& id = request.stations[s].id;
+        const bool plain = std::none_of(id.begin(), id.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        table += (plain ? id : Quoted(id)) + '\t' + km2(areas.served[s]) + '\t';
+        const bool wanted = request.wanted && *request.wanted == s;
+        if (wanted) table += km2(*areas.protectedArea);
+        if (people) {
+            table += '\t' + count((*areas.servedPeople)[s]) + '\t';
+            if (wanted) table += count(*areas.protectedPeople);
         }
         table += '\n';
+    }
+    // The network: where any station serves, and the people there.
+    if (people) {
+        table +=
+            "total\t" + km2(areas.networkServed) + "\t\t" + count(*areas.networkPeople) + "\t\n";
     }
     out << table;
     return kExitResults;

@@ -46,6 +46,7 @@ Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, st
         wanted_.assign(width * height, Raster::kNodata);
         interference_.assign(width * height, 0.0);
     }
+    if (options_.people) servedPeople_.assign(stations * height, 0.0);
     member_.assign(stations, -1);
     if (options_.sfn) {
         const SfnOptions& sfn = *options_.sfn;
@@ -177,7 +178,10 @@ void Combiner::AddPixel(std::size_t k, std::size_t i, float E) {
             interference_[i] += weight_[k] == 1 ? p : weight_[k] * p;
         }
     }
-    if (E >= options_.threshold) ++served_[k * height_ + i / width_];
+    if (E >= options_.threshold) {
+        ++served_[k * height_ + i / width_];
+        if (options_.people) servedPeople_[k * height_ + i / width_] += options_.people[i];
+    }
 }
 
 Bands Combiner::Finish() const {
@@ -235,41 +239,67 @@ Bands Combiner::Finish() const {
 }
 
 RowCounts Combiner::Counts() const {
-    RowCounts counts{stations_, height_, served_, std::nullopt};
+    RowCounts counts;
+    counts.stations = stations_;
+    counts.rows = height_;
+    counts.served = served_;
+    const double* people = options_.people;
+    counts.networkServed.assign(height_, 0);
+    if (people) {
+        counts.servedPeople = servedPeople_;
+        counts.networkPeople.emplace(height_, 0.0);
+    }
+    for (std::size_t i = 0; i < best_.size(); ++i) {
+        if (bestIndex_[i] == Raster::kNodata || best_[i] < options_.threshold) continue;
+        ++counts.networkServed[i / width_];
+        if (people) (*counts.networkPeople)[i / width_] += people[i];
+    }
     if (options_.wanted) {
         std::vector<std::uint32_t> protectedPixels(height_, 0);
+        std::vector<double> protectedPeople(people ? height_ : 0, 0.0);
         for (std::size_t i = 0; i < wanted_.size(); ++i) {
+            bool isProtected = false;
             if (options_.sfn) {
                 double C = 0, I = 0;
                 if (!Signals(i, C, I)) continue;
                 const double level = 10 * std::log10(C);
                 if (level < options_.threshold) continue;
-                if (I == 0 || level - 10 * std::log10(I) >= options_.protectionRatio) {
-                    ++protectedPixels[i / width_];
-                }
-                continue;
+                isProtected = I == 0 || level - 10 * std::log10(I) >= options_.protectionRatio;
+            } else {
+                const float C = wanted_[i];
+                if (C == Raster::kNodata || C < options_.threshold) continue;
+                isProtected = interference_[i] == 0 ||
+                              C - 10 * std::log10(interference_[i]) >= options_.protectionRatio;
             }
-            const float C = wanted_[i];
-            if (C == Raster::kNodata || C < options_.threshold) continue;
-            const bool isProtected =
-                interference_[i] == 0 ||
-                C - 10 * std::log10(interference_[i]) >= options_.protectionRatio;
-            if (isProtected) ++protectedPixels[i / width_];
+            if (!isProtected) continue;
+            ++protectedPixels[i / width_];
+            if (people) protectedPeople[i / width_] += people[i];
         }
         counts.protectedPixels = std::move(protectedPixels);
+        if (people) counts.protectedPeople = std::move(protectedPeople);
     }
     return counts;
 }
 
 Areas AreasOf(const terrain::GeoTransform& transform, const RowCounts& counts) {
-    Areas areas{std::vector<double>(counts.stations, 0.0), std::nullopt};
+    Areas areas;
+    areas.served.assign(counts.stations, 0.0);
     if (counts.protectedPixels) areas.protectedArea = 0;
+    if (counts.servedPeople) areas.servedPeople.emplace(counts.stations, 0.0);
+    if (counts.networkPeople) areas.networkPeople = 0;
+    if (counts.protectedPeople) areas.protectedPeople = 0;
     for (std::size_t row = 0; row < counts.rows; ++row) {
         const double pixel = PixelAreaKm2(transform, row);
         for (std::size_t k = 0; k < counts.stations; ++k) {
             areas.served[k] += counts.served[k * counts.rows + row] * pixel;
         }
         if (counts.protectedPixels) *areas.protectedArea += (*counts.protectedPixels)[row] * pixel;
+        if (!counts.networkServed.empty()) areas.networkServed += counts.networkServed[row] * pixel;
+        for (std::size_t k = 0; counts.servedPeople && k < counts.stations; ++k) {
+            (*areas.servedPeople)[k] += (*counts.servedPeople)[k * counts.rows + row];
+        }
+        if (counts.networkPeople) *areas.networkPeople += (*counts.networkPeople)[row];
+        if (counts.protectedPeople) *areas.protectedPeople += (*counts.protectedPeople)[row];
     }
     return areas;
 }

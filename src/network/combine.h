@@ -64,6 +64,9 @@ struct CombineOptions {
     // among its members; its members' fields come through AddSfn and they
     // are not interferers.
     std::optional<SfnOptions> sfn;
+    // The people in each pixel of the grid, row-major (not owned); none:
+    // no population is counted.
+    const double* people = nullptr;
     double threshold = 0;        // [dB(µV/m)], for the areas
     double protectionRatio = 0;  // [dB], for the wanted station's protected area
 };
@@ -78,6 +81,10 @@ struct Bands {
 struct Areas {
     std::vector<double> served;           // per station: area at or above the threshold [km²]
     std::optional<double> protectedArea;  // the wanted station's: above it and protected [km²]
+    double networkServed = 0;             // where any station reaches the threshold [km²]
+    // With a population: the people of the same areas.
+    std::optional<std::vector<double>> servedPeople;
+    std::optional<double> protectedPeople, networkPeople;
 };
 
 // The pixels that the areas count, row by row: what the tiles of a grid hand
@@ -87,6 +94,11 @@ struct RowCounts {
     std::size_t rows = 0;
     std::vector<std::uint32_t> served;                          // [station * rows + row]
     std::optional<std::vector<std::uint32_t>> protectedPixels;  // [row], with a wanted station
+    std::vector<std::uint32_t> networkServed;  // [row]: pixels any station serves; empty: none
+    // With a population: the people of the pixels counted above, row by row.
+    std::optional<std::vector<double>> servedPeople;     // [station * rows + row]
+    std::optional<std::vector<double>> protectedPeople;  // [row], with a wanted station
+    std::optional<std::vector<double>> networkPeople;    // [row]
 };
 
 // The areas of the counted pixels, the rows summed in order from the north.
@@ -139,6 +151,7 @@ class Combiner {
     std::vector<double> interference_;  // Σ weight·10^(E/10) of its interferers
     std::vector<std::uint32_t>
         served_;                    // [station * height + row]: pixels at or above the threshold
+    std::vector<double> servedPeople_;  // [station * height + row], with a population
     std::vector<int> member_;       // per station: its place among the SFN's members, or -1
     std::vector<float> sfnFields_;  // [member * pixels + i]
     std::vector<double> sfnWanted_, sfnInterference_;  // per pixel, after Resolve

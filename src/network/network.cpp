@@ -32,6 +32,33 @@ coverage::MapRequest ResolvedRequest(const coverage::MapSpec& spec, double res, 
     return map;
 }
 
+// The people of each pixel of `grid`: every cell of the population raster
+// whose centre lies in the pixel, in the raster's order; cells without a
+// value (nodata) or below 0 hold no one.
+std::vector<double> PeopleOn(const Raster& grid, const std::string& path) {
+    terrain::ElevationModel population;
+    population.Add(path);
+    std::vector<double> people(grid.width * grid.height, 0.0);
+    const GeoTransform& g = grid.transform;
+    for (const auto& tile : population.Tiles()) {
+        for (std::size_t r = 0; r < tile.height; ++r) {
+            const double lat = tile.lat0 - static_cast<double>(r) * tile.dlat;
+            const double row = std::floor((g.north - lat) / g.dlat);
+            if (!(row >= 0 && row < static_cast<double>(grid.height))) continue;
+            for (std::size_t c = 0; c < tile.width; ++c) {
+                const float n = tile.posts[r * tile.width + c];
+                if (!(n > 0)) continue;
+                const double lon = tile.lon0 + static_cast<double>(c) * tile.dlon;
+                const double column = std::floor((lon - g.west) / g.dlon);
+                if (!(column >= 0 && column < static_cast<double>(grid.width))) continue;
+                people[static_cast<std::size_t>(row) * grid.width +
+                       static_cast<std::size_t>(column)] += n;
+            }
+        }
+    }
+    return people;
+}
+
 // Leaves without a value the pixels of rows [rowFrom, rowTo) of `field`
 // (on `grid`) whose centres lie beyond `radius` [km] of `tx`, as a map of that
 // radius leaves them.
@@ -181,6 +208,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     plan.combine.wanted = request.wanted;
     plan.combine.threshold = request.threshold;
     plan.combine.protectionRatio = request.protectionRatio;
+    if (!request.population.empty()) plan.people = PeopleOn(plan.grid, request.population);
     // The stations' frequencies, each once in the order of their first
     // station, for the composite of each channel.
     plan.combine.channelSpacing = request.channelSpacing;
@@ -282,7 +310,9 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
     GeoTransform tileGrid = plan.grid.transform;
     tileGrid.north -= static_cast<double>(rowFrom) * res;
     coverage::CheckMemory(TileBytes(plan, rows), "the network's grid");
-    Combiner combiner(tileGrid, width, rows, plan.maps.size(), plan.combine);
+    CombineOptions options = plan.combine;
+    if (!plan.people.empty()) options.people = plan.people.data() + rowFrom * width;
+    Combiner combiner(tileGrid, width, rows, plan.maps.size(), std::move(options));
 
     // Each station's map, its rows within the tile alone, placed into the
     // tile and combined in station order; an interferer's unwanted field

@@ -74,6 +74,10 @@ struct NetworkRequest {
     FftWindow window = FftWindow::Strongest;
     std::optional<double> minField;
     std::optional<double> echoLimit;
+    // A raster of people per cell in geographic coordinates (any GDAL reads;
+    // nodata is no one); empty: none. A cell counts where the network's
+    // pixel holding its centre is served.
+    std::string population;
     double threshold = kDefaultThreshold;  // [dB(µV/m)], for the served areas
     unsigned threads = 0;                  // 0: every core
 };
@@ -104,6 +108,8 @@ struct NetworkPlan {
         std::size_t width = 0, height = 0;
     };
     std::vector<Interferer> interferers;
+    // With a population: the people of each pixel of the grid, row-major.
+    std::vector<double> people;
     CombineOptions combine;
 };
 
@@ -129,7 +135,7 @@ double TileBytes(const NetworkPlan& plan, std::size_t rows);
 
 // Throws StationError for a station off the elevation model (naming a likely
 // swap of its latitude and longitude), terrain::PatternError for a pattern
-// file, std::invalid_argument for a grid that cannot be made (as a map's),
+// file, terrain::RasterFileError for the population's, std::invalid_argument for a grid that cannot be made (as a map's),
 // NetworkError for the rest.
 NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem);
 

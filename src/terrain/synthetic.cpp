@@ -278,3 +278,26 @@ void WriteMaskGeoTiff(const std::string& path, const Raster& mask) {
 }
 
 }  // namespace terrain
+
+namespace terrain {
+
+Raster GeneratePopulation(const SyntheticTerrain& s) {
+    Check(s);
+    Raster r = EmptyTile(s);
+    const double rad = std::numbers::pi / 180;
+    for (std::size_t row = 0; row < r.height; ++row) {
+        const double lat = r.transform.RowCentreLat(row);
+        const double cellKm2 = r.transform.dlat * kKmPerDegree * r.transform.dlon * kKmPerDegree *
+                               std::cos(lat * rad);
+        for (std::size_t column = 0; column < r.width; ++column) {
+            const double lon = r.transform.ColumnCentreLon(column);
+            const double x = lon * kKmPerDegree * std::cos(lat * rad), y = lat * kKmPerDegree;
+            const double town = std::max(0.0, Fractal(s.seed, x, y, s.featureKm));
+            r.At(row, column) =
+                static_cast<float>(s.base * std::pow(10.0, 2 * town) * std::max(0.0, cellKm2));
+        }
+    }
+    return r;
+}
+
+}  // namespace terrain

@@ -3,6 +3,7 @@
 // naming its option, and the file saying what it was computed with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gdal.h>
 
 #include "clirun.h"
+#include "mapfile.h"
 #include "synthetic.h"
 #include "tempfolder.h"
 
@@ -180,6 +182,56 @@ TEST_F(NetworkCommand, SingleFrequencyNetworkOptions) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--system belongs to an SFN, and the wanted station 'C' has none"),
               std::string::npos)
+        << run.err;
+}
+
+// With --population the summary has the people of each area and a total row
+// for the network; ids with a tab quoted.
+TEST_F(NetworkCommand, PeopleServedAndTheNetworksTotal) {
+    terrain::SyntheticTerrain shape;
+    shape.posts = 121;
+    shape.resolution = 10;
+    shape.base = 200;
+    shape.featureKm = 3;
+    const terrain::Raster people = terrain::GeneratePopulation(shape);
+    terrain::WriteGeoTiffBands(folder_.Path("people.tif"), {{"people", &people}});
+    std::ofstream(folder_.Path("tab.csv"))
+        << "id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz\n"
+           "\"A\tnorth\",45.5,7.5,50,0,600\nB,45.52,7.54,40,3,600\n";
+    Args args = Network({"--wanted", "A\tnorth", "--protection-ratio", "20", "--population",
+                         folder_.Path("people.tif")});
+    args[4] = folder_.Path("tab.csv");
+    CliRun run = RunPolemerCli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0], "station\tserved_km2\tprotected_km2\tserved_people\tprotected_people");
+    const std::vector<std::string> a = Cells(lines[1]), b = Cells(lines[2]),
+                                   total = Cells(lines[3]);
+    EXPECT_EQ(a.at(0), "'A\\tnorth'");
+    EXPECT_EQ(b.at(0), "B");
+    EXPECT_EQ(total.at(0), "total");
+    const auto number = [](const std::string& cell) {
+        double x = -1;
+        std::from_chars(cell.data(), cell.data() + cell.size(), x);
+        return x;
+    };
+    // The network's area and people at least each station's, at most their sums.
+    for (const std::size_t column : {std::size_t{1}, std::size_t{3}}) {
+        const double ta = number(total.at(column)), sa = number(a.at(column)),
+                     sb = number(b.at(column));
+        EXPECT_GT(sa, 0) << column;
+        EXPECT_GE(ta, std::max(sa, sb)) << column;
+        EXPECT_LE(ta, sa + sb) << column;
+    }
+    EXPECT_LE(number(a.at(4)), number(a.at(3)));
+    EXPECT_EQ(b.at(4), "");
+    EXPECT_EQ(Metadata("POLEMER_POPULATION"), folder_.Path("people.tif"));
+
+    args.back() = folder_.Path("none.tif");
+    run = RunPolemerCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--population " + folder_.Path("none.tif")), std::string::npos)
         << run.err;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "geodesy.h"
+#include "mapfile.h"
 #include "quoted.h"
 #include "synthetic.h"
 
@@ -23,7 +24,10 @@ Writes a synthetic elevation tile: a GeoTIFF (Int16, EPSG:4326, nodata -32768),
 or, for FILE ending in .hgt or naming a folder with --srtm, an SRTM .hgt file
 named after its tile (N45E007.hgt).
 
-  --kind KIND          flat, ridge, cone, sealand or fractal (default flat)
+  --kind KIND          flat, ridge, cone, sealand or fractal (default flat), or
+                       population: people per cell as a Float32 GeoTIFF
+                       (nodata -9999), --base people per km2 between towns
+                       up to 100 times that in towns about --feature km across
   --centre LAT,LON     the tile's centre (default 45.5,7.5)
   --srtm LAT,LON       the 1-degree SRTM tile whose south-west corner is at the
                        whole degrees LAT,LON: 1201 posts at 3", or 3601 at 1"
@@ -106,7 +110,10 @@ int Run(int argc, char** argv) {
         {"sealand", terrain::TerrainKind::SeaLand},
         {"fractal", terrain::TerrainKind::Fractal}};
     terrain::TerrainKind kind = terrain::TerrainKind::Flat;
-    if (const auto text = find("--kind")) {
+    // A population raster instead of heights: the fractal's lattice over the place.
+    const bool population = find("--kind").value_or("") == "population";
+    if (population) {
+    } else if (const auto text = find("--kind")) {
         const auto it = kKinds.find(*text);
         if (it == kKinds.end()) {
             throw UsageError{"--kind " + Quoted(*text) + ": flat, ridge, cone, sealand or fractal"};
@@ -167,6 +174,19 @@ int Run(int argc, char** argv) {
         }
     }
 
+    if (population) {
+        if (find("--sea-mask") || find("--void")) {
+            throw UsageError{"--kind population has no --sea-mask or --void"};
+        }
+        try {
+            const terrain::Raster people = terrain::GeneratePopulation(tile);
+            terrain::WriteGeoTiffBands(*output, {{"population", &people}},
+                                       {{"POLEMER_SYNTHETIC", "population"}});
+        } catch (const std::exception& error) {
+            throw UsageError{error.what()};
+        }
+        return 0;
+    }
     terrain::Raster heights;
     try {
         heights = terrain::GenerateTerrain(tile);
