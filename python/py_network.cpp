@@ -212,6 +212,15 @@ py::object NetworkTile(const py::dict& d, std::size_t rowFrom, std::size_t rowTo
     }
     out["protected_people"] = rows(tile->counts.protectedPeople);
     out["network_people"] = rows(tile->counts.networkPeople);
+    const auto counts = [](const std::optional<std::vector<std::uint32_t>>& v) {
+        return v ? py::object(
+                       py::array_t<std::uint32_t>(static_cast<py::ssize_t>(v->size()), v->data()))
+                 : py::object(py::none());
+    };
+    out["sfn_counts"] = counts(tile->counts.sfnServed);
+    out["sfn_apart_counts"] = counts(tile->counts.sfnApart);
+    out["sfn_people"] = rows(tile->counts.sfnServedPeople);
+    out["sfn_apart_people"] = rows(tile->counts.sfnApartPeople);
     out["network_counts"] =
         py::array_t<std::uint32_t>(static_cast<py::ssize_t>(tile->counts.networkServed.size()),
                                    tile->counts.networkServed.data());
@@ -234,7 +243,11 @@ py::dict NetworkAreas(
     const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& networkCounts,
     const std::optional<py::array_t<double, py::array::c_style>>& servedPeople,
     const std::optional<py::array_t<double, py::array::c_style>>& protectedPeople,
-    const std::optional<py::array_t<double, py::array::c_style>>& networkPeople) {
+    const std::optional<py::array_t<double, py::array::c_style>>& networkPeople,
+    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& sfnCounts,
+    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& sfnApartCounts,
+    const std::optional<py::array_t<double, py::array::c_style>>& sfnPeople,
+    const std::optional<py::array_t<double, py::array::c_style>>& sfnApartPeople) {
     network::RowCounts counts;
     counts.stations = static_cast<std::size_t>(served.shape(0));
     counts.rows = static_cast<std::size_t>(served.shape(1));
@@ -251,6 +264,14 @@ py::dict NetworkAreas(
     if (servedPeople) counts.servedPeople = copy(servedPeople);
     if (protectedPeople) counts.protectedPeople = copy(protectedPeople);
     if (networkPeople) counts.networkPeople = copy(networkPeople);
+    if (sfnCounts && sfnApartCounts) {
+        counts.sfnServed = copy(sfnCounts);
+        counts.sfnApart = copy(sfnApartCounts);
+    }
+    if (sfnPeople && sfnApartPeople) {
+        counts.sfnServedPeople = copy(sfnPeople);
+        counts.sfnApartPeople = copy(sfnApartPeople);
+    }
     const network::Areas areas = network::AreasOf(TransformOf(grid["geotransform"]), counts);
     py::dict out;
     out["served"] = areas.served;
@@ -262,6 +283,13 @@ py::dict NetworkAreas(
         areas.protectedPeople ? py::object(py::float_(*areas.protectedPeople)) : py::none();
     out["network_people"] =
         areas.networkPeople ? py::object(py::float_(*areas.networkPeople)) : py::none();
+    const auto number = [](const std::optional<double>& x) {
+        return x ? py::object(py::float_(*x)) : py::object(py::none());
+    };
+    out["sfn"] = number(areas.sfnServed);
+    out["sfn_apart"] = number(areas.sfnApart);
+    out["sfn_people"] = number(areas.sfnServedPeople);
+    out["sfn_apart_people"] = number(areas.sfnApartPeople);
     return out;
 }
 
@@ -284,6 +312,8 @@ void BindNetwork(py::module_& m) {
     m.def("network_areas", &NetworkAreas, py::arg("grid"), py::arg("served"),
           py::arg("protected_counts"), py::arg("network_counts") = py::none(),
           py::arg("served_people") = py::none(), py::arg("protected_people") = py::none(),
-          py::arg("network_people") = py::none());
+          py::arg("network_people") = py::none(), py::arg("sfn_counts") = py::none(),
+          py::arg("sfn_apart_counts") = py::none(), py::arg("sfn_people") = py::none(),
+          py::arg("sfn_apart_people") = py::none());
     m.def("network_write", &NetworkWrite);
 }

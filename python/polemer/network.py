@@ -24,7 +24,8 @@ __all__ = ["Network", "compute"]
 Network = _collections.namedtuple(
     "Network", ["composite", "best_server", "ci", "geotransform", "stations", "served_km2",
                 "protected_km2", "sfn_wanted", "sfn_interference", "network_km2",
-                "served_people", "protected_people", "network_people"])
+                "served_people", "protected_people", "network_people", "sfn_km2",
+                "sfn_apart_km2", "sfn_people", "sfn_apart_people"])
 Network.__doc__ = """The bands of a network and its summary.
 
 composite: the power sum of the fields of the stations on the best server's channel,
@@ -44,6 +45,10 @@ sfn_wanted, sfn_interference: with a wanted station of an SFN, its network's sig
 network_km2: the area where any station reaches the threshold, km2
 served_people, protected_people, network_people: with population, the people of
     served_km2 (per station), protected_km2 and network_km2; else None
+sfn_km2, sfn_apart_km2, sfn_people, sfn_apart_people: with a wanted station of an SFN,
+    where its wanted sum reaches the threshold and where one of its stations alone would
+    (the same stations as separate channels; the difference is the network's gain), and
+    with population their people; else None
 """
 
 # Rows per task: small enough to spread a map over many workers, large enough
@@ -192,7 +197,9 @@ def _assemble(request, grid, parts, output):
         _np.zeros((len(grid["ids"]), 0), _np.uint32)
     areas = _core.network_areas(grid, served, protected, rows("network_counts"),
                                 rows("served_people", 1), rows("protected_people"),
-                                rows("network_people"))
+                                rows("network_people"), rows("sfn_counts"),
+                                rows("sfn_apart_counts"), rows("sfn_people"),
+                                rows("sfn_apart_people"))
     if output is not None:
         _core.network_write(output, grid, [(name, _np.ascontiguousarray(a))
                                            for name, a in raw.items() if a is not None])
@@ -206,4 +213,5 @@ def _assemble(request, grid, parts, output):
                    areas["protected"], with_nan(raw["sfn_wanted"]),
                    with_nan(raw["sfn_interference"]), areas["network"],
                    None if people is None else list(people), areas["protected_people"],
-                   areas["network_people"])
+                   areas["network_people"], areas["sfn"], areas["sfn_apart"],
+                   areas["sfn_people"], areas["sfn_apart_people"])

@@ -370,6 +370,21 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
         }
         table += '\n';
     }
+    // The SFN: where its sum serves and is protected, and where its stations
+    // as separate channels would serve: the network's gain is the difference.
+    if (areas.sfnServed) {
+        const std::string& name = request.stations[*request.wanted].sfn;
+        const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        const std::string sfn = "sfn " + (plain ? name : Quoted(name));
+        table += sfn + '\t' + km2(*areas.sfnServed) + '\t' + km2(*areas.protectedArea);
+        if (people) {
+            table += '\t' + count(*areas.sfnServedPeople) + '\t' + count(*areas.protectedPeople);
+        }
+        table += '\n' + sfn + " apart\t" + km2(*areas.sfnApart) + '\t';
+        table += people ? '\t' + count(*areas.sfnApartPeople) + "\t\n" : "\n";
+    }
     // The network: where any station serves, and the people there.
     if (people) {
         table +=

@@ -254,6 +254,32 @@ RowCounts Combiner::Counts() const {
         ++counts.networkServed[i / width_];
         if (people) (*counts.networkPeople)[i / width_] += people[i];
     }
+    if (options_.sfn) {
+        if (!resolved_) throw std::logic_error("an SFN's sums are formed by Resolve");
+        counts.sfnServed.emplace(height_, 0);
+        counts.sfnApart.emplace(height_, 0);
+        if (people) {
+            counts.sfnServedPeople.emplace(height_, 0.0);
+            counts.sfnApartPeople.emplace(height_, 0.0);
+        }
+        const std::size_t pixels = width_ * height_, members = options_.sfn->members.size();
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const std::size_t row = i / width_;
+            if (sfnWanted_[i] > 0 && 10 * std::log10(sfnWanted_[i]) >= options_.threshold) {
+                ++(*counts.sfnServed)[row];
+                if (people) (*counts.sfnServedPeople)[row] += people[i];
+            }
+            bool alone = false;
+            for (std::size_t m = 0; m < members && !alone; ++m) {
+                const float E = sfnFields_[m * pixels + i];
+                alone = E != Raster::kNodata && E >= options_.threshold;
+            }
+            if (alone) {
+                ++(*counts.sfnApart)[row];
+                if (people) (*counts.sfnApartPeople)[row] += people[i];
+            }
+        }
+    }
     if (options_.wanted) {
         std::vector<std::uint32_t> protectedPixels(height_, 0);
         std::vector<double> protectedPeople(people ? height_ : 0, 0.0);
@@ -288,6 +314,8 @@ Areas AreasOf(const terrain::GeoTransform& transform, const RowCounts& counts) {
     if (counts.servedPeople) areas.servedPeople.emplace(counts.stations, 0.0);
     if (counts.networkPeople) areas.networkPeople = 0;
     if (counts.protectedPeople) areas.protectedPeople = 0;
+    if (counts.sfnServed) areas.sfnServed = areas.sfnApart = 0;
+    if (counts.sfnServedPeople) areas.sfnServedPeople = areas.sfnApartPeople = 0;
     for (std::size_t row = 0; row < counts.rows; ++row) {
         const double pixel = PixelAreaKm2(transform, row);
         for (std::size_t k = 0; k < counts.stations; ++k) {
@@ -300,6 +328,14 @@ Areas AreasOf(const terrain::GeoTransform& transform, const RowCounts& counts) {
         }
         if (counts.networkPeople) *areas.networkPeople += (*counts.networkPeople)[row];
         if (counts.protectedPeople) *areas.protectedPeople += (*counts.protectedPeople)[row];
+        if (counts.sfnServed) {
+            *areas.sfnServed += (*counts.sfnServed)[row] * pixel;
+            *areas.sfnApart += (*counts.sfnApart)[row] * pixel;
+        }
+        if (counts.sfnServedPeople) {
+            *areas.sfnServedPeople += (*counts.sfnServedPeople)[row];
+            *areas.sfnApartPeople += (*counts.sfnApartPeople)[row];
+        }
     }
     return areas;
 }

@@ -85,6 +85,10 @@ struct Areas {
     // With a population: the people of the same areas.
     std::optional<std::vector<double>> servedPeople;
     std::optional<double> protectedPeople, networkPeople;
+    // With an SFN: where its wanted sum reaches the threshold, and where one
+    // of its stations alone would (the same stations as separate channels);
+    // the difference is the network's gain. With a population, their people.
+    std::optional<double> sfnServed, sfnApart, sfnServedPeople, sfnApartPeople;
 };
 
 // The pixels that the areas count, row by row: what the tiles of a grid hand
@@ -99,6 +103,9 @@ struct RowCounts {
     std::optional<std::vector<double>> servedPeople;     // [station * rows + row]
     std::optional<std::vector<double>> protectedPeople;  // [row], with a wanted station
     std::optional<std::vector<double>> networkPeople;    // [row]
+    // With an SFN, as Areas has them: [row].
+    std::optional<std::vector<std::uint32_t>> sfnServed, sfnApart;
+    std::optional<std::vector<double>> sfnServedPeople, sfnApartPeople;
 };
 
 // The areas of the counted pixels, the rows summed in order from the north.
@@ -150,10 +157,10 @@ class Combiner {
     std::vector<float> wanted_;         // the wanted station's field
     std::vector<double> interference_;  // Σ weight·10^(E/10) of its interferers
     std::vector<std::uint32_t>
-        served_;                    // [station * height + row]: pixels at or above the threshold
+        served_;  // [station * height + row]: pixels at or above the threshold
     std::vector<double> servedPeople_;  // [station * height + row], with a population
-    std::vector<int> member_;       // per station: its place among the SFN's members, or -1
-    std::vector<float> sfnFields_;  // [member * pixels + i]
+    std::vector<int> member_;           // per station: its place among the SFN's members, or -1
+    std::vector<float> sfnFields_;      // [member * pixels + i]
     std::vector<double> sfnWanted_, sfnInterference_;  // per pixel, after Resolve
     bool resolved_ = false;
 

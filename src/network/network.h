@@ -135,8 +135,8 @@ double TileBytes(const NetworkPlan& plan, std::size_t rows);
 
 // Throws StationError for a station off the elevation model (naming a likely
 // swap of its latitude and longitude), terrain::PatternError for a pattern
-// file, terrain::RasterFileError for the population's, std::invalid_argument for a grid that cannot be made (as a map's),
-// NetworkError for the rest.
+// file, terrain::RasterFileError for the population's, std::invalid_argument for a grid that cannot
+// be made (as a map's), NetworkError for the rest.
 NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem);
 
 struct Tile {

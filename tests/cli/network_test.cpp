@@ -154,6 +154,12 @@ TEST_F(NetworkCommand, SingleFrequencyNetworkOptions) {
     EXPECT_EQ(names, (std::vector<std::string>{"composite", "best_server", "ci", "sfn_wanted",
                                                "sfn_interference"}));
     const std::string bySystem = run.out;
+    // The SFN's rows: its sum's served and protected area, and its stations apart.
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    EXPECT_EQ(Cells(lines[4]).at(0), "sfn north");
+    EXPECT_EQ(Cells(lines[4]).at(2), Cells(lines[1]).at(2));  // the wanted station's protected
+    EXPECT_EQ(Cells(lines[5]).at(0), "sfn north apart");
     run = with({"--useful-time", "250", "--guard-interval", "61.5234375"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, bySystem);

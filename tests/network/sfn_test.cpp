@@ -105,8 +105,9 @@ fs::path* Sfn::folder_ = nullptr;
 // interval, the earlier at most 2 µs before the window, its weight within 1 %
 // of 1: the wanted sum their power sum, the self-interference 20 dB below it.
 TEST_F(Sfn, CloseTogetherWithoutDelayThePowerSum) {
-    const auto r = Request("a,45.5,7.5,50,0,600,x,0\nb,45.5,7.5077,50,-3,600,x,0\n",
-                           *network::SystemTiming("dvbt-8k-1/4"));
+    auto r = Request("a,45.5,7.5,50,0,600,x,0\nb,45.5,7.5077,50,-3,600,x,0\n",
+                     *network::SystemTiming("dvbt-8k-1/4"));
+    r.threshold = 85;  // reached within the radius
     const Run run = Compute(r);
     const network::Bands& bands = run.tile.bands;
     ASSERT_TRUE(bands.sfnWanted && bands.sfnInterference);
@@ -135,6 +136,25 @@ TEST_F(Sfn, CloseTogetherWithoutDelayThePowerSum) {
     std::uint32_t counted = 0;
     for (const std::uint32_t n : *run.tile.counts.protectedPixels) counted += n;
     EXPECT_EQ(counted, served);
+    // The SFN's served area against its stations as separate channels: the
+    // sum reaches the threshold where neither alone does, the gain.
+    double sfn = 0, apart = 0;
+    for (std::size_t row = 0; row < run.plan.grid.height; ++row) {
+        const double pixel = network::PixelAreaKm2(run.plan.grid.transform, row);
+        for (std::size_t column = 0; column < run.plan.grid.width; ++column) {
+            const std::size_t i = row * run.plan.grid.width + column;
+            const float A = run.a.values[i], B = run.b.values[i];
+            const double sum = Power(A) + Power(B);
+            sfn += sum > 0 && bands.sfnWanted->values[i] >= r.threshold ? pixel : 0;
+            const bool alone = (A != Raster::kNodata && A >= r.threshold) ||
+                               (B != Raster::kNodata && B >= r.threshold);
+            apart += alone ? pixel : 0;
+        }
+    }
+    const network::Areas areas = network::AreasOf(run.plan.grid.transform, run.tile.counts);
+    EXPECT_NEAR(*areas.sfnServed, sfn, 1e-9 * sfn);
+    EXPECT_NEAR(*areas.sfnApart, apart, 1e-9 * apart);
+    EXPECT_GT(*areas.sfnServed, *areas.sfnApart);
 }
 
 // A delay beyond Tu + Tg: the window at the stronger signal, the other pure

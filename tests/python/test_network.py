@@ -231,10 +231,15 @@ def test_sfn_and_people_equal_the_command(sfn_site, cli):
         assert np.array_equal(written[name], getattr(net, name), equal_nan=True), name
     assert not np.isnan(net.sfn_interference).all()
     rows = [line.split("\t") for line in out.splitlines()[1:]]
-    assert [r[0] for r in rows] == net.stations + ["total"]
+    assert [r[0] for r in rows] == net.stations + ["sfn x", "sfn x apart", "total"]
     for r, people in zip(rows, net.served_people):
         assert float(r[3]) == round(people)
     assert float(rows[0][4]) == round(net.protected_people)
+    assert rows[4][0] == "sfn x" and rows[5][0] == "sfn x apart"
+    assert float(rows[4][1]) == round(net.sfn_km2, 3)
+    assert float(rows[5][1]) == round(net.sfn_apart_km2, 3)
+    assert float(rows[4][3]) == round(net.sfn_people)
+    assert float(rows[5][3]) == round(net.sfn_apart_people)
     assert float(rows[-1][1]) == round(net.network_km2, 3)
     assert float(rows[-1][3]) == round(net.network_people)
     # The SFN's protected area reaches beyond north's own service.
@@ -267,5 +272,6 @@ def test_sfn_on_dask_equals_one_machine_a_worker_killed(sfn_site, cluster):
     for name in ("composite", "best_server", "ci", "sfn_wanted", "sfn_interference"):
         assert np.array_equal(getattr(here, name), getattr(spread, name), equal_nan=True), name
     for name in ("served_km2", "protected_km2", "network_km2", "served_people",
-                 "protected_people", "network_people"):
+                 "protected_people", "network_people", "sfn_km2", "sfn_apart_km2", "sfn_people",
+                 "sfn_apart_people"):
         assert getattr(spread, name) == getattr(here, name), name
