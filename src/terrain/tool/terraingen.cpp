@@ -24,10 +24,7 @@ Writes a synthetic elevation tile: a GeoTIFF (Int16, EPSG:4326, nodata -32768),
 or, for FILE ending in .hgt or naming a folder with --srtm, an SRTM .hgt file
 named after its tile (N45E007.hgt).
 
-  --kind KIND          flat, ridge, cone, sealand or fractal (default flat), or
-                       population: people per cell as a Float32 GeoTIFF
-                       (nodata -9999), --base people per km2 between towns
-                       up to 100 times that in towns about --feature km across
+  --kind KIND          flat, ridge, cone, sealand or fractal (default flat)
   --centre LAT,LON     the tile's centre (default 45.5,7.5)
   --srtm LAT,LON       the 1-degree SRTM tile whose south-west corner is at the
                        whole degrees LAT,LON: 1201 posts at 3", or 3601 at 1"
@@ -46,6 +43,10 @@ named after its tile (N45E007.hgt).
 The ridge runs north-south with a triangular cross-section 4 km wide at its
 foot; sealand is sea (0 m) west of the centre's meridian and land at the base
 height east of it. Exit status: 0 done, 2 a bad option or an unwritable file.
+
+--kind population writes people per cell instead, a Float32 GeoTIFF (nodata
+-9999): --base people per km2 between towns, up to 100 times that in towns
+about --feature km across, each cell's people a function of its place.
 )";
 
 struct UsageError {
