@@ -160,9 +160,17 @@ std::shared_ptr<const Models> ModelsOfRequest(const py::dict& d) {
     return ModelsOf(d["dem"].cast<std::vector<std::string>>(), Get<std::string>(d, "sea_mask"));
 }
 
+// The interferers' default range, at most as far as the model reaches, as the command's.
+void ModelDefaults(const py::dict& d, const Models& models, network::NetworkRequest& r) {
+    if (r.wanted && !d.contains("interference_radius")) {
+        r.interferenceRadius = network::DefaultInterferenceRadius(r.radius, models.dem, r.stations);
+    }
+}
+
 py::dict NetworkGrid(const py::dict& d) {
-    const network::NetworkRequest r = NetworkRequestOf(d);
+    network::NetworkRequest r = NetworkRequestOf(d);
     const auto models = ModelsOfRequest(d);
+    ModelDefaults(d, *models, r);
     const network::NetworkPlan plan = PlanOf(r, *models);
     py::dict grid;
     grid["width"] = plan.grid.width;
@@ -181,6 +189,7 @@ py::object NetworkTile(const py::dict& d, std::size_t rowFrom, std::size_t rowTo
     network::NetworkRequest r = NetworkRequestOf(d);
     r.threads = threads;
     const auto models = ModelsOfRequest(d);
+    ModelDefaults(d, *models, r);
     const network::NetworkPlan plan = PlanOf(r, *models);
     std::optional<network::Tile> tile;
     {

@@ -255,8 +255,13 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     // The file, refused before any work when it is no file to replace.
     terrain::OutputSet files([&progress] { return progress.Interrupted(); });
     DeclareOutputs(files, {{"--output", std::string(*output)}}, options);
-    const network::NetworkRequest request = ReadRequest(options);
+    network::NetworkRequest request = ReadRequest(options);
     const terrain::ElevationModel dem = ReadDemOptions(options);
+    // The interferers' default range, at most as far as the model reaches.
+    if (request.wanted && !Find(options, "--interference-radius")) {
+        request.interferenceRadius =
+            network::DefaultInterferenceRadius(request.radius, dem, request.stations);
+    }
     const std::optional<terrain::ElevationModel> mask = ReadSeaMaskOption(options);
 
     network::NetworkPlan plan;

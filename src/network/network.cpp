@@ -81,6 +81,26 @@ double DefaultInterferenceRadius(double radius) {
     return std::min(radius * kDefaultInterferenceFactor, coverage::kMostRadius);
 }
 
+double DefaultInterferenceRadius(double radius, const terrain::ElevationModel& dem,
+                                 const std::vector<Station>& stations) {
+    double reach = 0;  // [m]
+    for (const auto& tile : dem.Tiles()) {
+        const double south = tile.lat0 - static_cast<double>(tile.height - 1) * tile.dlat;
+        const double east = tile.lon0 + static_cast<double>(tile.width - 1) * tile.dlon;
+        for (const terrain::GeoPoint corner :
+             {terrain::GeoPoint{tile.lat0, tile.lon0}, terrain::GeoPoint{tile.lat0, east},
+              terrain::GeoPoint{south, tile.lon0}, terrain::GeoPoint{south, east}}) {
+            for (const Station& station : stations) {
+                reach =
+                    std::max(reach, terrain::Inverse({station.lat, station.lon}, corner).distance);
+            }
+        }
+    }
+    // Whole kilometres, so that the file says a round number.
+    const double model = std::ceil(reach / 1000);
+    return std::max(radius, std::min(DefaultInterferenceRadius(radius), model));
+}
+
 std::optional<std::string> AdjacentRatiosRule(const std::vector<ChannelRatio>& ratios,
                                               double channelSpacing) {
     for (std::size_t i = 0; i < ratios.size(); ++i) {

@@ -34,8 +34,13 @@ inline constexpr double kDefaultChannelSpacing = 8;
 inline constexpr double kDefaultInterferenceFactor = 3;
 inline constexpr double kDefaultInterferenceTime = 1;
 
-// The interference radius the command takes without --interference-radius [km].
+// The interference radius the command takes without --interference-radius
+// [km]: the service radius times kDefaultInterferenceFactor, at most 1000 km
+// and, given the model, at most the farthest any of its corners lies from a
+// station (beyond, no path has a profile), never below the service radius.
 double DefaultInterferenceRadius(double radius);
+double DefaultInterferenceRadius(double radius, const terrain::ElevationModel& dem,
+                                 const std::vector<Station>& stations);
 
 // An adjacent channel's protection ratio: an interferer whose frequency lies
 // within half the channel spacing of the wanted one's plus the offset counts

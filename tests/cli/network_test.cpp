@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <gdal.h>
 
 #include "clirun.h"
+#include "geodesy.h"
 #include "mapfile.h"
 #include "synthetic.h"
 #include "tempfolder.h"
@@ -69,6 +71,26 @@ TEST_F(NetworkCommand, InterferenceDefaultsAndOptionsInTheFile) {
     EXPECT_EQ(Metadata("POLEMER_INTERFERENCE_TIME_PERCENT"), "1");
     EXPECT_EQ(Metadata("POLEMER_PROTECTION_RATIOS"), "none");
     const std::string defaults = run.out;
+
+    // Three times 10 km reaches beyond the model: the default stops at its
+    // farthest corner from a station, in whole kilometres.
+    Args wide = Network(wanted);
+    wide[6] = "10";
+    ASSERT_EQ(wide[5], "--radius");
+    ASSERT_EQ(RunPolemerCli(wide).status, 0);
+    double reach = 0;
+    for (const double lat : {45.4, 45.6}) {
+        for (const double lon : {7.4, 7.6}) {
+            for (const terrain::GeoPoint station :
+                 {terrain::GeoPoint{45.5, 7.5}, terrain::GeoPoint{45.52, 7.54},
+                  terrain::GeoPoint{45.47, 7.45}}) {
+                reach = std::max(reach, terrain::Inverse(station, {lat, lon}).distance);
+            }
+        }
+    }
+    EXPECT_LT(reach, 30000);
+    EXPECT_EQ(Metadata("POLEMER_INTERFERENCE_RADIUS_KM"),
+              std::to_string(static_cast<int>(std::ceil(reach / 1000))));
 
     Args more = wanted;
     more.insert(more.end(), {"--interference-radius", "9", "--interference-time", "1"});
