@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,42 @@ using pyterrain::Models;
 using pyterrain::ModelsOf;
 
 namespace {
+
+// The timing of the wanted station's SFN and its receiver, as the command reads them.
+void SfnOf(const py::dict& d, network::NetworkRequest& r) {
+    const auto system = Get<std::string>(d, "system");
+    const auto tu = Get<double>(d, "useful_time");
+    const auto tg = Get<double>(d, "guard_interval");
+    if (system && (tu || tg)) {
+        throw py::value_error(
+            "system gives the useful time and the guard interval: "
+            "useful_time and guard_interval go without it");
+    }
+    if (system) {
+        r.timing = network::SystemTiming(*system);
+        if (!r.timing) throw py::value_error("system: no such system " + Quoted(*system));
+    } else if (tu && tg) {
+        r.timing = network::SfnTiming{*tu, *tg};
+    } else if (tu || tg) {
+        throw py::value_error("useful_time and guard_interval go together");
+    }
+    if (const auto window = Get<std::string>(d, "fft_window")) {
+        if (*window == "first") {
+            r.window = network::FftWindow::First;
+        } else if (*window != "strongest") {
+            throw py::value_error("fft_window: 'strongest' or 'first', not " + Quoted(*window));
+        }
+    }
+    r.minField = Get<double>(d, "min_field");
+    r.echoLimit = Get<double>(d, "echo_limit");
+    const bool sfn = !r.stations[*r.wanted].sfn.empty();
+    for (const char* name :
+         {"system", "useful_time", "guard_interval", "fft_window", "min_field", "echo_limit"}) {
+        if (!sfn && d.contains(name)) {
+            throw py::value_error(std::string(name) + " belongs to a wanted station of an SFN");
+        }
+    }
+}
 
 // A network's request from the keyword arguments of polemer.network.compute.
 network::NetworkRequest NetworkRequestOf(const py::dict& d) {
@@ -63,6 +101,11 @@ network::NetworkRequest NetworkRequestOf(const py::dict& d) {
     r.common.wa = Get<double>(d, "area_width").value_or(500);
     r.common.sigmaL = Get<double>(d, "location_sigma");
     r.threshold = Get<double>(d, "threshold").value_or(network::kDefaultThreshold);
+    r.population = Get<std::string>(d, "population").value_or("");
+    r.channelSpacing = Get<double>(d, "channel_spacing").value_or(network::kDefaultChannelSpacing);
+    if (!(r.channelSpacing > 0) || !std::isfinite(r.channelSpacing)) {
+        throw py::value_error("channel_spacing: a number of MHz > 0");
+    }
     if (const auto wanted = Get<std::string>(d, "wanted")) {
         for (std::size_t s = 0; s < r.stations.size(); ++s) {
             if (r.stations[s].id == *wanted) r.wanted = s;
@@ -71,8 +114,33 @@ network::NetworkRequest NetworkRequestOf(const py::dict& d) {
         const auto ratio = Get<double>(d, "protection_ratio");
         if (!ratio) throw py::value_error("wanted needs protection_ratio, in dB");
         r.protectionRatio = *ratio;
-        r.channelSpacing =
-            Get<double>(d, "channel_spacing").value_or(network::kDefaultChannelSpacing);
+        if (const auto file = Get<std::string>(d, "protection_ratios")) {
+            try {
+                r.adjacentRatios = network::ReadOffsetRatios(*file);
+            } catch (const network::StationsError& error) {
+                throw py::value_error(std::string("protection_ratios: ") + error.what());
+            }
+            if (const auto rule = network::AdjacentRatiosRule(r.adjacentRatios, r.channelSpacing)) {
+                throw py::value_error("protection_ratios: " + *rule);
+            }
+        }
+        r.interferenceRadius = Get<double>(d, "interference_radius")
+                                   .value_or(network::DefaultInterferenceRadius(r.radius));
+        if (const auto rule = coverage::RadiusRule(*r.interferenceRadius)) {
+            throw py::value_error("interference_radius: " + *rule);
+        }
+        r.interferenceTime =
+            Get<double>(d, "interference_time").value_or(network::kDefaultInterferenceTime);
+        if (!(*r.interferenceTime >= 1 && *r.interferenceTime <= 50)) {
+            throw py::value_error("interference_time: a percentage of time from 1 to 50");
+        }
+        SfnOf(d, r);
+    } else {
+        for (const char* name :
+             {"protection_ratios", "interference_radius", "interference_time", "system",
+              "useful_time", "guard_interval", "fft_window", "min_field", "echo_limit"}) {
+            if (d.contains(name)) throw py::value_error(std::string(name) + " belongs to wanted");
+        }
     }
     return r;
 }
@@ -82,6 +150,8 @@ network::NetworkPlan PlanOf(const network::NetworkRequest& r, const Models& mode
         return network::MakePlan(r, models.dem);
     } catch (const terrain::PatternError& error) {
         throw py::value_error(std::string("antenna_file: ") + error.what());
+    } catch (const terrain::RasterFileError& error) {
+        throw py::value_error(std::string("population: ") + error.what());
     } catch (const std::invalid_argument& error) {
         throw py::value_error(error.what());
     }
@@ -91,9 +161,17 @@ std::shared_ptr<const Models> ModelsOfRequest(const py::dict& d) {
     return ModelsOf(d["dem"].cast<std::vector<std::string>>(), Get<std::string>(d, "sea_mask"));
 }
 
+// The interferers' default range, at most as far as the model reaches, as the command's.
+void ModelDefaults(const py::dict& d, const Models& models, network::NetworkRequest& r) {
+    if (r.wanted && !d.contains("interference_radius")) {
+        r.interferenceRadius = network::DefaultInterferenceRadius(r.radius, models.dem, r.stations);
+    }
+}
+
 py::dict NetworkGrid(const py::dict& d) {
-    const network::NetworkRequest r = NetworkRequestOf(d);
+    network::NetworkRequest r = NetworkRequestOf(d);
     const auto models = ModelsOfRequest(d);
+    ModelDefaults(d, *models, r);
     const network::NetworkPlan plan = PlanOf(r, *models);
     py::dict grid;
     grid["width"] = plan.grid.width;
@@ -112,6 +190,7 @@ py::object NetworkTile(const py::dict& d, std::size_t rowFrom, std::size_t rowTo
     network::NetworkRequest r = NetworkRequestOf(d);
     r.threads = threads;
     const auto models = ModelsOfRequest(d);
+    ModelDefaults(d, *models, r);
     const network::NetworkPlan plan = PlanOf(r, *models);
     std::optional<network::Tile> tile;
     {
@@ -124,6 +203,37 @@ py::object NetworkTile(const py::dict& d, std::size_t rowFrom, std::size_t rowTo
     out["composite"] = RasterRows(tile->bands.composite);
     out["best_server"] = RasterRows(tile->bands.bestServer);
     out["ci"] = tile->bands.ci ? py::object(RasterRows(*tile->bands.ci)) : py::none();
+    const auto band = [](const std::optional<terrain::Raster>& b) {
+        return b ? py::object(RasterRows(*b)) : py::object(py::none());
+    };
+    out["sfn_wanted"] = band(tile->bands.sfnWanted);
+    out["sfn_interference"] = band(tile->bands.sfnInterference);
+    const auto rows = [](const std::optional<std::vector<double>>& v) {
+        return v ? py::object(py::array_t<double>(static_cast<py::ssize_t>(v->size()), v->data()))
+                 : py::object(py::none());
+    };
+    if (const auto& people = tile->counts.servedPeople) {
+        py::array_t<double> a({static_cast<py::ssize_t>(tile->counts.stations),
+                               static_cast<py::ssize_t>(tile->counts.rows)});
+        std::copy(people->begin(), people->end(), a.mutable_data());
+        out["served_people"] = a;
+    } else {
+        out["served_people"] = py::none();
+    }
+    out["protected_people"] = rows(tile->counts.protectedPeople);
+    out["network_people"] = rows(tile->counts.networkPeople);
+    const auto counts = [](const std::optional<std::vector<std::uint32_t>>& v) {
+        return v ? py::object(
+                       py::array_t<std::uint32_t>(static_cast<py::ssize_t>(v->size()), v->data()))
+                 : py::object(py::none());
+    };
+    out["sfn_counts"] = counts(tile->counts.sfnServed);
+    out["sfn_apart_counts"] = counts(tile->counts.sfnApart);
+    out["sfn_people"] = rows(tile->counts.sfnServedPeople);
+    out["sfn_apart_people"] = rows(tile->counts.sfnApartPeople);
+    out["network_counts"] =
+        py::array_t<std::uint32_t>(static_cast<py::ssize_t>(tile->counts.networkServed.size()),
+                                   tile->counts.networkServed.data());
     py::array_t<std::uint32_t> served({static_cast<py::ssize_t>(tile->counts.stations),
                                        static_cast<py::ssize_t>(tile->counts.rows)});
     std::copy(tile->counts.served.begin(), tile->counts.served.end(), served.mutable_data());
@@ -139,7 +249,15 @@ py::object NetworkTile(const py::dict& d, std::size_t rowFrom, std::size_t rowTo
 
 py::dict NetworkAreas(
     const py::dict& grid, const py::array_t<std::uint32_t, py::array::c_style>& served,
-    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& protectedCounts) {
+    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& protectedCounts,
+    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& networkCounts,
+    const std::optional<py::array_t<double, py::array::c_style>>& servedPeople,
+    const std::optional<py::array_t<double, py::array::c_style>>& protectedPeople,
+    const std::optional<py::array_t<double, py::array::c_style>>& networkPeople,
+    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& sfnCounts,
+    const std::optional<py::array_t<std::uint32_t, py::array::c_style>>& sfnApartCounts,
+    const std::optional<py::array_t<double, py::array::c_style>>& sfnPeople,
+    const std::optional<py::array_t<double, py::array::c_style>>& sfnApartPeople) {
     network::RowCounts counts;
     counts.stations = static_cast<std::size_t>(served.shape(0));
     counts.rows = static_cast<std::size_t>(served.shape(1));
@@ -148,11 +266,40 @@ py::dict NetworkAreas(
         counts.protectedPixels.emplace(protectedCounts->data(),
                                        protectedCounts->data() + protectedCounts->size());
     }
+    const auto copy = [](const auto& a) {
+        using T = typename std::decay_t<decltype(*a)>::value_type;
+        return std::vector<T>(a->data(), a->data() + a->size());
+    };
+    if (networkCounts) counts.networkServed = copy(networkCounts);
+    if (servedPeople) counts.servedPeople = copy(servedPeople);
+    if (protectedPeople) counts.protectedPeople = copy(protectedPeople);
+    if (networkPeople) counts.networkPeople = copy(networkPeople);
+    if (sfnCounts && sfnApartCounts) {
+        counts.sfnServed = copy(sfnCounts);
+        counts.sfnApart = copy(sfnApartCounts);
+    }
+    if (sfnPeople && sfnApartPeople) {
+        counts.sfnServedPeople = copy(sfnPeople);
+        counts.sfnApartPeople = copy(sfnApartPeople);
+    }
     const network::Areas areas = network::AreasOf(TransformOf(grid["geotransform"]), counts);
     py::dict out;
     out["served"] = areas.served;
     out["protected"] =
         areas.protectedArea ? py::object(py::float_(*areas.protectedArea)) : py::none();
+    out["network"] = areas.networkServed;
+    out["served_people"] = areas.servedPeople ? py::cast(*areas.servedPeople) : py::none();
+    out["protected_people"] =
+        areas.protectedPeople ? py::object(py::float_(*areas.protectedPeople)) : py::none();
+    out["network_people"] =
+        areas.networkPeople ? py::object(py::float_(*areas.networkPeople)) : py::none();
+    const auto number = [](const std::optional<double>& x) {
+        return x ? py::object(py::float_(*x)) : py::object(py::none());
+    };
+    out["sfn"] = number(areas.sfnServed);
+    out["sfn_apart"] = number(areas.sfnApart);
+    out["sfn_people"] = number(areas.sfnServedPeople);
+    out["sfn_apart_people"] = number(areas.sfnApartPeople);
     return out;
 }
 
@@ -172,6 +319,11 @@ void BindNetwork(py::module_& m) {
     m.def("network_grid", &NetworkGrid);
     m.def("network_tile", &NetworkTile, py::arg("request"), py::arg("row_from"), py::arg("row_to"),
           py::arg("threads"), py::arg("progress") = py::none());
-    m.def("network_areas", &NetworkAreas);
+    m.def("network_areas", &NetworkAreas, py::arg("grid"), py::arg("served"),
+          py::arg("protected_counts"), py::arg("network_counts") = py::none(),
+          py::arg("served_people") = py::none(), py::arg("protected_people") = py::none(),
+          py::arg("network_people") = py::none(), py::arg("sfn_counts") = py::none(),
+          py::arg("sfn_apart_counts") = py::none(), py::arg("sfn_people") = py::none(),
+          py::arg("sfn_apart_people") = py::none());
     m.def("network_write", &NetworkWrite);
 }

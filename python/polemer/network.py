@@ -23,19 +23,32 @@ __all__ = ["Network", "compute"]
 
 Network = _collections.namedtuple(
     "Network", ["composite", "best_server", "ci", "geotransform", "stations", "served_km2",
-                "protected_km2"])
+                "protected_km2", "sfn_wanted", "sfn_interference", "network_km2",
+                "served_people", "protected_people", "network_people", "sfn_km2",
+                "sfn_apart_km2", "sfn_people", "sfn_apart_people"])
 Network.__doc__ = """The bands of a network and its summary.
 
-composite: the power sum of every station's field, dB(uV/m) (float32, NaN where no
-    station reaches)
+composite: the power sum of the fields of the stations on the best server's channel,
+    dB(uV/m) (float32, NaN where no station reaches)
 best_server: the 1-based position in the stations file of the strongest station
     (float32, NaN where none reaches)
-ci: with wanted, the wanted station's C/I against its co-channel stations, dB
+ci: with wanted, the wanted station's C/I against its co-channel and adjacent-channel
+    interferers, dB
     (NaN where unbounded or without the wanted signal); else None
 geotransform: GDAL's six numbers (west, dlon, 0, north, 0, -dlat), EPSG:4326
 stations: the stations' ids, in file order
 served_km2: per station, the area at or above the threshold, km2
 protected_km2: with wanted, its area above the threshold and protected; else None
+sfn_wanted, sfn_interference: with a wanted station of an SFN, its network's signals
+    weighted by their arrival in the receiver's window, and the rest, dB(uV/m) (NaN where
+    none); else None
+network_km2: the area where any station reaches the threshold, km2
+served_people, protected_people, network_people: with population, the people of
+    served_km2 (per station), protected_km2 and network_km2; else None
+sfn_km2, sfn_apart_km2, sfn_people, sfn_apart_people: with a wanted station of an SFN,
+    where its wanted sum reaches the threshold and where one of its stations alone would
+    (the same stations as separate channels; the difference is the network's gain), and
+    with population their people; else None
 """
 
 # Rows per task: small enough to spread a map over many workers, large enough
@@ -46,7 +59,10 @@ _TILE_ROWS = 64
 def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolution=None,
             time=50, locations=50, rx_height=10, environment="rural", location_sigma=None,
             wanted=None,
-            protection_ratio=None, channel_spacing=None, threshold=None, output=None,
+            protection_ratio=None, channel_spacing=None, protection_ratios=None,
+            interference_radius=None, interference_time=None, system=None, useful_time=None,
+            guard_interval=None, fft_window=None, min_field=None, echo_limit=None,
+            population=None, threshold=None, output=None,
             client=None, tile_rows=_TILE_ROWS, threads=None, progress=None):
     """The composite field, best server and C/I of a network of stations.
 
@@ -60,7 +76,19 @@ def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolutio
     time, locations, rx_height, environment, location_sigma: as for
         polemer.p1546.predict
     wanted, protection_ratio, channel_spacing: the station (its id) whose C/I
-        is computed, its protection ratio (dB) and the channel spacing (MHz)
+        is computed, its co-channel protection ratio (dB) and the channel
+        spacing (MHz), within which stations are one channel
+    protection_ratios: with wanted, a CSV file offset_mhz,ratio_db of the
+        adjacent channels' protection ratios
+    interference_radius, interference_time: with wanted, the interferers'
+        range (km; default 3 x radius, at most 1000) and percentage of time
+        (default 1)
+    system, useful_time, guard_interval, fft_window, min_field, echo_limit: with a
+        wanted station of an SFN (the stations' sfn column), its system's timing by
+        name ("dvbt-8k-1/4", "dab-i", ...) or in microseconds, where the receiver's
+        window starts ("strongest" or "first", the earliest reaching min_field,
+        dB(uV/m)) and the echo limit (us)
+    population: a raster of people per cell, for the people of each area
     threshold: dB(uV/m), for the served areas
     output: a GeoTIFF file to write the bands to, as the command writes it
     client: a dask.distributed Client; the tiles are computed by its workers,
@@ -134,7 +162,7 @@ def _request(arguments):
     request = {k: v for k, v in arguments.items()
                if k not in ("client", "tile_rows", "output", "threads", "progress")
                and v is not None}
-    for name in ("stations", "sea_mask"):
+    for name in ("stations", "sea_mask", "protection_ratios", "population"):
         if name in request:
             request[name] = _os.fspath(request[name])
     dem = arguments["dem"]
@@ -161,13 +189,22 @@ def _assemble(request, grid, parts, output):
             return None
         return _np.concatenate([p[name] for p in parts]).reshape(-1, width)
 
-    raw = {name: band(name) for name in ("composite", "best_server", "ci")}
-    protected = None
-    if parts and parts[0]["protected_counts"] is not None:
-        protected = _np.concatenate([p["protected_counts"] for p in parts])
-    served = _np.concatenate([p["served_counts"] for p in parts], axis=1) if parts else \
+    raw = {name: band(name) for name in ("composite", "best_server", "ci", "sfn_wanted",
+                                         "sfn_interference")}
+
+    def rows(name, axis=0):
+        if not parts or parts[0][name] is None:
+            return None
+        return _np.ascontiguousarray(_np.concatenate([p[name] for p in parts], axis=axis))
+
+    protected = rows("protected_counts")
+    served = rows("served_counts", 1) if parts else \
         _np.zeros((len(grid["ids"]), 0), _np.uint32)
-    areas = _core.network_areas(grid, _np.ascontiguousarray(served), protected)
+    areas = _core.network_areas(grid, served, protected, rows("network_counts"),
+                                rows("served_people", 1), rows("protected_people"),
+                                rows("network_people"), rows("sfn_counts"),
+                                rows("sfn_apart_counts"), rows("sfn_people"),
+                                rows("sfn_apart_people"))
     if output is not None:
         _core.network_write(output, grid, [(name, _np.ascontiguousarray(a))
                                            for name, a in raw.items() if a is not None])
@@ -175,6 +212,11 @@ def _assemble(request, grid, parts, output):
     def with_nan(a):
         return None if a is None else _np.where(a == _core.NODATA, _np.float32(_np.nan), a)
 
+    people = areas["served_people"]
     return Network(with_nan(raw["composite"]), with_nan(raw["best_server"]), with_nan(raw["ci"]),
                    grid["geotransform"], list(grid["ids"]), list(areas["served"]),
-                   areas["protected"])
+                   areas["protected"], with_nan(raw["sfn_wanted"]),
+                   with_nan(raw["sfn_interference"]), areas["network"],
+                   None if people is None else list(people), areas["protected_people"],
+                   areas["network_people"], areas["sfn"], areas["sfn_apart"],
+                   areas["sfn_people"], areas["sfn_apart_people"])

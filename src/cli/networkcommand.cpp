@@ -43,6 +43,76 @@ std::array<double, 4> ReadBounds(std::string_view text) {
     return bounds;
 }
 
+// The timing of the wanted station's single-frequency network and its receiver.
+void ReadSfnOptions(const Options& options, network::NetworkRequest& r) {
+    const std::string& sfn = r.stations[*r.wanted].sfn;
+    const auto system = Find(options, "--system");
+    const auto tu = ReadNumber(options, "--useful-time");
+    const auto tg = ReadNumber(options, "--guard-interval");
+    if (sfn.empty()) {
+        for (const char* option : {"--useful-time", "--guard-interval", "--system", "--fft-window",
+                                   "--min-field", "--echo-limit"}) {
+            if (Find(options, option)) {
+                throw UsageError{std::string(option) + " belongs to an SFN, and the wanted " +
+                                 "station " + Quoted(r.stations[*r.wanted].id) + " has none"};
+            }
+        }
+        return;
+    }
+    if (system) {
+        if (tu || tg) {
+            throw UsageError{
+                "--system gives the useful time and the guard interval: "
+                "--useful-time and --guard-interval go without it"};
+        }
+        r.timing = network::SystemTiming(*system);
+        if (!r.timing) {
+            std::string names;
+            for (const std::string& name : network::SystemNames()) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            throw UsageError{"--system " + Quoted(*system) + ": no such system (" + names + ")"};
+        }
+    } else if (tu && tg) {
+        if (!(*tu > 0 && *tu <= 1e5)) {
+            throw UsageError{"--useful-time " + Quoted(*Find(options, "--useful-time")) +
+                             ": a number of microseconds above 0, at most 100000"};
+        }
+        if (!(*tg >= 0 && *tg <= 1e5)) {
+            throw UsageError{"--guard-interval " + Quoted(*Find(options, "--guard-interval")) +
+                             ": a number of microseconds from 0 to 100000"};
+        }
+        r.timing = network::SfnTiming{*tu, *tg};
+    } else {
+        throw UsageError{"the wanted station " + Quoted(r.stations[*r.wanted].id) +
+                         " is of the SFN " + Quoted(sfn) +
+                         ": it needs --system, or --useful-time and --guard-interval"};
+    }
+    if (const auto window = Find(options, "--fft-window")) {
+        if (*window == "strongest") {
+            r.window = network::FftWindow::Strongest;
+        } else if (*window == "first") {
+            r.window = network::FftWindow::First;
+        } else {
+            throw UsageError{"--fft-window " + Quoted(*window) + ": strongest or first"};
+        }
+    }
+    if (const auto minField = ReadNumber(options, "--min-field")) {
+        if (!std::isfinite(*minField)) {
+            throw UsageError{"--min-field " + Quoted(*Find(options, "--min-field")) +
+                             ": a number of dB(uV/m)"};
+        }
+        r.minField = *minField;
+    }
+    if (const auto limit = ReadNumber(options, "--echo-limit")) {
+        if (!(*limit > 0 && *limit <= 1e5)) {
+            throw UsageError{"--echo-limit " + Quoted(*Find(options, "--echo-limit")) +
+                             ": a number of microseconds above 0, at most 100000"};
+        }
+        r.echoLimit = *limit;
+    }
+}
+
 network::NetworkRequest ReadRequest(const Options& options) {
     network::NetworkRequest r;
     const auto stations = Find(options, "--stations");
@@ -60,6 +130,7 @@ network::NetworkRequest ReadRequest(const Options& options) {
     }
     r.radius = *radius;
     if (const auto bounds = Find(options, "--bounds")) r.bounds = ReadBounds(*bounds);
+    if (const auto population = Find(options, "--population")) r.population = *population;
     if (const auto resolution = ReadNumber(options, "--resolution")) {
         if (const auto rule = coverage::ResolutionRule(*resolution)) {
             throw UsageError{"--resolution " + Quoted(*Find(options, "--resolution")) + ": " +
@@ -71,6 +142,11 @@ network::NetworkRequest ReadRequest(const Options& options) {
     if (!std::isfinite(r.threshold)) {
         throw UsageError{"--threshold " + Quoted(*Find(options, "--threshold")) +
                          ": the threshold must be a number of dB(uV/m)"};
+    }
+    r.channelSpacing = ReadNumber(options, "--channel-spacing", network::kDefaultChannelSpacing);
+    if (!(r.channelSpacing > 0) || !std::isfinite(r.channelSpacing)) {
+        throw UsageError{"--channel-spacing " + Quoted(*Find(options, "--channel-spacing")) +
+                         ": the spacing must be a number of MHz > 0"};
     }
     if (const auto wanted = Find(options, "--wanted")) {
         for (std::size_t s = 0; s < r.stations.size(); ++s) {
@@ -85,14 +161,38 @@ network::NetworkRequest ReadRequest(const Options& options) {
             throw UsageError{"--wanted needs --protection-ratio, the protection ratio in dB"};
         }
         r.protectionRatio = *ratio;
-        r.channelSpacing =
-            ReadNumber(options, "--channel-spacing", network::kDefaultChannelSpacing);
-        if (!(r.channelSpacing > 0) || !std::isfinite(r.channelSpacing)) {
-            throw UsageError{"--channel-spacing " + Quoted(*Find(options, "--channel-spacing")) +
-                             ": the spacing must be a number of MHz > 0"};
+        if (const auto file = Find(options, "--protection-ratios")) {
+            try {
+                r.adjacentRatios = network::ReadOffsetRatios(std::string(*file));
+            } catch (const network::StationsError& error) {
+                throw UsageError{"--protection-ratios " + std::string(error.what())};
+            }
+            if (const auto rule = network::AdjacentRatiosRule(r.adjacentRatios, r.channelSpacing)) {
+                throw UsageError{"--protection-ratios " + std::string(*file) + ": " + *rule};
+            }
         }
+        r.interferenceRadius = network::DefaultInterferenceRadius(r.radius);
+        if (const auto radius = ReadNumber(options, "--interference-radius")) {
+            if (const auto rule = coverage::RadiusRule(*radius)) {
+                throw UsageError{"--interference-radius " +
+                                 Quoted(*Find(options, "--interference-radius")) + ": " + *rule};
+            }
+            r.interferenceRadius = *radius;
+        }
+        r.interferenceTime =
+            ReadNumber(options, "--interference-time", network::kDefaultInterferenceTime);
+        // The method's range of time, as --time has it.
+        if (!(*r.interferenceTime >= 1 && *r.interferenceTime <= 50)) {
+            throw UsageError{"--interference-time " +
+                             Quoted(*Find(options, "--interference-time")) +
+                             ": a percentage of time from 1 to 50"};
+        }
+        ReadSfnOptions(options, r);
     } else {
-        for (const char* option : {"--protection-ratio", "--channel-spacing"}) {
+        for (const char* option :
+             {"--protection-ratio", "--protection-ratios", "--interference-radius",
+              "--interference-time", "--useful-time", "--guard-interval", "--system",
+              "--fft-window", "--min-field", "--echo-limit"}) {
             if (Find(options, option)) {
                 throw UsageError{std::string(option) + " belongs to --wanted, which is not given"};
             }
@@ -129,16 +229,34 @@ network::NetworkRequest ReadRequest(const Options& options) {
 }  // namespace
 
 const std::vector<std::string_view>& NetworkOptions() {
-    static const std::vector<std::string_view> options = {
-        "--stations",        "--dem",
-        "--sea-mask",        "--radius",
-        "--bounds",          "--resolution",
-        "--output",          "--threshold",
-        "--wanted",          "--protection-ratio",
-        "--channel-spacing", "--time",
-        "--locations",       "--rx-height",
-        "--environment",     "--rx-clutter-height",
-        "--area-width",      "--location-sigma"};
+    static const std::vector<std::string_view> options = {"--stations",
+                                                          "--dem",
+                                                          "--sea-mask",
+                                                          "--radius",
+                                                          "--bounds",
+                                                          "--resolution",
+                                                          "--output",
+                                                          "--threshold",
+                                                          "--wanted",
+                                                          "--protection-ratio",
+                                                          "--channel-spacing",
+                                                          "--time",
+                                                          "--locations",
+                                                          "--rx-height",
+                                                          "--environment",
+                                                          "--rx-clutter-height",
+                                                          "--area-width",
+                                                          "--location-sigma",
+                                                          "--interference-radius",
+                                                          "--interference-time",
+                                                          "--protection-ratios",
+                                                          "--useful-time",
+                                                          "--guard-interval",
+                                                          "--system",
+                                                          "--fft-window",
+                                                          "--min-field",
+                                                          "--echo-limit",
+                                                          "--population"};
     return options;
 }
 
@@ -150,7 +268,7 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     // The file, refused before any work when it is no file to replace.
     terrain::OutputSet files([&progress] { return progress.Interrupted(); });
     DeclareOutputs(files, {{"--output", std::string(*output)}}, options);
-    const network::NetworkRequest request = ReadRequest(options);
+    network::NetworkRequest request = ReadRequest(options);
     if (const auto warning = IgnoredAreaWidth(request.common, options)) {
         err << "warning: " << *warning << '\n';
     }
@@ -158,6 +276,11 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
         err << "warning: " << *warning << '\n';
     }
     const terrain::ElevationModel dem = ReadDemOptions(options);
+    // The interferers' default range, at most as far as the model reaches.
+    if (request.wanted && !Find(options, "--interference-radius")) {
+        request.interferenceRadius =
+            network::DefaultInterferenceRadius(request.radius, dem, request.stations);
+    }
     const std::optional<terrain::ElevationModel> mask = ReadSeaMaskOption(options);
 
     network::NetworkPlan plan;
@@ -169,6 +292,8 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
                          error.what()};
     } catch (const terrain::PatternError& error) {
         throw UsageError{"--stations: antenna_file " + std::string(error.what())};
+    } catch (const terrain::RasterFileError& error) {
+        throw UsageError{"--population " + std::string(error.what())};
     } catch (const std::invalid_argument& error) {
         throw UsageError{std::string("network: ") + error.what()};
     }
@@ -190,6 +315,10 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     std::vector<terrain::NamedBand> bands = {{"composite", &tile->bands.composite},
                                              {"best_server", &tile->bands.bestServer}};
     if (tile->bands.ci) bands.push_back({"ci", &*tile->bands.ci});
+    if (tile->bands.sfnWanted) {
+        bands.push_back({"sfn_wanted", &*tile->bands.sfnWanted});
+        bands.push_back({"sfn_interference", &*tile->bands.sfnInterference});
+    }
     terrain::MapMetadata metadata = {
         {"POLEMER_METHOD", "ITU-R P.1546-6"},
         {"POLEMER_STATIONS", std::string(*Find(options, "--stations"))},
@@ -204,13 +333,39 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
         metadata.emplace_back("POLEMER_LOCATION_SIGMA_DB",
                               terrain::ShortestText(*request.common.sigmaL));
     }
+    if (!request.population.empty())
+        metadata.emplace_back("POLEMER_POPULATION", request.population);
     if (request.wanted) {
         metadata.emplace_back("POLEMER_WANTED", request.stations[*request.wanted].id);
         metadata.emplace_back("POLEMER_PROTECTION_RATIO_DB",
                               terrain::ShortestText(request.protectionRatio));
-        metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ",
-                              terrain::ShortestText(request.channelSpacing));
+        metadata.emplace_back("POLEMER_INTERFERENCE_RADIUS_KM",
+                              terrain::ShortestText(*request.interferenceRadius));
+        metadata.emplace_back("POLEMER_INTERFERENCE_TIME_PERCENT",
+                              terrain::ShortestText(*request.interferenceTime));
+        if (const auto file = Find(options, "--protection-ratios")) {
+            metadata.emplace_back("POLEMER_PROTECTION_RATIOS", std::string(*file));
+        }
+        if (request.timing) {
+            metadata.emplace_back("POLEMER_SFN", request.stations[*request.wanted].sfn);
+            metadata.emplace_back("POLEMER_USEFUL_TIME_US",
+                                  terrain::ShortestText(request.timing->usefulTime));
+            metadata.emplace_back("POLEMER_GUARD_INTERVAL_US",
+                                  terrain::ShortestText(request.timing->guardInterval));
+            metadata.emplace_back("POLEMER_FFT_WINDOW", request.window == network::FftWindow::First
+                                                            ? "first"
+                                                            : "strongest");
+            metadata.emplace_back(
+                "POLEMER_MIN_FIELD_DBUVM",
+                terrain::ShortestText(request.minField.value_or(request.threshold)));
+            if (request.echoLimit) {
+                metadata.emplace_back("POLEMER_ECHO_LIMIT_US",
+                                      terrain::ShortestText(*request.echoLimit));
+            }
+        }
     }
+    metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ",
+                          terrain::ShortestText(request.channelSpacing));
     try {
         terrain::WriteGeoTiffBands(files, std::string(*output), bands, metadata);
         if (!files.Commit()) {
@@ -223,14 +378,45 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     const network::Areas areas = network::AreasOf(plan.grid.transform, tile->counts);
-    std::string table = "station\tserved_km2\tprotected_km2\n";
+    const bool people = areas.servedPeople.has_value();
+    const auto km2 = [](double x) { return terrain::ShortestText(std::round(x * 1000) / 1000); };
+    const auto count = [](double x) { return terrain::ShortestText(std::round(x)); };
+    std::string table = "station\tserved_km2\tprotected_km2";
+    table += people ? "\tserved_people\tprotected_people\n" : "\n";
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
-        table += request.stations[s].id + '\t' +
-                 terrain::ShortestText(std::round(areas.served[s] * 1000) / 1000) + '\t';
-        if (request.wanted && *request.wanted == s) {
-            table += terrain::ShortestText(std::round(*areas.protectedArea * 1000) / 1000);
+        // An id with a tab or a control character quoted, as every message quotes it.
+        const std::string& id = request.stations[s].id;
+        const bool plain = std::none_of(id.begin(), id.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        table += (plain ? id : Quoted(id)) + '\t' + km2(areas.served[s]) + '\t';
+        const bool wanted = request.wanted && *request.wanted == s;
+        if (wanted) table += km2(*areas.protectedArea);
+        if (people) {
+            table += '\t' + count((*areas.servedPeople)[s]) + '\t';
+            if (wanted) table += count(*areas.protectedPeople);
         }
         table += '\n';
+    }
+    // The SFN: where its sum serves and is protected, and where its stations
+    // as separate channels would serve: the network's gain is the difference.
+    if (areas.sfnServed) {
+        const std::string& name = request.stations[*request.wanted].sfn;
+        const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        const std::string sfn = "sfn " + (plain ? name : Quoted(name));
+        table += sfn + '\t' + km2(*areas.sfnServed) + '\t' + km2(*areas.protectedArea);
+        if (people) {
+            table += '\t' + count(*areas.sfnServedPeople) + '\t' + count(*areas.protectedPeople);
+        }
+        table += '\n' + sfn + " apart\t" + km2(*areas.sfnApart) + '\t';
+        table += people ? '\t' + count(*areas.sfnApartPeople) + "\t\n" : "\n";
+    }
+    // The network: where any station serves, and the people there.
+    if (people) {
+        table +=
+            "total\t" + km2(areas.networkServed) + "\t\t" + count(*areas.networkPeople) + "\t\n";
     }
     out << table;
     return kExitResults;

@@ -54,15 +54,17 @@ std::size_t Walk(const ElevationModel& dem, const ElevationModel* seaMask,
                  std::size_t last, std::vector<GeoPoint>& places, P1546Walk& walk,
                  std::size_t& demHint, std::size_t& maskHint, Want&& want, Put&& put) {
     const double azimuth = layout.Azimuth(ray);
-    const double length = layout.spacing * static_cast<double>(last);
+    // The points of the whole ray, however far it is walked, so that a ray's
+    // point is the same place in a map of any rows (a network's tiles).
+    const double length = layout.spacing * static_cast<double>(layout.points);
     terrain::GeodesicPath path;
     path.distance = length;
     path.azimuth1 = azimuth;
     GeoPoint end;
     GeographicLib::Geodesic::WGS84().Direct(request.tx.lat, request.tx.lon, azimuth, length,
                                             end.lat, end.lon, path.azimuth2);
-    places.resize(last + 1);
-    terrain::PointsAlong(request.tx, end, path, last, places);
+    places.resize(layout.points + 1);
+    terrain::PointsAlong(request.tx, end, path, layout.points, places);
     p1546::Inputs in = request.inputs;
     if (request.pattern) in.erp -= request.pattern->AttenuationDb(azimuth);
     walk.Clear();
@@ -137,6 +139,7 @@ RayPoints WalkRay(const ElevationModel& dem, const ElevationModel* seaMask,
     Walk(
         dem, seaMask, request, layout, ray, last, places, walk, demHint, maskHint,
         [](std::size_t) { return true; }, [&](std::size_t k, double E) { points.values[k] = E; });
+    places.resize(last + 1);
     points.places = places;
     return points;
 }

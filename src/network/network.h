@@ -28,6 +28,24 @@ namespace network {
 // [dB(µV/m)], and the channel spacing, a television channel of bands IV and V [MHz].
 inline constexpr double kDefaultThreshold = 65;
 inline constexpr double kDefaultChannelSpacing = 8;
+// The command's interference: out to this many times the service radius (at
+// most the method's 1000 km), at this percentage of time [%], the time a
+// planner protects a service for.
+inline constexpr double kDefaultInterferenceFactor = 3;
+inline constexpr double kDefaultInterferenceTime = 1;
+
+// The interference radius the command takes without --interference-radius
+// [km]: the service radius times kDefaultInterferenceFactor, at most 1000 km
+// and, given the model, at most the farthest any of its corners lies from a
+// station (beyond, no path has a profile), never below the service radius.
+double DefaultInterferenceRadius(double radius);
+double DefaultInterferenceRadius(double radius, const terrain::ElevationModel& dem,
+                                 const std::vector<Station>& stations);
+
+// An adjacent channel's protection ratio: an interferer whose frequency lies
+// within half the channel spacing of the wanted one's plus the offset counts
+// with the ratio.
+using ChannelRatio = OffsetRatio;
 
 struct NetworkRequest {
     std::vector<Station> stations;
@@ -44,6 +62,27 @@ struct NetworkRequest {
     // Stations whose frequencies differ from the wanted one's by less than
     // this [MHz] are co-channel with it and interfere.
     double channelSpacing = kDefaultChannelSpacing;
+    // The adjacent channels' protection ratios; the co-channel one is
+    // protectionRatio.
+    std::vector<ChannelRatio> adjacentRatios;
+    // The interferers' unwanted fields are computed out to this radius [km]
+    // and at this percentage of time, apart from their service; none: the
+    // service's radius and time. The wanted station's service stays within
+    // the radius, its field taken from its map out to the larger of the two,
+    // so that the C/I at a place does not depend on the service radius.
+    std::optional<double> interferenceRadius;
+    std::optional<double> interferenceTime;
+    // The wanted station's single-frequency network (its stations' sfn):
+    // the system's timing, the receiver's window, the minimum field of
+    // FftWindow::First (none: the threshold) and the echo limit (none: Tu + Tg).
+    std::optional<SfnTiming> timing;
+    FftWindow window = FftWindow::Strongest;
+    std::optional<double> minField;
+    std::optional<double> echoLimit;
+    // A raster of people per cell in geographic coordinates (any GDAL reads;
+    // nodata is no one); empty: none. A cell counts where the network's
+    // pixel holding its centre is served.
+    std::string population;
     double threshold = kDefaultThreshold;  // [dB(µV/m)], for the served areas
     unsigned threads = 0;                  // 0: every core
 };
@@ -61,6 +100,21 @@ struct NetworkPlan {
     std::vector<std::size_t> mapWidths, mapHeights;
     std::vector<terrain::AntennaPattern> patterns;  // one per station, turned to its azimuth
     std::vector<bool> hasPattern;                   // false: omnidirectional
+    // The service radius [km]; per station, whether its map reaches beyond
+    // it (the wanted station's and its SFN's, out to the interference's range).
+    double serviceRadius = 0;
+    std::vector<bool> beyondService;
+    // Per station: its unwanted field's map, an index into interferers, when
+    // it is computed apart from its service map.
+    std::vector<std::optional<std::size_t>> interferer;
+    struct Interferer {
+        coverage::MapRequest map;
+        terrain::GeoTransform grid;
+        std::size_t width = 0, height = 0;
+    };
+    std::vector<Interferer> interferers;
+    // With a population: the people of each pixel of the grid, row-major.
+    std::vector<double> people;
     CombineOptions combine;
 };
 
@@ -86,8 +140,8 @@ double TileBytes(const NetworkPlan& plan, std::size_t rows);
 
 // Throws StationError for a station off the elevation model (naming a likely
 // swap of its latitude and longitude), terrain::PatternError for a pattern
-// file, std::invalid_argument for a grid that cannot be made (as a map's),
-// NetworkError for the rest.
+// file, terrain::RasterFileError for the population's, std::invalid_argument for a grid that cannot
+// be made (as a map's), NetworkError for the rest.
 NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationModel& dem);
 
 struct Tile {
@@ -103,6 +157,11 @@ std::optional<Tile> ComputeTile(const NetworkRequest& request, const NetworkPlan
                                 const terrain::ElevationModel& dem,
                                 const terrain::ElevationModel* seaMask, std::size_t rowFrom,
                                 std::size_t rowTo, const coverage::Progress& progress = {});
+
+// The rule an adjacent channels' table breaks, or none: offsets of at least
+// the channel spacing, none twice, finite ratios.
+std::optional<std::string> AdjacentRatiosRule(const std::vector<ChannelRatio>& ratios,
+                                              double channelSpacing);
 
 // Station s's field alone on the network's grid (one thread): its own map's
 // values where its map has pixels, kNodata elsewhere.

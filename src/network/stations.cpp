@@ -105,6 +105,7 @@ struct Column {
 constexpr Column kColumns[] = {
     {"id", true},       {"lat", true},           {"lon", true},           {"mast_height_m", true},
     {"erp_dbkw", true}, {"frequency_mhz", true}, {"antenna_file", false}, {"azimuth_deg", false},
+    {"sfn", false},     {"delay_us", false},
 };
 
 }  // namespace
@@ -153,7 +154,8 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
                     throw StationsError(file, lineNumber, "",
                                         "unknown column " + Quoted(cells[c]) +
                                             " (the columns are id, lat, lon, mast_height_m, "
-                                            "erp_dbkw, frequency_mhz, antenna_file, azimuth_deg)");
+                                            "erp_dbkw, frequency_mhz, antenna_file, azimuth_deg, "
+                                            "sfn, delay_us)");
                 }
             }
             for (std::size_t k = 0; k < std::size(kColumns); ++k) {
@@ -231,6 +233,21 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
             throw StationsError(file, lineNumber, "azimuth_deg",
                                 "an azimuth needs an antenna_file");
         }
+        s.sfn = cell(8);
+        if (!cell(9).empty()) s.delay = number(9, 0, 10000, "0 to 10000 microseconds");
+        if (!s.sfn.empty()) {
+            // The stations of a single-frequency network share its frequency.
+            for (const Station& other : stations) {
+                if (other.sfn == s.sfn && other.frequency != s.frequency) {
+                    throw StationsError(
+                        file, lineNumber, "frequency_mhz",
+                        Quoted(s.id) + " is on " + cell(5) + " MHz, " + Quoted(other.id) +
+                            " of the same SFN " + Quoted(s.sfn) + " (line " +
+                            std::to_string(other.line) +
+                            ") on another: the stations of an SFN share a frequency");
+                }
+            }
+        }
         stations.push_back(std::move(s));
     }
     if (header) throw StationsError(file, 0, "", "no header line");
@@ -238,13 +255,71 @@ std::vector<Station> ParseStations(std::string_view text, const std::string& fil
     return stations;
 }
 
-std::vector<Station> ReadStations(const std::string& path) {
+namespace {
+
+std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw StationsError(path, 0, "", "cannot open the file");
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw StationsError(path, 0, "", "cannot read the file");
-    std::vector<Station> stations = ParseStations(text.str(), path);
+    return text.str();
+}
+
+}  // namespace
+
+std::vector<OffsetRatio> ParseOffsetRatios(std::string_view text, const std::string& file) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::vector<OffsetRatio> ratios;
+    bool header = true;
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        bool wellFormed = true;
+        const std::vector<std::string> cells = Cells(line, wellFormed);
+        if (!wellFormed || line.find('\0') != std::string_view::npos) {
+            throw StationsError(file, lineNumber, "", "not a line of CSV");
+        }
+        if (header) {
+            header = false;
+            if (cells != std::vector<std::string>{"offset_mhz", "ratio_db"}) {
+                throw StationsError(file, lineNumber, "", "the header must be offset_mhz,ratio_db");
+            }
+            continue;
+        }
+        if (cells.size() != 2) {
+            throw StationsError(file, lineNumber, "",
+                                std::to_string(cells.size()) + " fields where the header has 2");
+        }
+        OffsetRatio r;
+        const char* names[] = {"offset_mhz", "ratio_db"};
+        double* values[] = {&r.offset, &r.ratio};
+        for (std::size_t c = 0; c < 2; ++c) {
+            const std::optional<double> x = Number(cells[c]);
+            if (!x || std::abs(*x) > 1e5) {
+                throw StationsError(
+                    file, lineNumber, names[c],
+                    Quoted(cells[c]) + " is not a number of " + (c == 0 ? "MHz" : "dB"));
+            }
+            *values[c] = *x;
+        }
+        ratios.push_back(r);
+    }
+    if (header) throw StationsError(file, 0, "", "no header line");
+    return ratios;
+}
+
+std::vector<OffsetRatio> ReadOffsetRatios(const std::string& path) {
+    return ParseOffsetRatios(ReadText(path), path);
+}
+
+std::vector<Station> ReadStations(const std::string& path) {
+    std::vector<Station> stations = ParseStations(ReadText(path), path);
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     for (Station& s : stations) {
         if (!s.antennaFile.empty() && std::filesystem::path(s.antennaFile).is_relative()) {

@@ -371,3 +371,32 @@ SyntheticTerrain SrtmTile(TerrainKind kind, int lat, int lon, bool srtm1) {
 }
 
 }  // namespace terrain
+
+namespace terrain {
+
+Raster GeneratePopulation(const SyntheticTerrain& s) {
+    Check(s);
+    Raster r = EmptyTile(s);
+    const Axis rows = AxisOf(r.height, [&](std::size_t i) { return r.transform.RowCentreLat(i); });
+    const Axis columns =
+        AxisOf(r.width, [&](std::size_t i) { return r.transform.ColumnCentreLon(i); });
+    // Towns where the noise of the population's own seed rises: up to 100
+    // times the people of the land between them.
+    FractalNoise noise(Mix(s.seed ^ 0x706f70756c617465ull), s.featureKm);
+    for (std::size_t row = 0; row < r.height; ++row) {
+        const double horizontal = kEarthRadiusKm * rows.trig[row].cos;
+        const double cellKm2 = r.transform.dlat * kKmPerDegree * r.transform.dlon * kKmPerDegree *
+                               rows.trig[row].cos;
+        for (std::size_t column = 0; column < r.width; ++column) {
+            const double n = noise.At(horizontal * columns.trig[column].cos,
+                                      horizontal * columns.trig[column].sin,
+                                      kEarthRadiusKm * rows.trig[row].sin);
+            const double town = std::max(0.0, n);
+            r.At(row, column) =
+                static_cast<float>(s.base * std::pow(10.0, 2 * town) * std::max(0.0, cellKm2));
+        }
+    }
+    return r;
+}
+
+}  // namespace terrain

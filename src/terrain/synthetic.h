@@ -90,3 +90,16 @@ void WriteMaskGeoTiff(const std::string& path, const Raster& mask);
 void WriteLandCoverGeoTiff(const std::string& path, const Raster& classes);
 
 }  // namespace terrain
+
+namespace terrain {
+
+// A synthetic population on the tile's grid: the people of each cell, a
+// function of the place alone (its latitude and longitude), so that tiles
+// that overlap agree where they do. The density between towns is `base`
+// people per km², up to a hundred times that in towns about `featureKm`
+// across (the fractal landscape's noise of the same seed, over absolute
+// kilometres from the equator and the prime meridian); a cell's people are
+// the density times its area on the mean sphere. Throws as GenerateTerrain.
+Raster GeneratePopulation(const SyntheticTerrain& tile);
+
+}  // namespace terrain

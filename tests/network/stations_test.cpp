@@ -29,6 +29,16 @@ TEST(Stations, ColumnsByNameOptionalPatternQuotedCells) {
     EXPECT_EQ(stations[1].azimuth, 135);
     EXPECT_EQ(stations[1].line, 4u);
 
+    // An SFN's name and its transmitter's delay; none and 0 when left out.
+    const auto sfn = ParseStations(
+        "id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,sfn,delay_us\n"
+        "a,1,2,3,4,5,\"north, 1\",12.5\nb,1,2,3,4,5,,\n",
+        "f");
+    EXPECT_EQ(sfn[0].sfn, "north, 1");
+    EXPECT_EQ(sfn[0].delay, 12.5);
+    EXPECT_EQ(sfn[1].sfn, "");
+    EXPECT_EQ(sfn[1].delay, 0);
+
     // The pattern's columns may be left out altogether.
     EXPECT_EQ(
         ParseStations("id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz\na,1,2,3,4,5\n", "f").size(),
@@ -47,9 +57,13 @@ TEST(Stations, ErrorsNameFileLineAndField) {
         {"id,lat,lon,erp_dbkw,frequency_mhz\n",
          "s.csv, line 1, mast_height_m: the header has no such column"},
         {"id,lat,lat,lon\n", "s.csv, line 1, lat: the column is named twice"},
+        {"id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,delay_us\na,1,2,3,4,5,-1\n",
+         "s.csv, line 2, delay_us: '-1' is out of range (0 to 10000 microseconds)"},
+        {"id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,sfn,delay_us\na,1,2,3,4,5,x,soon\n",
+         "s.csv, line 2, delay_us: 'soon' is not a number"},
         {"id,lat,lon,height\n",
          "s.csv, line 1: unknown column 'height' (the columns are id, lat, lon, "
-         "mast_height_m, erp_dbkw, frequency_mhz, antenna_file, azimuth_deg)"},
+         "mast_height_m, erp_dbkw, frequency_mhz, antenna_file, azimuth_deg, sfn, delay_us)"},
         {header + "a,1,2,3,4,5,,\nb,1,2,3,4\n", "s.csv, line 3: 5 fields where the header has 8"},
         {header + "a,95,2,3,4,5,,\n",
          "s.csv, line 2, lat: '95' is out of range (-90 to 90 degrees)"},

@@ -10,6 +10,8 @@ import numpy as np
 import pytest
 from osgeo import gdal
 
+from conftest import write_dem
+
 import polemer
 
 gdal.UseExceptions()
@@ -66,6 +68,38 @@ def test_refusals_name_the_argument(site):
         (site / "off.csv").write_text((site / "stations.csv").read_text() + line + "\n")
         with pytest.raises(ValueError, match=match):
             polemer.network.compute(**{**arguments(site), "stations": site / "off.csv"})
+
+
+def test_interference_options_equal_the_command(site, cli):
+    """The interferers' range, time and adjacent ratios as the command takes them; the
+    protected area shrinks as the interference is taken farther and more often."""
+    (site / "ratios.csv").write_text("offset_mhz,ratio_db\n48,-40\n")
+    more = dict(interference_radius=10, interference_time=5, protection_ratios=site / "ratios.csv")
+    status, out, err = cli("network", "--stations", site / "stations.csv", "--dem",
+                           site / "hills.tif", "--radius", 6, "--resolution", 15, "--wanted",
+                           "north", "--protection-ratio", 15, "--threshold", 55,
+                           "--interference-radius", 10, "--interference-time", 5,
+                           "--protection-ratios", site / "ratios.csv", "--output", site / "i.tif")
+    assert status == 0, err
+    net = polemer.network.compute(**arguments(site), **more)
+    written, _ = bands(site / "i.tif")
+    assert np.array_equal(written["ci"], net.ci, equal_nan=True)
+    assert float(out.splitlines()[1].split("\t")[2]) == round(net.protected_km2, 3)
+    # west (650 MHz, 48 above) now interferes at -40 dB: nowhere a better C/I.
+    alone = polemer.network.compute(**arguments(site), interference_radius=10,
+                                    interference_time=5)
+    both = ~np.isnan(net.ci) & ~np.isnan(alone.ci)
+    assert both.any() and (net.ci[both] <= alone.ci[both]).all()
+    near = polemer.network.compute(**arguments(site), interference_radius=6,
+                                   interference_time=50)
+    assert near.protected_km2 > alone.protected_km2
+    for name, value, match in [("interference_radius", 0, "interference_radius"),
+                               ("interference_time", 0.5, "interference_time"),
+                               ("protection_ratios", site / "none.csv", "protection_ratios")]:
+        with pytest.raises(ValueError, match=match):
+            polemer.network.compute(**{**arguments(site), name: value})
+    with pytest.raises(ValueError, match="interference_time belongs to wanted"):
+        polemer.network.compute(**{**arguments(site), "wanted": None, "interference_time": 1})
 
 
 @pytest.fixture(scope="module")
@@ -176,3 +210,87 @@ def test_location_sigma_shifts_every_field_by_its_correction(site):
     assert np.allclose(m95.e_dbuvm, m50.e_dbuvm + shift, atol=1e-3, equal_nan=True)
     with pytest.raises(ValueError, match="^location_sigma: "):
         polemer.terrain.map(**one, location_sigma=-1)
+
+
+SFN_STATIONS = """id,lat,lon,mast_height_m,erp_dbkw,frequency_mhz,sfn,delay_us
+north,45.54,7.50,60,3,602,x,0
+south,45.46,7.49,40,0,602,x,120
+east,45.50,7.56,80,-2,602,,0
+west,45.51,7.43,50,1,650,,0
+"""
+
+
+@pytest.fixture(scope="module")
+def sfn_site(site):
+    """The hilly site's stations with north and south one SFN, and people on it."""
+    (site / "sfn.csv").write_text(SFN_STATIONS)
+    n = 300
+    y, x = np.mgrid[0:n, 0:n]
+    people = (1 + (x * 7 + y * 3) % 5).astype(np.float32)
+    people[::11, ::13] = -32768
+    write_dem(site / "people.tif", people, 7.36, 45.64, 3.5 / 3600, gdal.GDT_Float32)
+    return site
+
+
+def sfn_arguments(site, **more):
+    return {**arguments(site), "stations": site / "sfn.csv", "system": "dab-ii",
+            "population": site / "people.tif", **more}
+
+
+def test_sfn_and_people_equal_the_command(sfn_site, cli):
+    site = sfn_site
+    status, out, err = cli("network", "--stations", site / "sfn.csv", "--dem", site / "hills.tif",
+                           "--radius", 6, "--resolution", 15, "--wanted", "north",
+                           "--protection-ratio", 15, "--threshold", 55, "--system", "dab-ii",
+                           "--population", site / "people.tif", "--output", site / "sfn.tif")
+    assert status == 0, err
+    net = polemer.network.compute(**sfn_arguments(site))
+    written, _ = bands(site / "sfn.tif")
+    for name in ("composite", "ci", "sfn_wanted", "sfn_interference"):
+        assert np.array_equal(written[name], getattr(net, name), equal_nan=True), name
+    assert not np.isnan(net.sfn_interference).all()
+    rows = [line.split("\t") for line in out.splitlines()[1:]]
+    assert [r[0] for r in rows] == net.stations + ["sfn x", "sfn x apart", "total"]
+    for r, people in zip(rows, net.served_people):
+        assert float(r[3]) == round(people)
+    assert float(rows[0][4]) == round(net.protected_people)
+    assert rows[4][0] == "sfn x" and rows[5][0] == "sfn x apart"
+    assert float(rows[4][1]) == round(net.sfn_km2, 3)
+    assert float(rows[5][1]) == round(net.sfn_apart_km2, 3)
+    assert float(rows[4][3]) == round(net.sfn_people)
+    assert float(rows[5][3]) == round(net.sfn_apart_people)
+    assert float(rows[-1][1]) == round(net.network_km2, 3)
+    assert float(rows[-1][3]) == round(net.network_people)
+    # The SFN's protected area reaches beyond north's own service.
+    assert net.served_people[0] < net.protected_people < net.network_people
+    with pytest.raises(ValueError, match="system: no such system 'dab-v'"):
+        polemer.network.compute(**sfn_arguments(site, system="dab-v"))
+    with pytest.raises(ValueError, match="belongs to a wanted station of an SFN"):
+        polemer.network.compute(**arguments(site, system="dab-ii"))
+
+
+def test_sfn_on_dask_equals_one_machine_a_worker_killed(sfn_site, cluster):
+    here = polemer.network.compute(**sfn_arguments(sfn_site))
+    pids = list(cluster.run(os.getpid).values())
+    killed = {}
+
+    def kill_one_when_busy():
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if any(cluster.processing().values()):
+                os.kill(pids[0], signal.SIGKILL)
+                killed["done"] = True
+                return
+            time.sleep(0.005)
+
+    killer = threading.Thread(target=kill_one_when_busy)
+    killer.start()
+    spread = polemer.network.compute(**sfn_arguments(sfn_site), client=cluster, tile_rows=3)
+    killer.join()
+    assert killed.get("done")
+    for name in ("composite", "best_server", "ci", "sfn_wanted", "sfn_interference"):
+        assert np.array_equal(getattr(here, name), getattr(spread, name), equal_nan=True), name
+    for name in ("served_km2", "protected_km2", "network_km2", "served_people",
+                 "protected_people", "network_people", "sfn_km2", "sfn_apart_km2", "sfn_people",
+                 "sfn_apart_people"):
+        assert getattr(spread, name) == getattr(here, name), name

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "geodesy.h"
+#include "mapfile.h"
 #include "quoted.h"
 #include "synthetic.h"
 
@@ -24,7 +25,8 @@ or, for FILE ending in .hgt or naming a folder with --srtm, an SRTM .hgt file
 named after its tile (N45E007.hgt); with --kind landcover, the tile's land
 cover instead: a Byte GeoTIFF of ESA WorldCover classes on the tile's posts.
 
-  --kind KIND          flat, ridge, cone, sealand, fractal or landcover
+  --kind KIND          flat, ridge, cone, sealand, fractal, landcover or
+                       population
                        (default flat)
   --centre LAT,LON     the tile's centre (default 45.5,7.5)
   --srtm LAT,LON       the 1-degree SRTM tile whose south-west corner is at the
@@ -55,6 +57,10 @@ patches of tree cover (10), grassland (30), cropland (40), built-up (50) and
 water (80), a function of the place and the seed alone as the heights are;
 its void (--void) is class 0, the raster's nodata. Exit status: 0 done, 2 a
 bad option or an unwritable file.
+
+--kind population writes people per cell instead, a Float32 GeoTIFF (nodata
+-9999): --base people per km2 between towns, up to 100 times that in towns
+about --feature km across, each cell's people a function of its place.
 )";
 
 struct UsageError {
@@ -120,11 +126,13 @@ int Run(int argc, char** argv) {
         {"fractal", terrain::TerrainKind::Fractal}};
     terrain::TerrainKind kind = terrain::TerrainKind::Flat;
     const bool landCover = find("--kind") == "landcover";
-    if (const auto text = find("--kind"); text && !landCover) {
+    // A population raster instead of heights: the fractal's lattice over the place.
+    const bool population = find("--kind").value_or("") == "population";
+    if (const auto text = find("--kind"); text && !landCover && !population) {
         const auto it = kKinds.find(*text);
         if (it == kKinds.end()) {
             throw UsageError{"--kind " + Quoted(*text) +
-                             ": flat, ridge, cone, sealand, fractal or landcover"};
+                             ": flat, ridge, cone, sealand, fractal, landcover or population"};
         }
         kind = it->second;
     }
@@ -188,6 +196,19 @@ int Run(int argc, char** argv) {
         }
     }
 
+    if (population) {
+        if (find("--sea-mask") || find("--void")) {
+            throw UsageError{"--kind population has no --sea-mask or --void"};
+        }
+        try {
+            const terrain::Raster people = terrain::GeneratePopulation(tile);
+            terrain::WriteGeoTiffBands(*output, {{"population", &people}},
+                                       {{"POLEMER_SYNTHETIC", "population"}});
+        } catch (const std::exception& error) {
+            throw UsageError{error.what()};
+        }
+        return 0;
+    }
     if (landCover) {
         if (find("--sea-mask")) throw UsageError{"--sea-mask: a land cover has no sea mask"};
         if (std::filesystem::path(*output).extension() == ".hgt" ||
