@@ -19,6 +19,7 @@
 #include "bindings.h"
 #include "mapspec.h"
 #include "network.h"
+#include "networkfile.h"
 #include "py_convert.h"
 #include "py_progress.h"
 #include "py_terrain.h"
@@ -180,6 +181,11 @@ py::dict NetworkGrid(const py::dict& d) {
     std::vector<std::string> ids;
     for (const network::Station& s : r.stations) ids.push_back(s.id);
     grid["ids"] = ids;
+    // What its file will say of it, as the command's file says.
+    network::NetworkSources sources;
+    sources.stations = d["stations"].cast<std::string>();
+    sources.protectionRatios = Get<std::string>(d, "protection_ratios").value_or("");
+    grid["metadata"] = network::NetworkMetadataOf(r, plan.grid.transform, sources);
     return grid;
 }
 
@@ -310,7 +316,7 @@ void NetworkWrite(
     for (const auto& band : bands) rasters.push_back(RasterOf(grid, band.second));
     std::vector<terrain::NamedBand> named;
     for (std::size_t i = 0; i < bands.size(); ++i) named.push_back({bands[i].first, &rasters[i]});
-    pyterrain::WriteBands(path, named, {{"POLEMER_METHOD", "ITU-R P.1546-6"}});
+    pyterrain::WriteBands(path, named, grid["metadata"].cast<terrain::MapMetadata>());
 }
 
 }  // namespace

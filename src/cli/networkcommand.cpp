@@ -12,6 +12,7 @@
 #include "mapfile.h"
 #include "mapspec.h"
 #include "network.h"
+#include "networkfile.h"
 #include "outputoptions.h"
 #include "p1546options.h"
 #include "plausibility.h"
@@ -319,53 +320,11 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
         bands.push_back({"sfn_wanted", &*tile->bands.sfnWanted});
         bands.push_back({"sfn_interference", &*tile->bands.sfnInterference});
     }
-    terrain::MapMetadata metadata = {
-        {"POLEMER_METHOD", "ITU-R P.1546-6"},
-        {"POLEMER_STATIONS", std::string(*Find(options, "--stations"))},
-        {"POLEMER_RADIUS_KM", terrain::ShortestText(request.radius)},
-        {"POLEMER_RESOLUTION_ARCSEC", terrain::ShortestText(plan.grid.transform.dlat * 3600)},
-        {"POLEMER_TIME_PERCENT", terrain::ShortestText(request.common.t)},
-        {"POLEMER_LOCATIONS_PERCENT", terrain::ShortestText(request.common.q)},
-        {"POLEMER_RX_HEIGHT_M", terrain::ShortestText(request.common.h2)},
-        {"POLEMER_ENVIRONMENT", std::string(Find(options, "--environment").value_or("rural"))},
-    };
-    if (request.common.sigmaL) {
-        metadata.emplace_back("POLEMER_LOCATION_SIGMA_DB",
-                              terrain::ShortestText(*request.common.sigmaL));
-    }
-    if (!request.population.empty())
-        metadata.emplace_back("POLEMER_POPULATION", request.population);
-    if (request.wanted) {
-        metadata.emplace_back("POLEMER_WANTED", request.stations[*request.wanted].id);
-        metadata.emplace_back("POLEMER_PROTECTION_RATIO_DB",
-                              terrain::ShortestText(request.protectionRatio));
-        metadata.emplace_back("POLEMER_INTERFERENCE_RADIUS_KM",
-                              terrain::ShortestText(*request.interferenceRadius));
-        metadata.emplace_back("POLEMER_INTERFERENCE_TIME_PERCENT",
-                              terrain::ShortestText(*request.interferenceTime));
-        if (const auto file = Find(options, "--protection-ratios")) {
-            metadata.emplace_back("POLEMER_PROTECTION_RATIOS", std::string(*file));
-        }
-        if (request.timing) {
-            metadata.emplace_back("POLEMER_SFN", request.stations[*request.wanted].sfn);
-            metadata.emplace_back("POLEMER_USEFUL_TIME_US",
-                                  terrain::ShortestText(request.timing->usefulTime));
-            metadata.emplace_back("POLEMER_GUARD_INTERVAL_US",
-                                  terrain::ShortestText(request.timing->guardInterval));
-            metadata.emplace_back("POLEMER_FFT_WINDOW", request.window == network::FftWindow::First
-                                                            ? "first"
-                                                            : "strongest");
-            metadata.emplace_back(
-                "POLEMER_MIN_FIELD_DBUVM",
-                terrain::ShortestText(request.minField.value_or(request.threshold)));
-            if (request.echoLimit) {
-                metadata.emplace_back("POLEMER_ECHO_LIMIT_US",
-                                      terrain::ShortestText(*request.echoLimit));
-            }
-        }
-    }
-    metadata.emplace_back("POLEMER_CHANNEL_SPACING_MHZ",
-                          terrain::ShortestText(request.channelSpacing));
+    network::NetworkSources sources;
+    sources.stations = std::string(*Find(options, "--stations"));
+    sources.protectionRatios = std::string(Find(options, "--protection-ratios").value_or(""));
+    const terrain::MapMetadata metadata =
+        network::NetworkMetadataOf(request, plan.grid.transform, sources);
     try {
         terrain::WriteGeoTiffBands(files, std::string(*output), bands, metadata);
         if (!files.Commit()) {

@@ -43,6 +43,8 @@ def test_equals_the_command(site, cli):
     assert transform == net.geotransform
     for name in ("composite", "best_server", "ci"):
         assert np.array_equal(written[name], getattr(net, name), equal_nan=True), name
+    # The same file, metadata and all: one writer, one metadata, for both.
+    assert (site / "py.tif").read_bytes() == (site / "cli.tif").read_bytes()
     assert np.array_equal(bands(site / "py.tif")[0]["composite"], net.composite, equal_nan=True)
     # The summary: the served areas as the command writes them, to the metre.
     rows = [line.split("\t") for line in out.splitlines()[1:]]
