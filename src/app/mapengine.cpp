@@ -63,6 +63,7 @@ coverage::MapSpec SpecOf(const MapJob& job) {
     in.h2 = job.h2;
     in.erp = job.erp;
     in.environment = p1546::Environment::Rural;
+    spec.exact = job.exact;
     return spec;
 }
 
