@@ -121,6 +121,23 @@ struct Setup {
         QObject::disconnect(connection);
         return shown;
     }
+
+    // Runs the event loop until the window is idle with the map of its
+    // inputs, or for at most `ms`. The last map shown comes before the run
+    // ends, so this watches the state, not the signal.
+    bool WaitForCurrentMap(int ms) const {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (map->MapCurrent() && !map->Busy()) loop.quit();
+        });
+        poll.start(1);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return map->MapCurrent() && !map->Busy() && clock.elapsed() < ms;
+    }
 };
 
 // One repetition: 10 keystrokes, each changing the power between 100 W and
@@ -159,18 +176,13 @@ void BM_MapKeystroke(benchmark::State& state) {
 // map shown, once.
 void BM_MapKeystrokeToFullMap(benchmark::State& state) {
     Setup setup;
-    setup.WaitForMap(120000);
+    setup.WaitForCurrentMap(120000);
     PauseMeter pauses;
     for (auto _ : state) {
         pauses.Start();
         const auto start = std::chrono::steady_clock::now();
         setup.mainWindow->Edit5->setText(QStringLiteral("1000"));
-        while (!(setup.map->MapCurrent() && !setup.map->Busy())) {
-            if (!setup.WaitForMap(600000)) {
-                state.SkipWithError("no full map within ten minutes");
-                break;
-            }
-        }
+        if (!setup.WaitForCurrentMap(600000)) state.SkipWithError("no full map within ten minutes");
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.counters["max_pause_ms"] = pauses.StopMs();
