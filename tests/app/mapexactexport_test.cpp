@@ -35,7 +35,10 @@ TEST_F(MapWindowTest, TheExactExportComputesOnAWorkerAndCancelLeavesNoFile) {
     // The event loop runs while the exact map computes: the wait below spins it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine.Jobs() == 2; }, 10000));
     EXPECT_TRUE(engine.Last().exact);
-    EXPECT_FALSE(engine.jobs.front().exact) << "the shown map is the one along rays";
+    {
+        std::lock_guard lock(engine.mutex);
+        EXPECT_FALSE(engine.jobs.front().exact) << "the shown map is the one along rays";
+    }
     EXPECT_TRUE(map->Exporting());
     EXPECT_FALSE(map->Busy()) << "the map of the inputs is not held up by the export";
     EXPECT_TRUE(map->ProgressBar->isVisibleTo(map));
