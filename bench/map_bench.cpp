@@ -1,7 +1,8 @@
 // The map window on a synthetic SRTM3 tile (1201 x 1201 posts, a fractal
 // landscape), a 50 km map around its centre, offscreen: the time from a
-// keystroke in the main window to the new map shown (the first, coarser one;
-// the full map follows it), and the event loop's largest pause meanwhile,
+// keystroke in the main window to the new map shown (the first, coarser one,
+// in MapKeystroke; the full map at the tile's resolution, with the window idle
+// again, in MapKeystrokeToFullMap), and the event loop's largest pause meanwhile,
 // against the same loop idle in the same run. The pause is wall time, and on a
 // busy machine holds the time the system gives other programs; the CPU time of
 // the longest event is the work of the window alone.
