@@ -1,7 +1,8 @@
 // The map window on a synthetic SRTM3 tile (1201 x 1201 posts, a fractal
 // landscape), a 50 km map around its centre, offscreen: the time from a
-// keystroke in the main window to the new map shown (the first, coarser one;
-// the full map follows it), and the event loop's largest pause meanwhile,
+// keystroke in the main window to the new map shown (the first, coarser one,
+// in MapKeystroke; the full map at the tile's resolution, with the window idle
+// again, in MapKeystrokeToFullMap), and the event loop's largest pause meanwhile,
 // against the same loop idle in the same run. The pause is wall time, and on a
 // busy machine holds the time the system gives other programs; the CPU time of
 // the longest event is the work of the window alone.
@@ -121,6 +122,23 @@ struct Setup {
         QObject::disconnect(connection);
         return shown;
     }
+
+    // Runs the event loop until the window is idle with the map of its
+    // inputs, or for at most `ms`. The last map shown comes before the run
+    // ends, so this watches the state, not the signal.
+    bool WaitForCurrentMap(int ms) const {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (map->MapCurrent() && !map->Busy()) loop.quit();
+        });
+        poll.start(1);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return map->MapCurrent() && !map->Busy() && clock.elapsed() < ms;
+    }
 };
 
 // One repetition: 10 keystrokes, each changing the power between 100 W and
@@ -159,18 +177,13 @@ void BM_MapKeystroke(benchmark::State& state) {
 // map shown, once.
 void BM_MapKeystrokeToFullMap(benchmark::State& state) {
     Setup setup;
-    setup.WaitForMap(120000);
+    setup.WaitForCurrentMap(120000);
     PauseMeter pauses;
     for (auto _ : state) {
         pauses.Start();
         const auto start = std::chrono::steady_clock::now();
         setup.mainWindow->Edit5->setText(QStringLiteral("1000"));
-        while (!(setup.map->MapCurrent() && !setup.map->Busy())) {
-            if (!setup.WaitForMap(600000)) {
-                state.SkipWithError("no full map within ten minutes");
-                break;
-            }
-        }
+        if (!setup.WaitForCurrentMap(600000)) state.SkipWithError("no full map within ten minutes");
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.counters["max_pause_ms"] = pauses.StopMs();

@@ -1116,6 +1116,34 @@ Replace them?</translation>
         <source>Карта слишком велика: больше 2³¹ пикселей или больше памяти машины; уменьшите радиус</source>
         <translation>The map is too large: more than 2³¹ pixels or more than the machine&apos;s memory; reduce the radius</translation>
     </message>
+    <message>
+        <source>&amp;Точная карта (профиль к каждому пикселю)</source>
+        <translation>&amp;Exact map (a profile to every pixel)</translation>
+    </message>
+    <message>
+        <source>«Сохранить…» в GeoTIFF или KML рассчитывает карту заново, по профилю к центру каждого пикселя, как polemer-cli map --exact; это дольше, чем карта по лучам</source>
+        <translation>“Save…” to GeoTIFF or KML computes the map anew, with a profile to each pixel&apos;s centre, as polemer-cli map --exact does; this takes longer than the map along rays</translation>
+    </message>
+    <message>
+        <source>сохранять точную карту</source>
+        <translation>save the exact map</translation>
+    </message>
+    <message>
+        <source>точная карта уже рассчитывается для другого файла</source>
+        <translation>an exact map is already being computed for another file</translation>
+    </message>
+    <message>
+        <source>Рассчитывается точная карта для </source>
+        <translation>Computing the exact map for </translation>
+    </message>
+    <message>
+        <source>Сохранение отменено: файлы остались прежними</source>
+        <translation>Saving cancelled: the files are as they were</translation>
+    </message>
+    <message>
+        <source>сохранение отменено</source>
+        <translation>saving cancelled</translation>
+    </message>
 </context>
 <context>
     <name>chartwords</name>

@@ -37,6 +37,10 @@ struct MapJob {
     double h2 = 10;     // [m]
     double pL = 50;     // [%]
     double pT = 50;     // [%]
+
+    // Each pixel from a profile of its own to its centre, as `polemer-cli map
+    // --exact`; otherwise along the transmitter's rays.
+    bool exact = false;
 };
 
 // A computed map and the ground under it, on the same grid.

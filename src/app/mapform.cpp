@@ -355,15 +355,23 @@ QString TMapForm::Export(const QString& fileName, ExportFormat format) {
                 break;
             }
         }
-        SetLastSaveFolder(target.absolutePath());
-        exportName_ = target.completeBaseName();
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
+    }
+    ExportEnded(fileName, error);
+    return error;
+}
+
+void TMapForm::ExportEnded(const QString& fileName, const QString& error) {
+    if (error.isEmpty()) {
+        const QFileInfo target(fileName);
+        SetLastSaveFolder(target.absolutePath());
+        exportName_ = target.completeBaseName();
     }
     SetResultText(LabelStatus, error.isEmpty() ? tr("Сохранено: ") + fileName
                                                : tr("Не удалось сохранить ") + fileName +
                                                      QStringLiteral(": ") + error);
-    return error;
+    emit Exported(error);
 }
 
 QString TMapForm::ExportStart() const {
@@ -392,7 +400,7 @@ void TMapForm::SaveClick() {
         SetResultText(LabelStatus, tr("Не сохранено: файлы остались прежними"));
         return;
     }
-    Export(name, format);
+    StartExport(name, format);
 }
 
 void TMapForm::FollowWithSample() {

@@ -65,6 +65,14 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     // file beside the name. Returns the error, empty on success; the window
     // shows either.
     QString Export(const QString& fileName, ExportFormat format);
+    // Writes the map as Export does, or, with "Точная карта" checked and a
+    // GeoTIFF or KML asked for, computes the exact map of the job shown (one
+    // profile per pixel, `polemer-cli map --exact`) on a worker thread, with
+    // the progress bar and the cancel button, and writes that. Exported()
+    // says the end either way.
+    void StartExport(const QString& fileName, ExportFormat format);
+    // True while an exact map computes for an export.
+    bool Exporting() const { return exportRun_ != nullptr; }
     // The questions the window asks; tests answer them.
     std::function<QString(QWidget* parent, ExportFormat& format)> AskExportFile;
     std::function<QStringList(QWidget* parent)> AskTerrainFiles;
@@ -84,6 +92,8 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
   signals:
     // A map (coarse or final) or a note reached the view.
     void MapShown();
+    // An export ended: the error, empty when the files were written.
+    void Exported(const QString& error);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +129,9 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     void ShowStation();
     void MakeSample();
     void SaveClick();
+    // The words of an export's end on the window, and the signal.
+    void ExportEnded(const QString& fileName, const QString& error);
+    void ExactEnded(const std::shared_ptr<Run>& run, const QString& fileName, const QString& error);
     // A new sample landscape about the transmitter when its map would leave the present one.
     void FollowWithSample();
     std::optional<double> Threshold() const;
@@ -138,6 +151,8 @@ class TMapForm : public QWidget, public Ui::TMapForm, public MapWindow {
     std::shared_ptr<MapImage> shownImage_;
     std::optional<mapengine::MapJob> displayedJob_;  // the map in the view, coarse or full
     std::thread overlayWorker_;
+    std::shared_ptr<Run> exportRun_;  // the exact map of an export, while it computes
+    std::thread exportWorker_;
     bool overlayAgain_ = false;
     int runs_ = 0;
     bool changedSinceRead_ = true;

@@ -1,8 +1,12 @@
 // The map window's runner: a map starts when the typing pauses, one at a time
 // on a worker thread, coarse first when large; a change or the cancel button
 // stops it, and the worker's results reach the window through its event loop.
+// An export's exact map computes on a worker of its own, with the same bar
+// and button.
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <exception>
@@ -38,7 +42,11 @@ void TMapForm::SetUpRunner() {
     connect(&settle_, &QTimer::timeout, this, [this] { Safely([this] { Settled(); }); });
     progressTimer_.setInterval(50);
     connect(&progressTimer_, &QTimer::timeout, this, [this] {
-        if (run_) ProgressBar->setValue(run_->permille.load());
+        // The map the inputs want comes first; an export's exact map shows when alone.
+        if (run_)
+            ProgressBar->setValue(run_->permille.load());
+        else if (exportRun_)
+            ProgressBar->setValue(exportRun_->permille.load());
     });
 }
 
@@ -49,6 +57,8 @@ TMapForm::~TMapForm() {
     if (worker_.joinable()) worker_.join();
     if (sampleWorker_.joinable()) sampleWorker_.join();
     if (overlayWorker_.joinable()) overlayWorker_.join();
+    if (exportRun_) exportRun_->cancel = true;
+    if (exportWorker_.joinable()) exportWorker_.join();
 }
 
 void TMapForm::Settled() {
@@ -190,11 +200,89 @@ void TMapForm::ShowFullMap() {
 }
 
 void TMapForm::Cancel() {
+    const bool mapBusy = Busy();
     pending_.reset();
     settle_.stop();
     if (run_) run_->cancel = true;
+    if (exportRun_) exportRun_->cancel = true;
     ShowBusy(false);
-    ShowNote(tr("Расчет отменен; карта — для прежних данных"));
+    if (mapBusy || !exportRun_) ShowNote(tr("Расчет отменен; карта — для прежних данных"));
+}
+
+void TMapForm::StartExport(const QString& fileName, ExportFormat format) {
+    if (!CheckExact->isChecked() || format == ExportFormat::Png) {
+        Export(fileName, format);
+        return;
+    }
+    // What the export of the shown map refuses, the exact one refuses before
+    // it computes anything.
+    QString error;
+    if (exportRun_)
+        error = tr("точная карта уже рассчитывается для другого файла");
+    else if (!shown_ || !MapCurrent())
+        error = tr("карта для нынешних данных еще не готова");
+    else if (format == ExportFormat::Kml && !Threshold())
+        error = tr("порог — не число");
+    else if (QFileInfo(fileName).isDir())
+        error = tr("это имя папки");
+    if (!error.isEmpty()) {
+        ExportEnded(fileName, error);
+        return;
+    }
+    if (exportWorker_.joinable()) exportWorker_.join();
+    MapJob job = *shownJob_;
+    job.exact = true;
+    const std::optional<double> threshold = Threshold();
+    const std::string path = QFileInfo(fileName).absoluteFilePath().toStdString();
+    auto run = std::make_shared<Run>();
+    exportRun_ = run;
+    ButtonSave->setEnabled(false);
+    ProgressBar->setValue(0);
+    ShowBusy(true);
+    SetResultText(LabelStatus, tr("Рассчитывается точная карта для ") + fileName + u'…');
+    exportWorker_ =
+        std::thread([this, run, job, engine = engine, threshold, path, fileName, format] {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 4);
+            QString error;
+            try {
+                const std::optional<MapPicture> made = engine(job, [run](double fraction) {
+                    run->permille = static_cast<int>(1000 * fraction);
+                    return !run->cancel.load();
+                });
+                // The library stages each file beside its name and renames it:
+                // a cancelled or failed export leaves the files as they were.
+                if (made && !run->cancel) {
+                    if (format == ExportFormat::Kml)
+                        mapengine::WriteKml(job, made->field, *threshold, path);
+                    else
+                        mapengine::WriteGeoTiff(job, made->field, path);
+                }
+            } catch (const mapengine::JobError& fault) {
+                error = FaultText(fault.fault(), job);
+            } catch (const std::exception& failure) {
+                error = QString::fromUtf8(failure.what());
+            } catch (...) {
+                error = tr("неизвестная ошибка");
+            }
+            QMetaObject::invokeMethod(
+                this, [this, run, fileName, error] { ExactEnded(run, fileName, error); },
+                Qt::QueuedConnection);
+        });
+}
+
+void TMapForm::ExactEnded(const std::shared_ptr<Run>& run, const QString& fileName,
+                          const QString& error) {
+    if (run != exportRun_) return;
+    exportRun_.reset();
+    if (exportWorker_.joinable()) exportWorker_.join();
+    ButtonSave->setEnabled(true);
+    ShowBusy(run_ != nullptr || pending_.has_value());
+    if (run->cancel && error.isEmpty()) {
+        SetResultText(LabelStatus, tr("Сохранение отменено: файлы остались прежними"));
+        emit Exported(tr("сохранение отменено"));
+        return;
+    }
+    ExportEnded(fileName, error);
 }
 
 bool TMapForm::Busy() const {
@@ -207,6 +295,8 @@ bool TMapForm::MapCurrent() const {
 }
 
 void TMapForm::ShowBusy(bool busy) {
+    // The bar and the button stay while an export's exact map computes.
+    busy = busy || exportRun_;
     ProgressBar->setVisible(busy);
     ButtonCancel->setVisible(busy);
     if (busy)

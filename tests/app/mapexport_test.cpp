@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "clirun.h"
 #include "mapengine.h"
@@ -44,22 +45,33 @@ TEST(MapExport, TheWindowsGeoTiffIsTheCommandsByteForByte) {
     job.h2 = 10;
     job.pL = 90;
     job.pT = 10;
-    const auto picture = mapengine::ComputeMap(job, {});
-    ASSERT_TRUE(picture);
-    const std::string window = folder.Path("window.tif");
-    mapengine::WriteGeoTiff(job, picture->field, window);
+    // Along rays, and with a profile per pixel (the window's "Точная карта").
+    for (const bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "--exact" : "along rays");
+        job.exact = exact;
+        const auto picture = mapengine::ComputeMap(job, {});
+        ASSERT_TRUE(picture);
+        const std::string window = folder.Path(exact ? "window-exact.tif" : "window.tif");
+        mapengine::WriteGeoTiff(job, picture->field, window);
 
-    const std::string command = folder.Path("command.tif");
-    const CliRun run = RunPolemerCli(
-        {"map", "--dem",        dem,   "--tx",        "45.51,7.49", "--radius",
-         "4",   "--resolution", "9",   "--antenna",   pattern,      "--azimuth",
-         "120", "--frequency",  "602", "--erp",       "3.5",        "--tx-mast-height",
-         "60",  "--rx-height",  "10",  "--locations", "90",         "--time",
-         "10",  "--separator",  ".",   "--output",    command});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::string written = Bytes(window);
-    ASSERT_FALSE(written.empty());
-    EXPECT_TRUE(written == Bytes(command)) << "the window's and the command's GeoTIFFs differ";
+        const std::string command = folder.Path(exact ? "command-exact.tif" : "command.tif");
+        std::vector<std::string> args = {
+            "map",          dem,   "--tx",        "45.51,7.49", "--radius",         "4",
+            "--resolution", "9",   "--antenna",   pattern,      "--azimuth",        "120",
+            "--frequency",  "602", "--erp",       "3.5",        "--tx-mast-height", "60",
+            "--rx-height",  "10",  "--locations", "90",         "--time",           "10",
+            "--separator",  ".",   "--output",    command};
+        args.insert(args.begin() + 1, "--dem");
+        if (exact) args.push_back("--exact");
+        const CliRun run = RunPolemerCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string written = Bytes(window);
+        ASSERT_FALSE(written.empty());
+        EXPECT_TRUE(written == Bytes(command)) << "the window's and the command's GeoTIFFs differ";
+    }
+    // The job is large enough for the rays to pay: the two maps differ, so
+    // the exact export is no ray map under another name.
+    EXPECT_FALSE(Bytes(folder.Path("window.tif")) == Bytes(folder.Path("window-exact.tif")));
 }
 
 }  // namespace
