@@ -3,8 +3,6 @@
 // that the files written here equal the command's.
 #include "mapengine.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -46,16 +44,6 @@ std::shared_ptr<const coverage::Models> ModelsOf(const MapJob& job) {
     }
 }
 
-// The cores this process may run on: a window pinned to two of them computes
-// on two threads, not on as many as the machine has, each of which would
-// take its turn from the event loop.
-unsigned CoresOfProcess() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-}
-
 // The job as the command reads its options: the rural surroundings and the
 // command's other defaults.
 coverage::MapSpec SpecOf(const MapJob& job) {
@@ -76,7 +64,6 @@ coverage::MapSpec SpecOf(const MapJob& job) {
     in.erp = job.erp;
     in.environment = p1546::Environment::Rural;
     spec.exact = job.exact;
-    spec.threads = CoresOfProcess();
     return spec;
 }
 

@@ -1,5 +1,7 @@
 #include "pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -11,8 +13,19 @@
 
 namespace coverage {
 
+unsigned CoresOfProcess() {
+    // A process pinned to some cores (taskset, a container's quota of CPUs)
+    // runs on those alone: more threads than they are only take turns.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned ThreadsFor(unsigned requested, std::size_t rows) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = CoresOfProcess();
     // More threads than a few per core only cost memory and switching: a
     // request of a hundred thousand gets as many as are any use.
     const std::size_t most = std::min<std::size_t>(rows, 4 * static_cast<std::size_t>(cores));

@@ -27,6 +27,10 @@ using RowWorker = std::function<RowWork()>;
 // (0: one per core): at most one per row and a few per core, at least one.
 unsigned ThreadsFor(unsigned requested, std::size_t rows);
 
+// The cores this process may run on (its affinity), at least 1: "every core"
+// for a job of 0 threads.
+unsigned CoresOfProcess();
+
 // Computes rows [0, rows) on ThreadsFor(threads, rows) threads. Progress
 // (the fraction of rows done, with `message`) is told from the calling
 // thread as rows end, at least ten times a second, and 1 at the end. Returns false when progress

@@ -3,6 +3,7 @@
 // that ends the work soon, the first failure passed on, and no request of
 // threads that can bring the process down.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -152,6 +153,29 @@ TEST(Progress, AScaledStepInItsRangeNeverFallingAndPassingAStopBack) {
     EXPECT_FALSE(coverage::ScaledProgress({}, 0, 1));
     EXPECT_TRUE(coverage::Report({}, 0.5));
     EXPECT_FALSE(coverage::Report([](double, std::string_view) { return false; }, 0.5));
+}
+
+}  // namespace
+
+namespace {
+
+// Every core means every core the process may run on: pinned to one (as
+// taskset pins it), a job of 0 threads takes one, not the machine's count.
+TEST(Pool, EveryCoreIsEveryCoreOfTheProcess) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned cores = coverage::CoresOfProcess(), threads = coverage::ThreadsFor(0, 100);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(cores, 1u);
+    EXPECT_EQ(threads, 1u);
+    EXPECT_EQ(coverage::CoresOfProcess(), static_cast<unsigned>(CPU_COUNT(&before)));
 }
 
 }  // namespace
