@@ -144,6 +144,13 @@ network::NetworkRequest ReadRequest(const Options& options) {
         throw UsageError{"--threshold " + Quoted(*Find(options, "--threshold")) +
                          ": the threshold must be a number of dB(uV/m)"};
     }
+    if (const auto summation = Find(options, "--summation")) {
+        if (*summation == "lnm") {
+            r.lnm = true;
+        } else if (*summation != "power") {
+            throw UsageError{"--summation " + Quoted(*summation) + ": power or lnm"};
+        }
+    }
     r.channelSpacing = ReadNumber(options, "--channel-spacing", network::kDefaultChannelSpacing);
     if (!(r.channelSpacing > 0) || !std::isfinite(r.channelSpacing)) {
         throw UsageError{"--channel-spacing " + Quoted(*Find(options, "--channel-spacing")) +
@@ -257,7 +264,8 @@ const std::vector<std::string_view>& NetworkOptions() {
                                                           "--fft-window",
                                                           "--min-field",
                                                           "--echo-limit",
-                                                          "--population"};
+                                                          "--population",
+                                                          "--summation"};
     return options;
 }
 
@@ -273,7 +281,11 @@ int RunNetwork(const Options& options, std::ostream& out, std::ostream& err) {
     if (const auto warning = IgnoredAreaWidth(request.common, options)) {
         err << "warning: " << *warning << '\n';
     }
-    if (const auto warning = IgnoredLocationSigma(request.common, options)) {
+    // The log-normal method spreads its sums by σ at every percentage of
+    // locations, 50 % too, and takes the planning value without one given.
+    if (request.lnm) {
+        if (!request.common.sigmaL) request.common.sigmaL = network::kDefaultLnmSigma;
+    } else if (const auto warning = IgnoredLocationSigma(request.common, options)) {
         err << "warning: " << *warning << '\n';
     }
     const terrain::ElevationModel dem = ReadDemOptions(options);

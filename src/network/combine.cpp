@@ -28,6 +28,7 @@ Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, st
         }
     }
     power_.assign(channels_ * width * height, 0.0);
+    if (options_.lnm) power2_.assign(power_.size(), 0.0);
     weight_.assign(stations, 0.0);
     if (options_.wanted) {
         if (*options_.wanted >= stations || options_.coChannel.size() != stations ||
@@ -45,6 +46,7 @@ Combiner::Combiner(const terrain::GeoTransform& transform, std::size_t width, st
         }
         wanted_.assign(width * height, Raster::kNodata);
         interference_.assign(width * height, 0.0);
+        if (options_.lnm) interference2_.assign(width * height, 0.0);
     }
     if (options_.people) servedPeople_.assign(stations * height, 0.0);
     member_.assign(stations, -1);
@@ -115,9 +117,10 @@ void Combiner::AddInterference(std::size_t k, const Raster& map, coverage::GridO
     if (weight_[k] == 0) return;
     const double weight = weight_[k];
     ForPlaced(map, at, width_, height_, [&](std::size_t i, float E) {
-        const double p = std::pow(10.0, E / 10.0);
+        const double p = PowerOf(E);
         // A co-channel interferer's power as it stands, bit for bit.
         interference_[i] += weight == 1 ? p : weight * p;
+        if (options_.lnm) interference2_[i] += weight * p * (weight * p);
     });
 }
 
@@ -134,6 +137,10 @@ void Combiner::Resolve() {
     const std::size_t pixels = width_ * height_, members = sfn.members.size();
     sfnWanted_.assign(pixels, 0.0);
     sfnInterference_.assign(pixels, 0.0);
+    if (options_.lnm) {
+        sfnWanted2_.assign(pixels, 0.0);
+        sfnInterference2_.assign(pixels, 0.0);
+    }
     std::vector<std::optional<float>> fields(members);
     for (std::size_t i = 0; i < pixels; ++i) {
         bool any = false;
@@ -144,29 +151,22 @@ void Combiner::Resolve() {
         }
         if (!any) continue;
         const SfnPowers powers =
-            SfnAt(sfn, coverage::PixelCentre(transform_, i / width_, i % width_), fields);
+            SfnAt(sfn, coverage::PixelCentre(transform_, i / width_, i % width_), fields,
+                  options_.lnm ? &*options_.lnm : nullptr);
         sfnWanted_[i] = powers.wanted;
         sfnInterference_[i] = powers.interference;
+        if (options_.lnm) {
+            sfnWanted2_[i] = powers.wantedSquares;
+            sfnInterference2_[i] = powers.interferenceSquares;
+        }
     }
-}
-
-bool Combiner::Signals(std::size_t i, double& wanted, double& interference) const {
-    if (options_.sfn) {
-        if (!resolved_) throw std::logic_error("an SFN's sums are formed by Resolve");
-        wanted = sfnWanted_[i];
-        interference = sfnInterference_[i] + interference_[i];
-        return wanted > 0;
-    }
-    if (wanted_[i] == Raster::kNodata) return false;
-    wanted = std::pow(10.0, wanted_[i] / 10.0);
-    interference = interference_[i];
-    return true;
 }
 
 void Combiner::AddPixel(std::size_t k, std::size_t i, float E) {
-    const double p = std::pow(10.0, E / 10.0);
+    const double p = PowerOf(E);
     const std::size_t channel = options_.channel.empty() ? 0 : options_.channel[k];
     power_[channel * width_ * height_ + i] += p;
+    if (options_.lnm) power2_[channel * width_ * height_ + i] += p * p;
     if (bestIndex_[i] == Raster::kNodata || E > best_[i]) {
         best_[i] = E;
         bestIndex_[i] = static_cast<float>(k + 1);
@@ -176,12 +176,22 @@ void Combiner::AddPixel(std::size_t k, std::size_t i, float E) {
             wanted_[i] = E;
         } else if (!options_.interferenceMaps && weight_[k] != 0) {
             interference_[i] += weight_[k] == 1 ? p : weight_[k] * p;
+            if (options_.lnm) interference2_[i] += weight_[k] * p * (weight_[k] * p);
         }
     }
     if (E >= options_.threshold) {
         ++served_[k * height_ + i / width_];
         if (options_.people) servedPeople_[k * height_ + i / width_] += options_.people[i];
     }
+}
+
+Combiner::Squares Combiner::SfnSquares(std::size_t i) const {
+    if (!options_.lnm) return {};
+    return {sfnWanted2_[i], sfnInterference2_[i], sfnInterference2_[i] + interference2_[i]};
+}
+
+double Combiner::InterferenceLevel(std::size_t i) const {
+    return Level(interference_[i], options_.lnm ? interference2_[i] : 0.0);
 }
 
 Bands Combiner::Finish() const {
@@ -198,19 +208,21 @@ Bands Combiner::Finish() const {
     for (std::size_t i = 0; i < pixels; ++i) {
         if (bestIndex_[i] == Raster::kNodata) continue;
         const std::size_t best = static_cast<std::size_t>(bestIndex_[i]) - 1;
-        double power = 0;
+        double power = 0, squares = 0;
         if (options_.channel.empty()) {
             power = power_[i];
+            if (options_.lnm) squares = power2_[i];
         } else {
             // The frequencies of the best server's channel, in their order.
             const double f = options_.frequencies[options_.channel[best]];
             for (std::size_t c = 0; c < channels_; ++c) {
                 if (std::abs(options_.frequencies[c] - f) < options_.channelSpacing) {
                     power += power_[c * pixels + i];
+                    if (options_.lnm) squares += power2_[c * pixels + i];
                 }
             }
         }
-        bands.composite.values[i] = static_cast<float>(10 * std::log10(power));
+        bands.composite.values[i] = static_cast<float>(Level(power, squares));
         bands.bestServer.values[i] = bestIndex_[i];
     }
     if (options_.sfn) {
@@ -221,18 +233,22 @@ Bands Combiner::Finish() const {
         for (std::size_t i = 0; i < pixels; ++i) {
             const double C = sfnWanted_[i], S = sfnInterference_[i];
             const double I = S + interference_[i];
-            if (C > 0) bands.sfnWanted->values[i] = static_cast<float>(10 * std::log10(C));
-            if (S > 0) bands.sfnInterference->values[i] = static_cast<float>(10 * std::log10(S));
+            if (C > 0)
+                bands.sfnWanted->values[i] = static_cast<float>(Level(C, SfnSquares(i).wanted));
+            if (S > 0) {
+                bands.sfnInterference->values[i] =
+                    static_cast<float>(Level(S, SfnSquares(i).interference));
+            }
             if (C > 0 && I > 0) {
-                bands.ci->values[i] = static_cast<float>(10 * std::log10(C) - 10 * std::log10(I));
+                bands.ci->values[i] = static_cast<float>(Level(C, SfnSquares(i).wanted) -
+                                                         Level(I, SfnSquares(i).all));
             }
         }
     } else if (options_.wanted) {
         bands.ci = raster();
         for (std::size_t i = 0; i < pixels; ++i) {
             if (wanted_[i] == Raster::kNodata || interference_[i] == 0) continue;
-            bands.ci->values[i] =
-                static_cast<float>(wanted_[i] - 10 * std::log10(interference_[i]));
+            bands.ci->values[i] = static_cast<float>(wanted_[i] - InterferenceLevel(i));
         }
     }
     return bands;
@@ -265,7 +281,8 @@ RowCounts Combiner::Counts() const {
         const std::size_t pixels = width_ * height_, members = options_.sfn->members.size();
         for (std::size_t i = 0; i < pixels; ++i) {
             const std::size_t row = i / width_;
-            if (sfnWanted_[i] > 0 && 10 * std::log10(sfnWanted_[i]) >= options_.threshold) {
+            if (sfnWanted_[i] > 0 &&
+                Level(sfnWanted_[i], SfnSquares(i).wanted) >= options_.threshold) {
                 ++(*counts.sfnServed)[row];
                 if (people) (*counts.sfnServedPeople)[row] += people[i];
             }
@@ -286,16 +303,17 @@ RowCounts Combiner::Counts() const {
         for (std::size_t i = 0; i < wanted_.size(); ++i) {
             bool isProtected = false;
             if (options_.sfn) {
-                double C = 0, I = 0;
-                if (!Signals(i, C, I)) continue;
-                const double level = 10 * std::log10(C);
+                const double C = sfnWanted_[i], I = sfnInterference_[i] + interference_[i];
+                if (!(C > 0)) continue;
+                const double level = Level(C, SfnSquares(i).wanted);
                 if (level < options_.threshold) continue;
-                isProtected = I == 0 || level - 10 * std::log10(I) >= options_.protectionRatio;
+                isProtected =
+                    I == 0 || level - Level(I, SfnSquares(i).all) >= options_.protectionRatio;
             } else {
                 const float C = wanted_[i];
                 if (C == Raster::kNodata || C < options_.threshold) continue;
-                isProtected = interference_[i] == 0 ||
-                              C - 10 * std::log10(interference_[i]) >= options_.protectionRatio;
+                isProtected =
+                    interference_[i] == 0 || C - InterferenceLevel(i) >= options_.protectionRatio;
             }
             if (!isProtected) continue;
             ++protectedPixels[i / width_];

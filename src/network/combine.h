@@ -25,11 +25,18 @@
 //   protection ratio.
 // A pixel that no station reaches is nodata in every band.
 //
+// With the log-normal method (`lnm`, lnm.h) every sum above — the composite,
+// the SFN's wanted sum and self-interference, the interference — is the sum
+// at the fields' percentage of locations of their log-normal distributions,
+// each field taken back to its median with the spread's σ, rather than the
+// power sum of the fields at that percentage.
+//
 // The maps are added in station order, so every pixel's sums are formed in
 // the same order whatever the grid is split into: a tile of a grid combines
 // to exactly the values of the same pixels of the whole grid.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,6 +44,7 @@
 #include <vector>
 
 #include "area.h"
+#include "lnm.h"
 #include "map.h"
 #include "raster.h"
 #include "sfn.h"
@@ -67,6 +75,9 @@ struct CombineOptions {
     // The people in each pixel of the grid, row-major (not owned); none:
     // no population is counted.
     const double* people = nullptr;
+    // The fields' location variability, for the log-normal method's sums;
+    // none: power sums.
+    std::optional<LocationSpread> lnm;
     double threshold = 0;        // [dB(µV/m)], for the areas
     double protectionRatio = 0;  // [dB], for the wanted station's protected area
 };
@@ -162,11 +173,25 @@ class Combiner {
     std::vector<int> member_;           // per station: its place among the SFN's members, or -1
     std::vector<float> sfnFields_;      // [member * pixels + i]
     std::vector<double> sfnWanted_, sfnInterference_;  // per pixel, after Resolve
+    // With the log-normal method, the sums of squares of the sums above.
+    std::vector<double> power2_, interference2_, sfnWanted2_, sfnInterference2_;
     bool resolved_ = false;
 
-    // The wanted signal and the interference at pixel i: its own field's power
-    // or its SFN's wanted sum, and the rest; false where it has no signal.
-    bool Signals(std::size_t i, double& wanted, double& interference) const;
+    // A sum's level [dB]: its power's, or the log-normal method's (sum > 0).
+    double Level(double sum, double squares) const {
+        return options_.lnm ? LnmLevel(sum, squares, *options_.lnm) : 10 * std::log10(sum);
+    }
+    // With the log-normal method, pixel i's SFN sums' squares: the wanted,
+    // the self-interference and all the interference; zeros without it.
+    struct Squares {
+        double wanted = 0, interference = 0, all = 0;
+    };
+    Squares SfnSquares(std::size_t i) const;
+    double InterferenceLevel(std::size_t i) const;  // [dB], interference_[i] > 0
+    // The power of one field and its square's contribution to the sums.
+    double PowerOf(float E) const {
+        return options_.lnm ? options_.lnm->MedianPower(E) : std::pow(10.0, E / 10.0);
+    }
 };
 
 }  // namespace network

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "formulas.h"
 #include "geodesy.h"
 #include "memory.h"
 #include "population.h"
@@ -123,7 +124,11 @@ double TileBytes(const NetworkPlan& plan, std::size_t rows) {
     for (const std::size_t c : plan.combine.channel) channels = std::max(channels, c + 1);
     // An SFN: each member's field (a float) and the two sums (doubles).
     const double sfn = plan.combine.sfn ? 4.0 * plan.combine.sfn->members.size() + 16 : 0;
-    const double perPixel = (plan.combine.wanted ? 40 : 24) + 8.0 * (channels - 1) + sfn;
+    double perPixel = (plan.combine.wanted ? 40 : 24) + 8.0 * (channels - 1) + sfn;
+    // The log-normal method: a sum of squares beside each sum.
+    if (plan.combine.lnm) {
+        perPixel += 8.0 * channels + (plan.combine.wanted ? 8 : 0) + (plan.combine.sfn ? 16 : 0);
+    }
     return perPixel * static_cast<double>(plan.grid.width) * static_cast<double>(rows);
 }
 
@@ -203,6 +208,10 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     plan.combine.wanted = request.wanted;
     plan.combine.threshold = request.threshold;
     plan.combine.protectionRatio = request.protectionRatio;
+    if (request.lnm) {
+        plan.combine.lnm = LocationSpread{request.common.sigmaL.value_or(kDefaultLnmSigma),
+                                          p1546::Qi(request.common.q / 100.0)};
+    }
     if (!request.population.empty()) plan.people = PeopleOn(plan.grid, request.population);
     // The stations' frequencies, each once in the order of their first
     // station, for the composite of each channel.

@@ -33,6 +33,9 @@ inline constexpr double kDefaultChannelSpacing = 8;
 // planner protects a service for.
 inline constexpr double kDefaultInterferenceFactor = 3;
 inline constexpr double kDefaultInterferenceTime = 1;
+// The location variability the log-normal method takes by default [dB]: the
+// planning value for DVB-T/T2 and DAB outdoors.
+inline constexpr double kDefaultLnmSigma = 5.5;
 
 // The interference radius the command takes without --interference-radius
 // [km]: the service radius times kDefaultInterferenceFactor, at most 1000 km
@@ -83,6 +86,10 @@ struct NetworkRequest {
     // nodata is no one); empty: none. A cell counts where the network's
     // pixel holding its centre is served.
     std::string population;
+    // The sums of several fields (composite, SFN, interference) by the
+    // log-normal method (lnm.h) at the common percentage of locations, with
+    // the fields' σ common.sigmaL (none: kDefaultLnmSigma); false: power sums.
+    bool lnm = false;
     double threshold = kDefaultThreshold;  // [dB(µV/m)], for the served areas
     unsigned threads = 0;                  // 0: every core
 };

@@ -104,7 +104,7 @@ double SfnWeight(double dt, const SfnTiming& timing) {
 }
 
 SfnPowers SfnAt(const SfnOptions& options, terrain::GeoPoint place,
-                const std::vector<std::optional<float>>& fields) {
+                const std::vector<std::optional<float>>& fields, const LocationSpread* spread) {
     const std::size_t n = options.members.size();
     std::vector<double> arrival(n, 0);
     // The window's start: the strongest signal's arrival (the first of
@@ -126,6 +126,14 @@ SfnPowers SfnAt(const SfnOptions& options, terrain::GeoPoint place,
         const double dt = arrival[m] - arrival[at];
         double w = SfnWeight(dt, options.timing);
         if (options.echoLimit && std::abs(dt) > *options.echoLimit) w = 0;
+        if (spread) {
+            const double p = spread->MedianPower(*fields[m]);
+            powers.wanted += w * p;
+            powers.interference += (1 - w) * p;
+            powers.wantedSquares += w * p * (w * p);
+            powers.interferenceSquares += (1 - w) * p * ((1 - w) * p);
+            continue;
+        }
         const double p = std::pow(10.0, *fields[m] / 10.0);
         powers.wanted += w * p;
         powers.interference += (1 - w) * p;

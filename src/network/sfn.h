@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "geodesy.h"
+#include "lnm.h"
 
 namespace network {
 
@@ -66,13 +67,18 @@ struct SfnOptions {
     double minField = 0;  // [dB(µV/m)], for FftWindow::First
 };
 
-// The powers Σ w·10^(E/10) and Σ (1 − w)·10^(E/10) of the signals at one place.
+// The powers Σ w·10^(E/10) and Σ (1 − w)·10^(E/10) of the signals at one
+// place; for the log-normal method (lnm.h), the same of the signals' median
+// powers and the sums of their squares.
 struct SfnPowers {
     double wanted = 0, interference = 0;
+    double wantedSquares = 0, interferenceSquares = 0;
 };
 
-// fields[m] is member m's field [dB(µV/m)] at `place`, nothing where it has none.
+// fields[m] is member m's field [dB(µV/m)] at `place`, nothing where it has
+// none; with a spread, the powers are the fields' medians (lnm.h).
 SfnPowers SfnAt(const SfnOptions& options, terrain::GeoPoint place,
-                const std::vector<std::optional<float>>& fields);
+                const std::vector<std::optional<float>>& fields,
+                const LocationSpread* spread = nullptr);
 
 }  // namespace network
