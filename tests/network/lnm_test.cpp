@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "combine.h"
 #include "lnm.h"
 
 namespace {
@@ -76,6 +77,85 @@ TEST(Lnm, OneSignalIsItself) {
         sum.Add(spread.MedianPower(63.25));
         EXPECT_NEAR(network::LnmLevel(sum.sum, sum.sumSquares, spread), 63.25, 1e-9);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using network::Combiner;
+using terrain::Raster;
+
+const terrain::GeoTransform kGrid{37.0, 56.0, 0.01, 0.01};
+constexpr float N = Raster::kNodata;
+
+Raster Map(std::initializer_list<float> values) {
+    Raster r;
+    r.width = 2;
+    r.height = 1;
+    r.transform = kGrid;
+    r.values = values;
+    return r;
+}
+
+// The log-normal method's sum of fields given at the spread's percentage.
+double Lnm(std::initializer_list<double> fields, const network::LocationSpread& spread) {
+    network::LogNormalSum sum;
+    for (double E : fields) sum.Add(spread.MedianPower(E));
+    return network::LnmLevel(sum.sum, sum.sumSquares, spread);
+}
+
+// The combiner's sums with the log-normal method: the composite, the C/I
+// against two interferers, the protected area, and an SFN's wanted sum.
+TEST(Lnm, TheCombinersSums) {
+    const network::LocationSpread spread{5.5, -1.6448536};
+    network::CombineOptions options;
+    options.wanted = 0;
+    options.coChannel = {true, true, true};
+    options.lnm = spread;
+    options.threshold = 50;
+    options.protectionRatio = 10;
+    Combiner combiner(kGrid, 2, 1, 3, options);
+    combiner.Add(0, Map({66, 60}));
+    combiner.Add(1, Map({55, 50}));
+    combiner.Add(2, Map({54, N}));
+    const network::Bands bands = combiner.Finish();
+    EXPECT_FLOAT_EQ(bands.composite.values[0], static_cast<float>(Lnm({66, 55, 54}, spread)));
+    EXPECT_FLOAT_EQ(bands.composite.values[1], static_cast<float>(Lnm({60, 50}, spread)));
+    // The interference of two fields at 95 %: more than their power sum.
+    const double interference = Lnm({55, 54}, spread);
+    EXPECT_GT(interference, 10 * std::log10(std::pow(10.0, 5.5) + std::pow(10.0, 5.4)) + 0.5);
+    ASSERT_TRUE(bands.ci);
+    EXPECT_FLOAT_EQ(bands.ci->values[0], static_cast<float>(66 - interference));
+    EXPECT_FLOAT_EQ(bands.ci->values[1], 10);  // one interferer: itself
+    // 66 − LNM(55, 54) < 10 dB: the first pixel is not protected, the second is.
+    ASSERT_LT(66 - interference, 10);
+    const network::RowCounts counts = combiner.Counts();
+    ASSERT_TRUE(counts.protectedPixels);
+    EXPECT_EQ((*counts.protectedPixels)[0], 1u);
+
+    // Two SFN stations in one place without delay: both wholly wanted.
+    network::CombineOptions sfnOptions;
+    sfnOptions.wanted = 0;
+    sfnOptions.coChannel = {true, true};
+    sfnOptions.lnm = spread;
+    network::SfnOptions sfn;
+    sfn.members = {0, 1};
+    sfn.places = {{56.0, 37.0}, {56.0, 37.0}};
+    sfn.delays = {0, 0};
+    sfn.timing = {896, 224};
+    sfnOptions.sfn = sfn;
+    Combiner sfnCombiner(kGrid, 2, 1, 2, sfnOptions);
+    sfnCombiner.Add(0, Map({60, 58}));
+    sfnCombiner.Add(1, Map({57, N}));
+    sfnCombiner.AddSfn(0, Map({60, 58}), {0, 0});
+    sfnCombiner.AddSfn(1, Map({57, N}), {0, 0});
+    sfnCombiner.Resolve();
+    const network::Bands sfnBands = sfnCombiner.Finish();
+    ASSERT_TRUE(sfnBands.sfnWanted && sfnBands.sfnInterference);
+    EXPECT_FLOAT_EQ(sfnBands.sfnWanted->values[0], static_cast<float>(Lnm({60, 57}, spread)));
+    EXPECT_FLOAT_EQ(sfnBands.sfnWanted->values[1], 58);
+    EXPECT_EQ(sfnBands.sfnInterference->values[0], N);
 }
 
 }  // namespace
