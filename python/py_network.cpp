@@ -101,6 +101,14 @@ network::NetworkRequest NetworkRequestOf(const py::dict& d) {
     r.common.R2 = Get<double>(d, "rx_clutter_height");
     r.common.wa = Get<double>(d, "area_width").value_or(500);
     r.common.sigmaL = Get<double>(d, "location_sigma");
+    if (const auto summation = Get<std::string>(d, "summation")) {
+        if (*summation == "lnm") {
+            r.lnm = true;
+            if (!r.common.sigmaL) r.common.sigmaL = network::kDefaultLnmSigma;
+        } else if (*summation != "power") {
+            throw py::value_error("summation: " + Quoted(*summation) + ": power or lnm");
+        }
+    }
     r.threshold = Get<double>(d, "threshold").value_or(network::kDefaultThreshold);
     r.population = Get<std::string>(d, "population").value_or("");
     r.channelSpacing = Get<double>(d, "channel_spacing").value_or(network::kDefaultChannelSpacing);

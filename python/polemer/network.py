@@ -62,7 +62,7 @@ def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolutio
             protection_ratio=None, channel_spacing=None, protection_ratios=None,
             interference_radius=None, interference_time=None, system=None, useful_time=None,
             guard_interval=None, fft_window=None, min_field=None, echo_limit=None,
-            population=None, threshold=None, output=None,
+            population=None, threshold=None, summation=None, output=None,
             client=None, tile_rows=_TILE_ROWS, threads=None, progress=None):
     """The composite field, best server and C/I of a network of stations.
 
@@ -90,6 +90,10 @@ def compute(*, stations, dem, sea_mask=None, radius=None, bounds=None, resolutio
         dB(uV/m)) and the echo limit (us)
     population: a raster of people per cell, for the people of each area
     threshold: dB(uV/m), for the served areas
+    summation: how several fields add in the composite, an SFN's sums and the
+        interference: "power" (the default), or "lnm", the log-normal method
+        at the percentage of locations, each field's standard deviation
+        location_sigma (default 5.5 dB, also for the stations' own maps)
     output: a GeoTIFF file to write the bands to, as the command writes it
     client: a dask.distributed Client; the tiles are computed by its workers,
         which read the stations, elevation and pattern files from the same

@@ -296,3 +296,32 @@ def test_sfn_on_dask_equals_one_machine_a_worker_killed(sfn_site, cluster):
                  "protected_people", "network_people", "sfn_km2", "sfn_apart_km2", "sfn_people",
                  "sfn_apart_people"):
         assert getattr(spread, name) == getattr(here, name), name
+
+
+def test_lnm_summation_equals_the_command_and_on_dask_one_machine(sfn_site, cli, cluster):
+    site = sfn_site
+    status, _, err = cli("network", "--stations", site / "sfn.csv", "--dem", site / "hills.tif",
+                         "--radius", 6, "--resolution", 15, "--wanted", "north",
+                         "--protection-ratio", 15, "--threshold", 55, "--system", "dab-ii",
+                         "--population", site / "people.tif", "--locations", 95,
+                         "--summation", "lnm", "--output", site / "lnm.tif")
+    assert status == 0, err
+    lnm = polemer.network.compute(**sfn_arguments(site, locations=95, summation="lnm"))
+    written, _ = bands(site / "lnm.tif")
+    for name in ("composite", "ci", "sfn_wanted", "sfn_interference"):
+        assert np.array_equal(written[name], getattr(lnm, name), equal_nan=True), name
+    # The same fields (σ 5.5 dB both ways) added as log-normals: where two or
+    # more signals meet, the sum at 95 % of locations stands above their power sum.
+    power = polemer.network.compute(**sfn_arguments(site, locations=95, location_sigma=5.5))
+    both = ~np.isnan(power.sfn_interference) & ~np.isnan(power.sfn_wanted)
+    assert both.any()
+    assert (lnm.composite >= power.composite - 1e-4)[~np.isnan(power.composite)].all()
+    assert (lnm.composite > power.composite + 0.1).any()
+    spread = polemer.network.compute(**sfn_arguments(site, locations=95, summation="lnm"),
+                                     client=cluster, tile_rows=3)
+    for name in ("composite", "best_server", "ci", "sfn_wanted", "sfn_interference"):
+        assert np.array_equal(getattr(lnm, name), getattr(spread, name), equal_nan=True), name
+    for name in ("served_km2", "protected_km2", "network_km2", "protected_people", "sfn_km2"):
+        assert getattr(spread, name) == getattr(lnm, name), name
+    with pytest.raises(ValueError, match="summation: 'sum': power or lnm"):
+        polemer.network.compute(**sfn_arguments(site, summation="sum"))
