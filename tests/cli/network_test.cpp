@@ -50,6 +50,20 @@ class NetworkCommand : public testing::Test {
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
+    // The file's first band, the composite.
+    std::vector<float> Composite() const {
+        GDALAllRegister();
+        GDALDatasetH ds = GDALOpen(folder_.Path("n.tif").c_str(), GA_ReadOnly);
+        if (!ds) return {};
+        const int width = GDALGetRasterXSize(ds), height = GDALGetRasterYSize(ds);
+        std::vector<float> values(static_cast<std::size_t>(width) * height);
+        if (GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, width, height, values.data(),
+                         width, height, GDT_Float32, 0, 0) != CE_None) {
+            values.clear();
+        }
+        GDALClose(ds);
+        return values;
+    }
     std::string Metadata(const std::string& key) const {
         GDALAllRegister();
         GDALDatasetH ds = GDALOpen(folder_.Path("n.tif").c_str(), GA_ReadOnly);
@@ -130,6 +144,7 @@ TEST_F(NetworkCommand, RefusalsNameTheirOption) {
         {{"--protection-ratios", "none.csv"}, "--protection-ratios none.csv: cannot open"},
         {{"--protection-ratios", "BAD"}, ", line 2, ratio_db: 'minus thirty' is not a number"},
         {{"--protection-ratios", "COCHANNEL"}, "within the channel spacing"},
+        {{"--summation", "sum"}, "--summation 'sum': power or lnm"},
     };
     for (const auto& c : cases) {
         Args more = c.more;
@@ -144,6 +159,28 @@ TEST_F(NetworkCommand, RefusalsNameTheirOption) {
         EXPECT_EQ(run.status, 2) << c.said;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     }
+}
+
+// The log-normal method spreads its sums at 50 % of locations too: σ is not
+// ignored there, and the composite of A and B stands above their power sum.
+TEST_F(NetworkCommand, LnmSummationAtTheMedian) {
+    const CliRun power = RunPolemerCli(Network({"--location-sigma", "5.5"}));
+    ASSERT_EQ(power.status, 0) << power.err;
+    EXPECT_NE(power.err.find("warning: --location-sigma 5.5 is ignored"), std::string::npos);
+    const std::vector<float> powerSum = Composite();
+    const CliRun lnm = RunPolemerCli(Network({"--location-sigma", "5.5", "--summation", "lnm"}));
+    ASSERT_EQ(lnm.status, 0) << lnm.err;
+    EXPECT_EQ(lnm.err.find("warning:"), std::string::npos) << lnm.err;
+    const std::vector<float> lnmSum = Composite();
+    ASSERT_EQ(lnmSum.size(), powerSum.size());
+    ASSERT_FALSE(lnmSum.empty());
+    std::size_t above = 0;
+    for (std::size_t i = 0; i < lnmSum.size(); ++i) {
+        if (std::isnan(powerSum[i]) || powerSum[i] == terrain::Raster::kNodata) continue;
+        EXPECT_GE(lnmSum[i], powerSum[i] - 1e-4f) << i;
+        above += lnmSum[i] > powerSum[i] + 0.1f;
+    }
+    EXPECT_GT(above, 0u);
 }
 
 // A wanted station of an SFN: its timing by system or by numbers, its bands
