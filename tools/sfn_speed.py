@@ -3,9 +3,10 @@
 and every fifth station on its frequency one SFN (dvbt-8k-1/4), the interferers
 out to three times the service radius, at 1 % of time, and people counted.
 
-    python3 tools/sfn_speed.py CLI STATIONS RADIUS_KM [CORES]
+    python3 tools/sfn_speed.py CLI STATIONS RADIUS_KM [CORES [OPTION...]]
 
-prints the wall time in seconds; CORES (e.g. 0,1) runs it under taskset.
+prints the wall time in seconds; CORES (e.g. 0,1) runs it under taskset, and
+the options after it go to the command (e.g. --locations 95 --summation lnm).
 """
 
 import subprocess
@@ -37,7 +38,7 @@ def main():
         command = [cli, "network", "--stations", str(sfn), "--dem", str(dem), "--radius", radius,
                    "--resolution", "3", "--wanted", "S01", "--protection-ratio", "20",
                    "--system", "dvbt-8k-1/4", "--population", str(people),
-                   "--output", str(Path(folder) / "n.tif")]
+                   "--output", str(Path(folder) / "n.tif")] + sys.argv[5:]
         if cores:
             command = ["taskset", "-c", cores] + command
         start = time.monotonic()
