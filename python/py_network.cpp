@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bindings.h"
-#include "mapspec.h"
+#include "coveragejob.h"
 #include "network.h"
 #include "networkfile.h"
 #include "py_convert.h"

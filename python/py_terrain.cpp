@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "bindings.h"
+#include "coveragejob.h"
 #include "geodesy.h"
 #include "map.h"
-#include "mapspec.h"
 #include "models.h"
 #include "pattern.h"
 #include "profile.h"
@@ -133,14 +133,14 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
     in.R1 = Get<double>(d, "tx_clutter_height");
     in.wa = Get<double>(d, "area_width").value_or(500);
     in.sigmaL = Get<double>(d, "location_sigma");
-    coverage::MapSpec spec;
+    coverage::CoverageJob mapJob;
     if (const auto erp = Get<double>(d, "erp")) {
         in.erp = *erp;
     } else {
         // The e.r.p. of power, gain and feeder loss, as the command makes it [dBkW].
-        spec.erpParts = coverage::ErpParts{Get<double>(d, "power").value_or(1000),
-                                           Get<double>(d, "gain").value_or(0),
-                                           Get<double>(d, "feeder_loss").value_or(0)};
+        mapJob.erpParts = coverage::ErpParts{Get<double>(d, "power").value_or(1000),
+                                             Get<double>(d, "gain").value_or(0),
+                                             Get<double>(d, "feeder_loss").value_or(0)};
     }
     coverage::MapSources sources;
     sources.dem = dem;
@@ -159,13 +159,13 @@ py::object TerrainMap(const py::dict& d, const py::object& progressCallable) {
     request.threads = Get<unsigned>(d, "threads").value_or(0);
     request.exact = Get<bool>(d, "exact").value_or(false);
     // Every input the method refuses is refused before any work, as the command does.
-    spec.tx = request.tx;
-    spec.radius = request.radius;
-    spec.inputs = in;
-    if (const auto faults = spec.Check(); !faults.empty()) {
+    mapJob.tx = request.tx;
+    mapJob.radius = request.radius;
+    mapJob.inputs = in;
+    if (const auto faults = mapJob.Check(); !faults.empty()) {
         throw py::value_error(faults.front().why);
     }
-    request.inputs = spec.PixelInputs();
+    request.inputs = mapJob.PixelInputs();
     std::optional<terrain::Raster> raster;
     try {
         const py::gil_scoped_release release;

@@ -13,11 +13,11 @@
 
 #include <gdal.h>
 
+#include "coveragejob.h"
 #include "dem.h"
 #include "geodesy.h"
 #include "map.h"
 #include "mapfile.h"
-#include "mapspec.h"
 #include "models.h"
 #include "p1546.h"
 #include "pattern.h"
@@ -46,16 +46,16 @@ std::shared_ptr<const coverage::Models> ModelsOf(const MapJob& job) {
 
 // The job as the command reads its options: the rural surroundings and the
 // command's other defaults.
-coverage::MapSpec SpecOf(const MapJob& job) {
-    coverage::MapSpec spec;
-    spec.tx = {job.lat, job.lon};
-    spec.radius = job.radius;
-    spec.resolution = job.resolution;
-    spec.antenna = job.antenna;
-    spec.azimuth = job.azimuth;
-    spec.dem = job.dem;
-    spec.seaMask = job.seaMask;
-    p1546::Inputs& in = spec.inputs;
+coverage::CoverageJob CoverageJobOf(const MapJob& job) {
+    coverage::CoverageJob mapJob;
+    mapJob.tx = {job.lat, job.lon};
+    mapJob.radius = job.radius;
+    mapJob.resolution = job.resolution;
+    mapJob.antenna = job.antenna;
+    mapJob.azimuth = job.azimuth;
+    mapJob.dem = job.dem;
+    mapJob.seaMask = job.seaMask;
+    p1546::Inputs& in = mapJob.inputs;
     in.f = job.f;
     in.t = job.pT;
     in.q = job.pL;
@@ -63,8 +63,8 @@ coverage::MapSpec SpecOf(const MapJob& job) {
     in.h2 = job.h2;
     in.erp = job.erp;
     in.environment = p1546::Environment::Rural;
-    spec.exact = job.exact;
-    return spec;
+    mapJob.exact = job.exact;
+    return mapJob;
 }
 
 }  // namespace
@@ -80,32 +80,32 @@ double DefaultResolution(const MapJob& job) {
 std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress) {
     const std::shared_ptr<const coverage::Models> models = ModelsOf(job);
     const ElevationModel& dem = models->dem;
-    const coverage::MapSpec spec = SpecOf(job);
+    const coverage::CoverageJob mapJob = CoverageJobOf(job);
     // The inputs the method refuses, it refuses at every pixel: they are said once.
-    if (const auto faults = spec.Check(); !faults.empty())
-        throw JobError({JobFault::Kind::Spec, faults.front()}, faults.front().why);
-    const std::optional<terrain::AntennaPattern> pattern = coverage::PatternOf(spec);
+    if (const auto faults = mapJob.Check(); !faults.empty())
+        throw JobError({JobFault::Kind::Refused, faults.front()}, faults.front().why);
+    const std::optional<terrain::AntennaPattern> pattern = coverage::PatternOf(mapJob);
     // No elevation under the transmitter: off the model (perhaps with its
     // latitude and longitude exchanged) or beside a void.
-    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) {
+    if (const auto fault = coverage::CheckPlace(dem, mapJob.tx)) {
         JobFault typed;
         typed.kind = JobFault::Kind::OffModel;
         double h;
         std::size_t at = 0;
         try {
-            (void)dem.Height(spec.tx);
+            (void)dem.Height(mapJob.tx);
         } catch (const terrain::NoHeightError& error) {
             if (error.reason() != terrain::NoHeightError::Reason::Outside)
                 typed.kind = JobFault::Kind::BesideVoid;
         }
-        typed.swapped = typed.kind == JobFault::Kind::OffModel && std::abs(spec.tx.lon) <= 90 &&
-                        dem.HeightAt({spec.tx.lon, spec.tx.lat}, h, at);
+        typed.swapped = typed.kind == JobFault::Kind::OffModel && std::abs(mapJob.tx.lon) <= 90 &&
+                        dem.HeightAt({mapJob.tx.lon, mapJob.tx.lat}, h, at);
         throw JobError(typed, fault->why);
     }
 
     std::optional<terrain::Raster> field;
     try {
-        field = coverage::ComputeMap(spec, dem, models->SeaMask(), pattern ? &*pattern : nullptr,
+        field = coverage::ComputeMap(mapJob, dem, models->SeaMask(), pattern ? &*pattern : nullptr,
                                      [&progress](double fraction, std::string_view) {
                                          return !progress || progress(fraction);
                                      });
@@ -135,7 +135,8 @@ std::optional<MapPicture> ComputeMap(const MapJob& job, const Progress& progress
 }
 
 void WriteGeoTiff(const MapJob& job, const terrain::Raster& field, const std::string& path) {
-    terrain::MapMetadata metadata = coverage::MapMetadataOf(SpecOf(job), ModelsOf(job)->dem, field);
+    terrain::MapMetadata metadata =
+        coverage::MapMetadataOf(CoverageJobOf(job), ModelsOf(job)->dem, field);
     if (!job.demText.empty())
         for (auto& [key, value] : metadata)
             if (key == "POLEMER_DEM") value = job.demText;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "mapspec.h"
+#include "coveragejob.h"
 #include "raster.h"
 
 namespace mapengine {
@@ -58,13 +58,13 @@ using Progress = std::function<bool(double fraction)>;
 // Why a job cannot be computed, as a type the window words in its own terms.
 struct JobFault {
     enum class Kind {
-        Spec,        // a field the method or the grid refuses: spec says which
+        Refused,     // a field the method or the grid refuses: `refused` says which
         OffModel,    // the transmitter lies outside the elevation model
         BesideVoid,  // the transmitter lies beside a void of the model
         TooLarge,    // the grid: more than 2^31 pixels, or more than the machine's memory
     };
-    Kind kind = Kind::Spec;
-    std::optional<coverage::SpecFault> spec;  // for Kind::Spec
+    Kind kind = Kind::Refused;
+    std::optional<coverage::CoverageFault> refused;  // for Kind::Refused
     // For OffModel: the place with latitude and longitude exchanged lies on the model.
     bool swapped = false;
 };

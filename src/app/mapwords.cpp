@@ -40,24 +40,24 @@ QString QuantityText(p1546::Quantity quantity) {
     return Tr(QT_TRANSLATE_NOOP("TMapForm", "данные главного окна"));
 }
 
-QString SpecText(const coverage::SpecFault& fault) {
+QString RefusalText(const coverage::CoverageFault& fault) {
     switch (fault.field) {
-        case coverage::SpecField::Radius:
+        case coverage::CoverageField::Radius:
             return Tr(QT_TRANSLATE_NOOP("TMapForm",
                                         "Радиус карты должен быть больше 0 и не больше 1000 км"));
-        case coverage::SpecField::Resolution:
+        case coverage::CoverageField::Resolution:
             return Tr(
                 QT_TRANSLATE_NOOP("TMapForm", "Шаг карты должен быть больше 0 и не больше 3600″"));
-        case coverage::SpecField::Azimuth:
+        case coverage::CoverageField::Azimuth:
             return Tr(QT_TRANSLATE_NOOP("TMapForm", "Азимут антенны — не число"));
-        case coverage::SpecField::TxMastHeight:
+        case coverage::CoverageField::TxMastHeight:
             return Tr(QT_TRANSLATE_NOOP("TMapForm", "Нет высоты передающей антенны"));
-        case coverage::SpecField::Tx:
+        case coverage::CoverageField::Tx:
             return Tr(QT_TRANSLATE_NOOP("TMapForm", "Под передатчиком нет рельефа"));
-        case coverage::SpecField::Power:
-        case coverage::SpecField::FeederLoss:
-        case coverage::SpecField::Erp:
-        case coverage::SpecField::Input:
+        case coverage::CoverageField::Power:
+        case coverage::CoverageField::FeederLoss:
+        case coverage::CoverageField::Erp:
+        case coverage::CoverageField::Input:
             break;
     }
     return Tr(QT_TRANSLATE_NOOP("TMapForm", "Нет карты: метод не принимает такое значение (%1)"))
@@ -78,8 +78,8 @@ QString PlaceText(double lat, double lon) {
 QString FaultText(const mapengine::JobFault& fault, const mapengine::MapJob& job) {
     using Kind = mapengine::JobFault::Kind;
     switch (fault.kind) {
-        case Kind::Spec:
-            if (fault.spec) return SpecText(*fault.spec);
+        case Kind::Refused:
+            if (fault.refused) return RefusalText(*fault.refused);
             break;
         case Kind::OffModel: {
             QString text =

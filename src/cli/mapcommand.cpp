@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "coveragejob.h"
 #include "dem.h"
 #include "exitstatus.h"
 #include "geodesy.h"
 #include "map.h"
 #include "mapfile.h"
-#include "mapspec.h"
 #include "mapwarnings.h"
 #include "outputoptions.h"
 #include "p1546options.h"
@@ -23,54 +23,55 @@ using terrain::ElevationModel;
 using terrain::GeoPoint;
 
 // A map job's fault in the words of the command: the option and its text.
-[[noreturn]] void ThrowUsage(const coverage::SpecFault& fault, const coverage::MapSpec& spec,
-                             const Options& options) {
+[[noreturn]] void ThrowUsage(const coverage::CoverageFault& fault,
+                             const coverage::CoverageJob& mapJob, const Options& options) {
     const auto worded = [&options](std::string_view option, const std::string& why) {
         return UsageError{std::string(option) + " " + Quoted(Find(options, option).value_or("")) +
                           ": " + why};
     };
     switch (fault.field) {
-        case coverage::SpecField::Power:
+        case coverage::CoverageField::Power:
             throw worded("--power", fault.why);
-        case coverage::SpecField::FeederLoss:
+        case coverage::CoverageField::FeederLoss:
             throw worded("--feeder-loss", fault.why);
-        case coverage::SpecField::TxMastHeight:
+        case coverage::CoverageField::TxMastHeight:
             throw UsageError{
                 "map needs --tx-mast-height, the transmitting antenna's height above "
                 "ground"};
-        case coverage::SpecField::Radius:
+        case coverage::CoverageField::Radius:
             throw worded("--radius", fault.why);
-        case coverage::SpecField::Resolution:
+        case coverage::CoverageField::Resolution:
             throw worded("--resolution", fault.why);
-        case coverage::SpecField::Azimuth:
+        case coverage::CoverageField::Azimuth:
             throw worded("--azimuth", fault.why);
-        case coverage::SpecField::Erp:
+        case coverage::CoverageField::Erp:
             throw UsageError{"the e.r.p. of --power, --gain and --feeder-loss, " +
-                             terrain::ShortestText(spec.Erp()) + " dBkW: " + fault.why};
-        case coverage::SpecField::Input: {
+                             terrain::ShortestText(mapJob.Erp()) + " dBkW: " + fault.why};
+        case coverage::CoverageField::Input: {
             // A bound of the inputs names its own option (--location-sigma's
             // is about the locations' quantity).
-            const auto implausible = p1546::CheckPlausible(spec.PixelInputs());
+            const auto implausible = p1546::CheckPlausible(mapJob.PixelInputs());
             throw worded(implausible && implausible->rule == fault.why
                              ? PlausibleOption(implausible->input)
                              : TerrainInputOption(fault.quantity.value_or(p1546::Quantity::Erp)),
                          fault.why);
         }
-        case coverage::SpecField::Tx:
+        case coverage::CoverageField::Tx:
             throw worded("--tx", fault.why);
     }
     throw UsageError{fault.why};
 }
 
 // The fault of `field` among `faults`, if there is one, as a usage error.
-void ThrowFault(const coverage::MapSpec& spec, coverage::SpecField field, const Options& options) {
-    for (const coverage::SpecFault& fault : spec.Check()) {
-        if (fault.field == field) ThrowUsage(fault, spec, options);
+void ThrowFault(const coverage::CoverageJob& mapJob, coverage::CoverageField field,
+                const Options& options) {
+    for (const coverage::CoverageFault& fault : mapJob.Check()) {
+        if (fault.field == field) ThrowUsage(fault, mapJob, options);
     }
 }
 
 // --power, --gain and --feeder-loss, the parts of the e.r.p., or --erp.
-void ReadErp(const Options& options, coverage::MapSpec& spec) {
+void ReadErp(const Options& options, coverage::CoverageJob& mapJob) {
     const bool parts =
         Find(options, "--power") || Find(options, "--gain") || Find(options, "--feeder-loss");
     if (!parts) return;
@@ -79,13 +80,13 @@ void ReadErp(const Options& options, coverage::MapSpec& spec) {
     }
     coverage::ErpParts erp;
     erp.power = ReadNumber(options, "--power", 1000);
-    spec.erpParts = erp;
-    ThrowFault(spec, coverage::SpecField::Power, options);
+    mapJob.erpParts = erp;
+    ThrowFault(mapJob, coverage::CoverageField::Power, options);
     // The gain over a half-wave dipole with its sign (an antenna may have a
     // negative one); a feeder only loses.
-    spec.erpParts->gain = ReadNumber(options, "--gain", 0);
-    spec.erpParts->feederLoss = ReadNumber(options, "--feeder-loss", 0);
-    ThrowFault(spec, coverage::SpecField::FeederLoss, options);
+    mapJob.erpParts->gain = ReadNumber(options, "--gain", 0);
+    mapJob.erpParts->feederLoss = ReadNumber(options, "--feeder-loss", 0);
+    ThrowFault(mapJob, coverage::CoverageField::FeederLoss, options);
 }
 
 }  // namespace
@@ -121,20 +122,20 @@ const std::vector<std::string_view>& MapOptions() {
 }
 
 int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
-    using coverage::SpecField;
+    using coverage::CoverageField;
     // From the start: Ctrl+C while the tiles are read stops the map before its first row.
     TerminalProgress progress("map", err);
-    coverage::MapSpec spec;
-    spec.exact = Find(options, "--exact").has_value();
-    spec.inputs = ReadP1546Inputs(options);
-    ReadErp(options, spec);
-    ThrowFault(spec, SpecField::TxMastHeight, options);
+    coverage::CoverageJob mapJob;
+    mapJob.exact = Find(options, "--exact").has_value();
+    mapJob.inputs = ReadP1546Inputs(options);
+    ReadErp(options, mapJob);
+    ThrowFault(mapJob, CoverageField::TxMastHeight, options);
     const auto radius = ReadNumber(options, "--radius");
     if (!radius) throw UsageError{"map needs --radius, the map's radius in km"};
-    spec.radius = *radius;
-    ThrowFault(spec, SpecField::Radius, options);
-    spec.resolution = ReadNumber(options, "--resolution");
-    ThrowFault(spec, SpecField::Resolution, options);
+    mapJob.radius = *radius;
+    ThrowFault(mapJob, CoverageField::Radius, options);
+    mapJob.resolution = ReadNumber(options, "--resolution");
+    ThrowFault(mapJob, CoverageField::Resolution, options);
     const auto output = Find(options, "--output");
     if (!output) throw UsageError{"map needs --output, the GeoTIFF to write"};
     const auto kml = Find(options, "--kml");
@@ -157,20 +158,20 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     if (azimuth && !Find(options, "--antenna")) {
         throw UsageError{"--azimuth turns the pattern of --antenna, which is not given"};
     }
-    spec.azimuth = azimuth.value_or(0);
-    spec.antenna = std::string(Find(options, "--antenna").value_or(""));
-    spec.dem = FindAll(options, "--dem");
-    spec.seaMask = std::string(Find(options, "--sea-mask").value_or(""));
+    mapJob.azimuth = azimuth.value_or(0);
+    mapJob.antenna = std::string(Find(options, "--antenna").value_or(""));
+    mapJob.dem = FindAll(options, "--dem");
+    mapJob.seaMask = std::string(Find(options, "--sea-mask").value_or(""));
     // Every input the method refuses is refused here, before any work.
-    if (const auto faults = spec.Check(); !faults.empty())
-        ThrowUsage(faults.front(), spec, options);
-    if (const auto warning = IgnoredAreaWidth(spec.inputs, options)) {
+    if (const auto faults = mapJob.Check(); !faults.empty())
+        ThrowUsage(faults.front(), mapJob, options);
+    if (const auto warning = IgnoredAreaWidth(mapJob.inputs, options)) {
         err << "warning: " << *warning << '\n';
     }
-    if (const auto warning = IgnoredLocationSigma(spec.inputs, options)) {
+    if (const auto warning = IgnoredLocationSigma(mapJob.inputs, options)) {
         err << "warning: " << *warning << '\n';
     }
-    for (const p1546::Warning warning : coverage::ProbeInputs(spec.PixelInputs()).warnings) {
+    for (const p1546::Warning warning : coverage::ProbeInputs(mapJob.PixelInputs()).warnings) {
         if (warning == p1546::Warning::FrequencyOutOfRange) {
             err << "warning: " << p1546::WarningText(warning) << '\n';
         }
@@ -178,20 +179,21 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<terrain::AntennaPattern> pattern;
     if (const auto antenna = Find(options, "--antenna")) {
         try {
-            pattern = terrain::ReadAntennaPattern(std::string(*antenna)).Turned(spec.azimuth);
+            pattern = terrain::ReadAntennaPattern(std::string(*antenna)).Turned(mapJob.azimuth);
         } catch (const terrain::PatternError& error) {
             throw UsageError{"--antenna " + std::string(error.what())};
         }
     }
     const ElevationModel dem = ReadDemOptions(options);
     const std::optional<ElevationModel> mask = ReadSeaMaskOption(options);
-    spec.tx = ReadPlaceOption(options, "--tx");
-    if (const auto fault = coverage::CheckPlace(dem, spec.tx)) ThrowUsage(*fault, spec, options);
+    mapJob.tx = ReadPlaceOption(options, "--tx");
+    if (const auto fault = coverage::CheckPlace(dem, mapJob.tx))
+        ThrowUsage(*fault, mapJob, options);
 
     std::optional<terrain::Raster> raster;
     try {
         raster = coverage::ComputeMap(
-            spec, dem, mask ? &*mask : nullptr, pattern ? &*pattern : nullptr,
+            mapJob, dem, mask ? &*mask : nullptr, pattern ? &*pattern : nullptr,
             [&progress](double fraction, std::string_view) { return progress(fraction); });
     } catch (const std::invalid_argument& error) {
         throw UsageError{std::string("map: ") + error.what()};
@@ -202,7 +204,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitInterrupted;
     }
 
-    const terrain::MapMetadata metadata = coverage::MapMetadataOf(spec, dem, *raster);
+    const terrain::MapMetadata metadata = coverage::MapMetadataOf(mapJob, dem, *raster);
 
     // All the files or none: each is staged beside its destination, and renamed
     // into place only when every one is complete and no signal has come.
@@ -210,7 +212,7 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
         terrain::WriteGeoTiff(files, tif, *raster, metadata);
         if (kml) {
             terrain::KmlOptions kmlOptions;
-            kmlOptions.description = terrain::MapKmlDescription(spec.tx, *threshold);
+            kmlOptions.description = terrain::MapKmlDescription(mapJob.tx, *threshold);
             terrain::WriteKml(files, std::string(*kml), *raster, *threshold, kmlOptions);
         }
         if (!files.Commit()) {
@@ -223,10 +225,10 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     }
     // The map stands; what it lacks is said.
     if (const auto warning =
-            NoTerrainWarning(ShareWithoutTerrain(*raster, dem, spec.tx, spec.radius))) {
+            NoTerrainWarning(ShareWithoutTerrain(*raster, dem, mapJob.tx, mapJob.radius))) {
         err << "warning: " << *warning << '\n';
     }
-    if (threshold && ThresholdReachesEdge(*raster, spec.tx, spec.radius, *threshold)) {
+    if (threshold && ThresholdReachesEdge(*raster, mapJob.tx, mapJob.radius, *threshold)) {
         err << "warning: " << EdgeWarning(*Find(options, "--threshold"), *Find(options, "--radius"))
             << '\n';
     }

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "coveragejob.h"
 #include "exitstatus.h"
 #include "map.h"
 #include "mapfile.h"
-#include "mapspec.h"
 #include "network.h"
 #include "networkfile.h"
 #include "outputoptions.h"
@@ -214,9 +214,9 @@ network::NetworkRequest ReadRequest(const Options& options) {
                          ": " + std::string(fault->rule)};
     }
     for (std::size_t s = 0; s < r.stations.size(); ++s) {
-        const auto faults = network::StationSpec(r, s).Check();
+        const auto faults = network::StationJob(r, s).Check();
         // An input every station shares is the fault of its option, not of a station's line.
-        if (!faults.empty() && faults.front().field == coverage::SpecField::Input &&
+        if (!faults.empty() && faults.front().field == coverage::CoverageField::Input &&
             faults.front().quantity) {
             const auto option = P1546InputOption(*faults.front().quantity);
             const auto& taken = NetworkOptions();

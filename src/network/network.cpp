@@ -28,8 +28,8 @@ coverage::MapRequest StationRequest(const NetworkPlan& plan, std::size_t s) {
 }
 
 // The map of a request with the network's resolution and profile step.
-coverage::MapRequest ResolvedRequest(const coverage::MapSpec& spec, double res, double step) {
-    coverage::MapRequest map = coverage::RequestOf(spec, nullptr);
+coverage::MapRequest ResolvedRequest(const coverage::CoverageJob& mapJob, double res, double step) {
+    coverage::MapRequest map = coverage::RequestOf(mapJob, nullptr);
     map.resolution = res;
     map.step = step;
     return map;
@@ -99,20 +99,20 @@ std::optional<std::string> AdjacentRatiosRule(const std::vector<ChannelRatio>& r
     return std::nullopt;
 }
 
-coverage::MapSpec StationSpec(const NetworkRequest& request, std::size_t s) {
+coverage::CoverageJob StationJob(const NetworkRequest& request, std::size_t s) {
     const Station& station = request.stations.at(s);
-    coverage::MapSpec spec;
-    spec.tx = {station.lat, station.lon};
-    spec.radius = request.radius;
-    if (request.resolution > 0) spec.resolution = request.resolution * 3600;
-    spec.antenna = station.antennaFile;
-    spec.azimuth = station.azimuth.value_or(0);
-    spec.inputs = request.common;
-    spec.inputs.f = station.frequency;
-    spec.inputs.ha = station.mastHeight;
-    spec.inputs.erp = station.erp;
-    spec.threads = request.threads;
-    return spec;
+    coverage::CoverageJob mapJob;
+    mapJob.tx = {station.lat, station.lon};
+    mapJob.radius = request.radius;
+    if (request.resolution > 0) mapJob.resolution = request.resolution * 3600;
+    mapJob.antenna = station.antennaFile;
+    mapJob.azimuth = station.azimuth.value_or(0);
+    mapJob.inputs = request.common;
+    mapJob.inputs.f = station.frequency;
+    mapJob.inputs.ha = station.mastHeight;
+    mapJob.inputs.erp = station.erp;
+    mapJob.threads = request.threads;
+    return mapJob;
 }
 
 double TileBytes(const NetworkPlan& plan, std::size_t rows) {
@@ -150,7 +150,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
             throw StationError(s, "station " + Quoted(station.id) + ": " + fault->why);
         }
         // What a map of the station alone refuses, the network refuses.
-        if (const auto faults = StationSpec(request, s).Check(); !faults.empty()) {
+        if (const auto faults = StationJob(request, s).Check(); !faults.empty()) {
             throw StationError(s, "station " + Quoted(station.id) + ": " + faults.front().why);
         }
     }
@@ -169,7 +169,7 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
     for (std::size_t s = 0; s < request.stations.size(); ++s) {
         const Station& station = request.stations[s];
         // A map's profiles use the model's post spacing as their step.
-        coverage::MapRequest map = ResolvedRequest(StationSpec(request, s), res, step);
+        coverage::MapRequest map = ResolvedRequest(StationJob(request, s), res, step);
         // The pattern is pointed to by each tile's own copy of the request.
         plan.hasPattern.push_back(!station.antennaFile.empty());
         plan.patterns.push_back(station.antennaFile.empty()
@@ -281,15 +281,15 @@ NetworkPlan MakePlan(const NetworkRequest& request, const terrain::ElevationMode
                     !(plan.combine.coChannel[s] || plan.combine.adjacentRatio[s])) {
                     continue;
                 }
-                coverage::MapSpec spec = StationSpec(request, s);
-                spec.radius = interferenceRadius;
-                spec.inputs.t = interferenceTime;
-                if (const auto faults = spec.Check(); !faults.empty()) {
+                coverage::CoverageJob mapJob = StationJob(request, s);
+                mapJob.radius = interferenceRadius;
+                mapJob.inputs.t = interferenceTime;
+                if (const auto faults = mapJob.Check(); !faults.empty()) {
                     throw StationError(s, "station " + Quoted(request.stations[s].id) +
                                               ", its interference: " + faults.front().why);
                 }
                 NetworkPlan::Interferer job;
-                job.map = ResolvedRequest(spec, res, step);
+                job.map = ResolvedRequest(mapJob, res, step);
                 const Raster grid = coverage::MapGrid(job.map, dem);
                 job.grid = grid.transform;
                 job.width = grid.width;

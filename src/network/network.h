@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "combine.h"
+#include "coveragejob.h"
 #include "dem.h"
 #include "map.h"
-#include "mapspec.h"
 #include "pattern.h"
 #include "stations.h"
 
@@ -96,7 +96,7 @@ struct NetworkRequest {
 
 // Station s's map job as a map of it alone: the network's radius and common
 // inputs with the station's place, frequency, mast height, e.r.p. and pattern.
-coverage::MapSpec StationSpec(const NetworkRequest& request, std::size_t s);
+coverage::CoverageJob StationJob(const NetworkRequest& request, std::size_t s);
 
 // What the tiles of one request share: the grid and each station's map as it
 // stands on its own, with its pattern read and turned.

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "coveragejob.h"
 #include "map.h"
-#include "mapspec.h"
 #include "profile.h"
 #include "synthetic.h"
 #include "tempfolder.h"
@@ -419,7 +419,7 @@ TEST(Map, ATransmitterOffTheModelIsNamedWithALikelySwap) {
     EXPECT_FALSE(coverage::CheckPlace(dem, kTx));
     const auto far = coverage::CheckPlace(dem, {47.5, 7.5});
     ASSERT_TRUE(far);
-    EXPECT_EQ(far->field, coverage::SpecField::Tx);
+    EXPECT_EQ(far->field, coverage::CoverageField::Tx);
     EXPECT_EQ(far->why,
               "the place 47.5,7.5 lies outside the elevation model, which covers latitudes 45.4 "
               "to 45.6 and longitudes 7.4 to 7.6");

@@ -1,4 +1,4 @@
-#include "mapspec.h"
+#include "coveragejob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +12,11 @@ double ErpOf(const ErpParts& parts) {
     return 10 * std::log10(parts.power / 1000) + parts.gain - parts.feederLoss;
 }
 
-double MapSpec::Erp() const {
+double CoverageJob::Erp() const {
     return erpParts ? ErpOf(*erpParts) : inputs.erp;
 }
 
-p1546::Inputs MapSpec::PixelInputs() const {
+p1546::Inputs CoverageJob::PixelInputs() const {
     p1546::Inputs in = inputs;
     in.erp = Erp();
     return in;
@@ -51,34 +51,35 @@ Probe ProbeInputs(const p1546::Inputs& in) {
             if (result.Has(w)) probe.warnings.push_back(w);
         }
     } catch (const p1546::InputError& error) {
-        probe.fault = SpecFault{SpecField::Input, error.what(), error.quantity()};
+        probe.fault = CoverageFault{CoverageField::Input, error.what(), error.quantity()};
     } catch (const p1546::ArithmeticError&) {
     }
     return probe;
 }
 
-std::vector<SpecFault> MapSpec::Check() const {
-    std::vector<SpecFault> faults;
+std::vector<CoverageFault> CoverageJob::Check() const {
+    std::vector<CoverageFault> faults;
     if (erpParts && !(erpParts->power > 0 && std::isfinite(erpParts->power))) {
-        faults.push_back({SpecField::Power, "the transmitter power must be a number of watts > 0"});
+        faults.push_back(
+            {CoverageField::Power, "the transmitter power must be a number of watts > 0"});
     }
     if (erpParts && !(erpParts->feederLoss >= 0)) {
-        faults.push_back({SpecField::FeederLoss, "the feeder loss must be 0 dB or more"});
+        faults.push_back({CoverageField::FeederLoss, "the feeder loss must be 0 dB or more"});
     }
     if (!inputs.ha) {
-        faults.push_back({SpecField::TxMastHeight,
+        faults.push_back({CoverageField::TxMastHeight,
                           "the transmitting antenna's height above ground is required"});
     }
     if (!(radius > 0 && radius <= kMostRadius)) {
         faults.push_back(
-            {SpecField::Radius, "the radius must be a number of km > 0 and up to 1000"});
+            {CoverageField::Radius, "the radius must be a number of km > 0 and up to 1000"});
     }
     if (resolution && !(*resolution > 0 && *resolution <= kMostResolutionArcsec)) {
-        faults.push_back({SpecField::Resolution,
+        faults.push_back({CoverageField::Resolution,
                           "the pixel size must be a number of arc seconds > 0 and up to 3600"});
     }
     if (!std::isfinite(azimuth)) {
-        faults.push_back({SpecField::Azimuth, "the azimuth must be a number of degrees"});
+        faults.push_back({CoverageField::Azimuth, "the azimuth must be a number of degrees"});
     }
     if (!faults.empty()) return faults;
     // What no real station has, every front end refuses alike, before the
@@ -86,67 +87,67 @@ std::vector<SpecFault> MapSpec::Check() const {
     const p1546::Inputs in = PixelInputs();
     if (erpParts && !std::isfinite(in.erp)) {
         faults.push_back(
-            {SpecField::Erp, "e.r.p. must be a finite number of dBkW", p1546::Quantity::Erp});
+            {CoverageField::Erp, "e.r.p. must be a finite number of dBkW", p1546::Quantity::Erp});
     } else if (const auto implausible = p1546::CheckPlausible(in)) {
         const bool parts = erpParts && implausible->input == p1546::PlausibleInput::Erp;
-        faults.push_back({parts ? SpecField::Erp : SpecField::Input, std::string(implausible->rule),
-                          implausible->quantity});
+        faults.push_back({parts ? CoverageField::Erp : CoverageField::Input,
+                          std::string(implausible->rule), implausible->quantity});
     } else if (auto fault = ProbeInputs(in).fault) {
         faults.push_back(std::move(*fault));
     }
     return faults;
 }
 
-std::vector<p1546::Warning> MapSpec::Warnings() const {
+std::vector<p1546::Warning> CoverageJob::Warnings() const {
     if (!Check().empty()) return {};
     return ProbeInputs(PixelInputs()).warnings;
 }
 
-std::optional<SpecFault> CheckPlace(const ElevationModel& dem, GeoPoint place) {
+std::optional<CoverageFault> CheckPlace(const ElevationModel& dem, GeoPoint place) {
     try {
         (void)dem.Height(place);
     } catch (const terrain::NoHeightError& error) {
         // Off the model, the words give its extent and a likely swap of the
         // latitude and the longitude.
-        return SpecFault{SpecField::Tx, error.what()};
+        return CoverageFault{CoverageField::Tx, error.what()};
     }
     return std::nullopt;
 }
 
-std::optional<AntennaPattern> PatternOf(const MapSpec& spec) {
-    if (spec.antenna.empty()) return std::nullopt;
-    return terrain::ReadAntennaPattern(spec.antenna).Turned(spec.azimuth);
+std::optional<AntennaPattern> PatternOf(const CoverageJob& mapJob) {
+    if (mapJob.antenna.empty()) return std::nullopt;
+    return terrain::ReadAntennaPattern(mapJob.antenna).Turned(mapJob.azimuth);
 }
 
-MapRequest RequestOf(const MapSpec& spec, const AntennaPattern* pattern) {
+MapRequest RequestOf(const CoverageJob& mapJob, const AntennaPattern* pattern) {
     MapRequest request;
-    request.tx = spec.tx;
-    request.radius = spec.radius;
-    request.resolution = spec.resolution ? *spec.resolution / 3600 : 0;
-    request.inputs = spec.PixelInputs();
+    request.tx = mapJob.tx;
+    request.radius = mapJob.radius;
+    request.resolution = mapJob.resolution ? *mapJob.resolution / 3600 : 0;
+    request.inputs = mapJob.PixelInputs();
     request.pattern = pattern;
-    request.threads = spec.threads;
-    request.exact = spec.exact;
+    request.threads = mapJob.threads;
+    request.exact = mapJob.exact;
     return request;
 }
 
-MapSources SourcesOf(const MapSpec& spec) {
+MapSources SourcesOf(const CoverageJob& mapJob) {
     MapSources sources;
-    sources.dem = spec.dem;
-    sources.seaMask = spec.seaMask;
-    sources.antenna = spec.antenna;
-    sources.azimuth = spec.azimuth;
+    sources.dem = mapJob.dem;
+    sources.seaMask = mapJob.seaMask;
+    sources.antenna = mapJob.antenna;
+    sources.azimuth = mapJob.azimuth;
     return sources;
 }
 
-std::optional<Raster> ComputeMap(const MapSpec& spec, const ElevationModel& dem,
+std::optional<Raster> ComputeMap(const CoverageJob& mapJob, const ElevationModel& dem,
                                  const ElevationModel* seaMask, const AntennaPattern* pattern,
                                  const Progress& progress) {
-    return ComputeMap(dem, seaMask, RequestOf(spec, pattern), progress);
+    return ComputeMap(dem, seaMask, RequestOf(mapJob, pattern), progress);
 }
 
-MapMetadata MapMetadataOf(const MapSpec& spec, const ElevationModel& dem, const Raster& map) {
-    return MapMetadataOf(RequestOf(spec, nullptr), dem, map, SourcesOf(spec));
+MapMetadata MapMetadataOf(const CoverageJob& mapJob, const ElevationModel& dem, const Raster& map) {
+    return MapMetadataOf(RequestOf(mapJob, nullptr), dem, map, SourcesOf(mapJob));
 }
 
 }  // namespace coverage

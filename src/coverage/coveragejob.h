@@ -1,7 +1,7 @@
 // One map job as one record: the station, the grid, the files it is computed
 // from and the inputs of every pixel's prediction. Every front end (the
 // command, the map window, Python, the network's stations) reads what people
-// give into a MapSpec and asks it for its faults; each words them in its own
+// give into a CoverageJob and asks it for its faults; each words them in its own
 // terms (an option, a keyword argument, a field of a window), so that all
 // refuse the same jobs.
 #pragma once
@@ -30,8 +30,8 @@ struct ErpParts {
 // The e.r.p. [dBkW]: 10·lg(P / 1 kW) + G − Lf.
 double ErpOf(const ErpParts& parts);
 
-// The field of a MapSpec that a fault is about.
-enum class SpecField {
+// The field of a CoverageJob that a fault is about.
+enum class CoverageField {
     Power,         // erpParts->power
     FeederLoss,    // erpParts->feederLoss
     Erp,           // the e.r.p. made of erpParts (as given, it is an Input)
@@ -39,29 +39,29 @@ enum class SpecField {
     Radius,
     Resolution,
     Azimuth,
-    Input,  // one of the prediction's inputs: SpecFault::quantity says which
+    Input,  // one of the prediction's inputs: CoverageFault::quantity says which
     Tx,     // the transmitter's place on the elevation model
 };
 
 // Why a job cannot be computed: the field at fault and the rule it breaks,
 // in English, without the field's name (each front end puts its own before it).
-struct SpecFault {
-    SpecField field;
+struct CoverageFault {
+    CoverageField field;
     std::string why;
-    // For SpecField::Input and SpecField::Erp: the prediction's quantity.
+    // For CoverageField::Input and CoverageField::Erp: the prediction's quantity.
     std::optional<p1546::Quantity> quantity = std::nullopt;
 };
 
 // A fault as an exception, for a caller that has no words of its own for it:
 // what() is the rule broken.
-class SpecError : public std::invalid_argument {
+class CoverageError : public std::invalid_argument {
   public:
-    explicit SpecError(SpecFault fault)
+    explicit CoverageError(CoverageFault fault)
         : std::invalid_argument(fault.why), fault_(std::move(fault)) {}
-    const SpecFault& fault() const { return fault_; }
+    const CoverageFault& fault() const { return fault_; }
 
   private:
-    SpecFault fault_;
+    CoverageFault fault_;
 };
 
 // The limits of a map's grid, which the network's stations share: the rule a
@@ -73,7 +73,7 @@ std::optional<std::string> ResolutionRule(double arcsec);
 // The rule a grid's extent {south, west, north, east} [deg] breaks, or none.
 std::optional<std::string> BoundsRule(double south, double west, double north, double east);
 
-struct MapSpec {
+struct CoverageJob {
     // The station: its place, its e.r.p. (inputs.erp, or made of erpParts when
     // they are given), its horizontal pattern turned to its azimuth.
     GeoPoint tx;
@@ -112,7 +112,7 @@ struct MapSpec {
     // plausibility.h, the same bounds and words as `p1546` applies; the e.r.p.
     // made of its parts finite too), or else what the method refuses at every
     // pixel. Empty: the job can be computed.
-    std::vector<SpecFault> Check() const;
+    std::vector<CoverageFault> Check() const;
 
     // The warnings the method gives for the inputs at every pixel (a
     // frequency outside its range, say); nothing when Check() has faults.
@@ -124,33 +124,33 @@ struct MapSpec {
 // warnings are every pixel's. An arithmetic failure there is no fault: other
 // pixels may still have a value.
 struct Probe {
-    std::optional<SpecFault> fault;
+    std::optional<CoverageFault> fault;
     std::vector<p1546::Warning> warnings;
 };
 Probe ProbeInputs(const p1546::Inputs& in);
 
-// A place against the elevation model: a fault of SpecField::Tx when it has
+// A place against the elevation model: a fault of CoverageField::Tx when it has
 // no height there, saying why; when it lies off the model and the place with
 // latitude and longitude exchanged lies on it, the fault says so, with the
 // model's extent.
-std::optional<SpecFault> CheckPlace(const ElevationModel& dem, GeoPoint place);
+std::optional<CoverageFault> CheckPlace(const ElevationModel& dem, GeoPoint place);
 
-// The spec's pattern read from its file and turned to its azimuth; none
+// The mapJob's pattern read from its file and turned to its azimuth; none
 // without a file. Throws terrain::PatternError naming the file.
-std::optional<AntennaPattern> PatternOf(const MapSpec& spec);
+std::optional<AntennaPattern> PatternOf(const CoverageJob& mapJob);
 
-// The engine's request for the spec, pointing to `pattern` (from PatternOf).
-MapRequest RequestOf(const MapSpec& spec, const AntennaPattern* pattern);
+// The engine's request for the mapJob, pointing to `pattern` (from PatternOf).
+MapRequest RequestOf(const CoverageJob& mapJob, const AntennaPattern* pattern);
 
 // The files the map is computed from, as its metadata names them.
-MapSources SourcesOf(const MapSpec& spec);
+MapSources SourcesOf(const CoverageJob& mapJob);
 
-// The map of a spec without faults: ComputeMap of its request.
-std::optional<Raster> ComputeMap(const MapSpec& spec, const ElevationModel& dem,
+// The map of a mapJob without faults: ComputeMap of its request.
+std::optional<Raster> ComputeMap(const CoverageJob& mapJob, const ElevationModel& dem,
                                  const ElevationModel* seaMask, const AntennaPattern* pattern,
                                  const Progress& progress = {});
 
-// The metadata of the spec's map file, as MapMetadataOf(RequestOf(spec), ...).
-MapMetadata MapMetadataOf(const MapSpec& spec, const ElevationModel& dem, const Raster& map);
+// The metadata of the mapJob's map file, as MapMetadataOf(RequestOf(mapJob), ...).
+MapMetadata MapMetadataOf(const CoverageJob& mapJob, const ElevationModel& dem, const Raster& map);
 
 }  // namespace coverage
